@@ -1,0 +1,139 @@
+#include "driver/convert_line_ends.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "toolkit/toolkit.h"
+#include "viewer/hytra.h"
+
+namespace hytra {
+
+namespace {
+
+constexpr std::size_t kChunk = 1024 * kBlockSize;  // read and write 1 MB at a time
+
+class ConversionFailed {};
+
+// Owns a descriptor, and the temporary file until it is renamed.
+struct Files {
+  int doc = -1;
+  int out = -1;
+  std::string temp;
+  ~Files() {
+    if (doc >= 0) ::close(doc);
+    if (out >= 0) ::close(out);
+    if (!temp.empty()) ::unlink(temp.c_str());
+  }
+};
+
+std::size_t ReadFull(int fd, char* buf, std::size_t want) {
+  std::size_t got = 0;
+  while (got < want) {
+    const ssize_t n = ::read(fd, buf + got, want - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw ConversionFailed{};
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+void WriteFull(int fd, const char* buf, std::size_t len) {
+  while (len > 0) {
+    const ssize_t n = ::write(fd, buf, len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw ConversionFailed{};
+    buf += n;
+    len -= static_cast<std::size_t>(n);
+  }
+}
+
+void SetProgress(HytraRecord& r, std::int64_t blocks_done) {
+  static constexpr char kHead[] = "Converting to DOS CR's. ";
+  static constexpr char kTail[] = " Kbyte done.";
+  char caption[64];
+  std::memcpy(caption, kHead, sizeof kHead - 1);
+  char* p = caption + sizeof kHead - 1;
+  p = std::to_chars(p, caption + 40, blocks_done).ptr;
+  std::memcpy(p, kTail, sizeof kTail - 1);
+  p += sizeof kTail - 1;
+  r.ui->SetText(kViewerWindow, toolkit::TextProp::kCaption,
+                std::string_view(caption, static_cast<std::size_t>(p - caption)));
+}
+
+}  // namespace
+
+void ConvertLineEnds(HytraRecord& r, int& startup_failed) {
+  Files f;
+  try {
+    f.doc = ::open(r.DocumentName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (f.doc < 0) throw ConversionFailed{};
+    struct stat st {};
+    if (::fstat(f.doc, &st) != 0 || S_ISDIR(st.st_mode)) throw ConversionFailed{};
+    r.GuideFile = r.files.FreeNumber();
+
+    // A new file beside the working copy, renamed over it once complete: a
+    // symbolic link named TMPGUIDE is replaced, never followed.
+    std::string temp = std::string(kWorkingCopyName) + ".XXXXXX";
+    f.out = ::mkstemp(temp.data());
+    if (f.out < 0) throw ConversionFailed{};
+    f.temp = temp;
+    ::fchmod(f.out, 0644);
+
+    std::vector<char> in(kChunk);
+    std::vector<char> out;
+    out.reserve(kChunk + kBlockSize);
+    std::int64_t blocks = 0;
+    std::size_t have = 0;  // bytes of `in` not yet made into blocks
+    std::size_t used = 0;
+    bool end = false;
+    while (!end) {
+      if (used == have) {
+        have = ReadFull(f.doc, in.data(), kChunk);
+        used = 0;
+      }
+      // One block: the next 1024 bytes, or what is left padded with bytes 0.
+      const std::size_t take = have - used < static_cast<std::size_t>(kBlockSize)
+                                   ? have - used
+                                   : static_cast<std::size_t>(kBlockSize);
+      // A chunk is a whole number of blocks, so a short block is the last.
+      if (take < static_cast<std::size_t>(kBlockSize)) end = true;
+      SetProgress(r, blocks);
+      ++blocks;
+      const std::size_t at = out.size();
+      out.insert(out.end(), in.data() + used, in.data() + used + take);
+      out.resize(at + static_cast<std::size_t>(kBlockSize), 0);
+      for (std::size_t i = at; i < at + take; ++i) {
+        if (out[i] == 10) out[i] = 13;
+      }
+      used += take;
+      if (out.size() >= kChunk || end) {
+        WriteFull(f.out, out.data(), out.size());
+        out.clear();
+      }
+    }
+    if (::close(f.out) != 0) {
+      f.out = -1;
+      throw ConversionFailed{};
+    }
+    f.out = -1;
+    if (::rename(f.temp.c_str(), kWorkingCopyName) != 0) throw ConversionFailed{};
+    f.temp.clear();
+  } catch (const std::bad_alloc&) {
+    r.ui->MessageBox("Insufficient memory to Parse Hytra.", kMessageTitle);
+    startup_failed = -1;
+  } catch (const ConversionFailed&) {
+    r.ui->MessageBox("Hytra file " + FullPath(r.DocumentName) + " not found.", kMessageTitle);
+    CloseViewer(r);
+    startup_failed = -1;
+  }
+}
+
+}  // namespace hytra

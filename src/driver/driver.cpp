@@ -1,0 +1,55 @@
+#include "driver/driver.h"
+
+#include "driver/convert_line_ends.h"
+#include "toolkit/toolkit.h"
+#include "viewer/hytra.h"
+
+namespace hytra {
+
+std::string CommandLineName(const std::vector<std::string>& args) {
+  std::string line;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i > 0) line += ' ';
+    line += args[i];
+  }
+  const std::size_t first = line.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : line.substr(first);
+}
+
+bool PrepareDocument(HytraRecord& r, std::string_view command_line) {
+  toolkit::Toolkit& tk = *r.ui;
+  // Step 1: title bar, desktop and access-key colours.
+  tk.SetPanel(toolkit::panel::kActiveTitle, 5);
+  tk.SetPanel(toolkit::panel::kDesktop, 1);
+  tk.SetPanel(toolkit::panel::kAccessKey, 4);
+  // Step 2.
+  int startup_failed = 0;
+  // Step 3: the name is kept as typed; file names are case-sensitive here.
+  const std::size_t first = command_line.find_first_not_of(' ');
+  r.DocumentName = first == std::string_view::npos ? std::string() : std::string(command_line.substr(first));
+  // Step 4.
+  ConvertLineEnds(r, startup_failed);
+  if (startup_failed != 0) return false;
+  // Step 5.
+  int registered = 0;
+  HytraRegister(r, registered);
+  return registered != 0;
+}
+
+int RunDriver(HytraRecord& r, std::string_view command_line) {
+  RegisterViewerWindows(r);
+  if (!PrepareDocument(r, command_line)) return 1;
+  // Step 6: text area 0 on 3, dialog 0 on 7, window and buttons 7,
+  // highlight 11; all five buttons, Esc keeps the viewer open, closing
+  // releases the document.
+  HytraSetOptions(r, 3, 0, 7, 0, 7, 11, 2);
+  // Step 7: the first topic of the document.
+  std::string first_topic = r.TopicNames[1];
+  HytraShowTopic(r, first_topic);
+  // Step 8.
+  r.ui->Run();
+  r.files.CloseAll();
+  return 0;
+}
+
+}  // namespace hytra

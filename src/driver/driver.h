@@ -1,0 +1,27 @@
+// The program's start-up steps, shared by the viewer and the scripting
+// options.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "guide/document_model.h"
+
+namespace hytra {
+
+// The document's name from the program's arguments: joined by single blanks,
+// leading blanks removed, letter case kept.
+std::string CommandLineName(const std::vector<std::string>& args);
+
+// Steps 1 to 5: the colour panel, DocumentName, the conversion and the
+// registration. True when the document is registered.
+bool PrepareDocument(HytraRecord& r, std::string_view command_line);
+
+// Every step: prepares the document, applies the driver's display options,
+// shows the first topic and runs the event loop until no window is loaded.
+// Returns the exit status: 0 after a normal close, 1 after a start-up
+// failure.
+int RunDriver(HytraRecord& r, std::string_view command_line);
+
+}  // namespace hytra

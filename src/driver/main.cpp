@@ -1,0 +1,75 @@
+// hytra: a text-mode viewer for AmigaGuide documents.
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "driver/script_output.h"
+#include "toolkit/terminal/terminal_backend.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: hytra DOCUMENT\n"
+    "       hytra --index DOCUMENT\n"
+    "       hytra --print TOPIC DOCUMENT\n"
+    "\n"
+    "Shows an AmigaGuide document in a full-screen window. The document is\n"
+    "first copied to the working copy TMPGUIDE in the current directory.\n"
+    "\n"
+    "  --index DOCUMENT      print the document's topics and links as JSON\n"
+    "  --print TOPIC DOCUMENT\n"
+    "                        print one topic as the viewer shows it\n"
+    "  -h, --help            show this help\n"
+    "  --version             show the version\n"
+    "\n"
+    "In the viewer: Tab and Shift+Tab move from link to link, Enter or a\n"
+    "click follows one, the cursor keys and scroll bars scroll, and the\n"
+    "letters C, S, B, T and P run Contents, Search, Back, History and Copy.\n"
+    "Ctrl+Q closes the viewer.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "hytra 0.1.0\n";
+    return 0;
+  }
+  if (args.size() == 2 && args[0] == "--index") return hytra::RunIndex(args[1], std::cout, std::cerr);
+  if (args.size() == 3 && args[0] == "--print") {
+    return hytra::RunPrint(args[1], args[2], std::cout, std::cerr);
+  }
+
+  std::string why;
+  std::unique_ptr<toolkit::TerminalBackend> terminal = toolkit::TerminalBackend::Open(why);
+  if (!terminal) {
+    std::cerr << "hytra: " << why << "\n";
+    return 2;
+  }
+  std::vector<std::string> messages;
+  int status = 0;
+  {
+    toolkit::Toolkit tk(*terminal);
+    tk.message_observer = [&messages](std::string_view, std::string_view text) {
+      messages.emplace_back(text);
+    };
+    hytra::HytraRecord record;
+    record.ui = &tk;
+    status = hytra::RunDriver(record, hytra::CommandLineName(args));
+  }
+  terminal.reset();  // restores the terminal
+  // A start-up failure's message outlives the screen.
+  if (status != 0) {
+    for (const std::string& m : messages) std::cerr << "hytra: " << m << "\n";
+  }
+  return status;
+}

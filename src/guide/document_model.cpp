@@ -1,0 +1,37 @@
+#include "guide/document_model.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace hytra {
+
+std::string_view TrimBlanks(std::string_view text) {
+  std::size_t b = 0;
+  std::size_t e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  return text.substr(b, e - b);
+}
+
+std::string CurrentDirectory() {
+  std::string buf(4096, '\0');
+  for (;;) {
+    if (::getcwd(buf.data(), buf.size()) != nullptr) {
+      buf.resize(std::char_traits<char>::length(buf.c_str()));
+      return buf;
+    }
+    if (errno != ERANGE) return ".";
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::string FullPath(std::string_view name) {
+  if (!name.empty() && name.front() == '/') return std::string(name);
+  std::string dir = CurrentDirectory();
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  dir += name;
+  return dir;
+}
+
+}  // namespace hytra

@@ -1,0 +1,66 @@
+// The working copy "TMPGUIDE" and the rules for reading lines from it: byte
+// 13 ends a line, bytes 0 are left out, byte 26 ends the file. Lines are read
+// through a buffer much larger than a line, and the byte position of every
+// line start is known.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hytra {
+
+inline constexpr const char* kWorkingCopyName = "TMPGUIDE";
+
+class LineReader {
+ public:
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Opens `path` for reading lines; null when it cannot be opened.
+  static std::unique_ptr<LineReader> Open(const std::string& path);
+
+  // True when no line is left: the end of the file, or a byte 26 was met.
+  bool AtEnd();
+  // Reads the next line into `line`. False, with `line` empty, when no line
+  // was left. Sets `failed` on a read error.
+  bool ReadLine(std::string& line);
+  // The byte position of the next unread byte.
+  std::int64_t Position() const { return file_pos_ - static_cast<std::int64_t>(end_ - next_); }
+  // Moves the read position; reading goes on from there.
+  void Seek(std::int64_t pos);
+  bool Failed() const { return failed_; }
+
+ private:
+  explicit LineReader(int fd);
+  bool Fill();
+
+  int fd_;
+  std::vector<char> buf_;
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+  std::int64_t file_pos_ = 0;  // file offset of buf_[end_]
+  bool eof_ = false;           // the file has no more bytes
+  bool stopped_ = false;       // a byte 26 was met
+  bool failed_ = false;
+};
+
+// Open files by number, the way the system refers to them. 0 means none.
+class FileTable {
+ public:
+  FileTable();
+  ~FileTable();
+  // The lowest free number from 1.
+  int FreeNumber() const;
+  int Add(std::unique_ptr<LineReader> reader);
+  LineReader* Get(int number) const;
+  void Close(int number);
+  void CloseAll();
+
+ private:
+  std::vector<std::unique_ptr<LineReader>> open_;
+};
+
+}  // namespace hytra

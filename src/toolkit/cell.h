@@ -1,0 +1,86 @@
+// Cells and the cell buffer the toolkit draws into.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace toolkit {
+
+// The toolkit's own drawing glyphs. They live above the 256 byte values so
+// that a cell holds either a byte of text or one of these.
+enum class Glyph : std::uint16_t {
+  kFirst = 256,
+  kHLine = kFirst,   // ─
+  kVLine,            // │
+  kTopLeft,          // ┌
+  kTopRight,         // ┐
+  kBottomLeft,       // └
+  kBottomRight,      // ┘
+  kDHLine,           // ═
+  kDVLine,           // ║
+  kDTopLeft,         // ╔
+  kDTopRight,        // ╗
+  kDBottomLeft,      // ╚
+  kDBottomRight,     // ╝
+  kArrowUp,          // ▲
+  kArrowDown,        // ▼
+  kArrowLeft,        // ◄
+  kArrowRight,       // ►
+  kThumb,            // █
+  kTrough,           // ░
+  kShadow,           // ▒ (cells under a shadow keep their glyph; see draw.cpp)
+  kCloseBox,         // ■
+  kMinimize,         // ↓
+  kMaximize,         // ↑
+  kRestore,          // ↕
+  kLast,
+};
+
+// One screen cell. `ch` below 256 is a byte of text, shown through the
+// character-set mapping; from 256 on it is a Glyph.
+struct Cell {
+  std::uint16_t ch = ' ';
+  std::uint8_t fg = 7;
+  std::uint8_t bg = 0;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+inline constexpr std::uint16_t GlyphCode(Glyph g) {
+  return static_cast<std::uint16_t>(g);
+}
+
+class CellBuffer {
+ public:
+  CellBuffer() = default;
+  CellBuffer(int width, int height, Cell fill = {});
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Cells outside the buffer read as a blank and ignore writes: drawing
+  // relies on clipping.
+  Cell At(int x, int y) const;
+  void Put(int x, int y, Cell c);
+  void Fill(int x, int y, int w, int h, Cell c);
+  // Writes bytes of text from (x, y) to the right, clipped.
+  void Text(int x, int y, std::string_view bytes, std::uint8_t fg,
+            std::uint8_t bg);
+  // Resizes keeping the top-left part; new cells get `fill`.
+  void Resize(int width, int height, Cell fill);
+
+  // Row y as UTF-8 through the display mapping (for tests and the clipboard).
+  std::string RowText(int y) const;
+  // Row y's text colours, one hexadecimal digit per cell.
+  std::string RowForeground(int y) const;
+  // Row y's background colours, one hexadecimal digit per cell.
+  std::string RowBackground(int y) const;
+
+  friend bool operator==(const CellBuffer&, const CellBuffer&) = default;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Cell> cells_;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,37 @@
+// The display mapping: how each byte of text and each drawing glyph appears,
+// and letter case in the same character set (ISO-8859-1).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+
+// The Unicode character shown for a cell code (a byte below 256, or a Glyph).
+// Bytes 32-126 are ASCII, 160-255 ISO-8859-1, 1-31 and 127 the PC text-mode
+// glyphs, 0 and 128-159 a visible placeholder. Never a control character.
+char32_t CellToUnicode(std::uint16_t code);
+
+// The nearest printable ASCII character, for terminals without UTF-8.
+char CellToAscii(std::uint16_t code);
+
+// Appends the UTF-8 encoding of `c` to `out`.
+void AppendUtf8(std::string& out, char32_t c);
+
+// Bytes of text converted to UTF-8 through the display mapping.
+std::string BytesToUtf8(std::string_view bytes);
+
+// Letter case of the ISO-8859-1 character set: a-z, and 224-254 except 247,
+// have a capital 32 below.
+unsigned char UpperByte(unsigned char c);
+unsigned char LowerByte(unsigned char c);
+std::string UpperText(std::string_view text);
+
+// Compares two texts character by character without regard to letter case.
+// Negative, zero or positive like strcmp.
+int CompareCaseBlind(std::string_view a, std::string_view b);
+
+inline constexpr char32_t kPlaceholder = U'\uFFFD';  // the replacement character
+
+}  // namespace toolkit

@@ -1,0 +1,31 @@
+// The terminal backend on ncursesw: shows the toolkit's cell buffer,
+// sending only the cells that changed, reads keys and the mouse, and follows
+// the terminal's size. The terminal is restored on every way out.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "toolkit/backend.h"
+
+namespace toolkit {
+
+class TerminalBackend : public Backend {
+ public:
+  // Takes over the terminal. Null, with `why` set, when standard output is
+  // not a terminal or the terminal type is unknown.
+  static std::unique_ptr<TerminalBackend> Open(std::string& why);
+  ~TerminalBackend() override;
+
+  Size ScreenSize() override;
+  void Present(const CellBuffer& screen) override;
+  std::optional<Event> NextEvent() override;
+  void SetClipboard(std::string_view bytes) override;
+
+ private:
+  TerminalBackend();
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace toolkit

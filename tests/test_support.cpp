@@ -1,0 +1,81 @@
+#include "test_support.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace hytra::testing {
+
+ScratchDir::ScratchDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string templ = std::string(base != nullptr ? base : "/tmp") + "/hytra-test-XXXXXX";
+  if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = templ;
+  previous_ = CurrentDirectory();
+  if (::chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
+}
+
+ScratchDir::~ScratchDir() {
+  if (::chdir(previous_.c_str()) != 0) return;
+  const std::string cmd = "rm -rf '" + path_ + "'";
+  if (std::system(cmd.c_str()) != 0) return;
+}
+
+void ScratchDir::Write(const std::string& name, std::string_view bytes) const {
+  std::ofstream f(path_ + "/" + name, std::ios::binary);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ScratchDir::Read(const std::string& name) const {
+  std::ifstream f(path_ + "/" + name, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool ScratchDir::Exists(const std::string& name) const {
+  struct stat st {};
+  return ::lstat((path_ + "/" + name).c_str(), &st) == 0;
+}
+
+Viewer::Viewer(int columns, int rows) : screen(columns, rows), tk(screen) { r.ui = &tk; }
+
+std::string CorpusDir() {
+  struct stat st {};
+  if (const char* env = std::getenv("HYTRA_CORPUS"); env != nullptr && *env != '\0') {
+    if (::stat(env, &st) == 0 && S_ISDIR(st.st_mode)) return env;
+  }
+  const std::string beside = std::string(HYTRA_SOURCE_DIR) + "/../shared/corpus";
+  if (::stat(beside.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return beside;
+  return {};
+}
+
+CommandResult RunCommand(const std::string& command) {
+  CommandResult result;
+  char err_path[] = "/tmp/hytra-stderr-XXXXXX";
+  const int err_fd = ::mkstemp(err_path);
+  if (err_fd < 0) return result;
+  ::close(err_fd);
+  const std::string full = command + " 2>" + err_path;
+  FILE* p = ::popen(full.c_str(), "r");
+  if (p == nullptr) return result;
+  char buf[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) result.out.append(buf, n);
+  const int status = ::pclose(p);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream e(err_path, std::ios::binary);
+  std::ostringstream s;
+  s << e.rdbuf();
+  result.err = s.str();
+  ::unlink(err_path);
+  return result;
+}
+
+}  // namespace hytra::testing

@@ -1,0 +1,54 @@
+// Shared test fixtures: a scratch directory to work in, and a fresh record
+// with a toolkit on a headless screen.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "guide/document_model.h"
+#include "toolkit/headless_backend.h"
+#include "toolkit/toolkit.h"
+
+namespace hytra::testing {
+
+// Creates a new directory and makes it the current directory for its
+// lifetime; the working copy TMPGUIDE lands there.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& Path() const { return path_; }
+  // Writes `bytes` to a file in the directory.
+  void Write(const std::string& name, std::string_view bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+// One viewer's world: a headless screen, a toolkit and a fresh record.
+struct Viewer {
+  explicit Viewer(int columns = 80, int rows = 25);
+  toolkit::HeadlessBackend screen;
+  toolkit::Toolkit tk;
+  HytraRecord r;
+};
+
+// The corpus of real documents: HYTRA_CORPUS, or ../shared/corpus beside
+// the source tree. Empty when neither exists.
+std::string CorpusDir();
+
+// Runs a command and gives its exit status and standard output.
+struct CommandResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+CommandResult RunCommand(const std::string& command);
+
+}  // namespace hytra::testing
