@@ -1,0 +1,53 @@
+#include "guide/split_words.h"
+
+namespace hytra {
+
+void SplitWordsOf(std::string_view t, int& count, WordList& words) {
+  count = 1;
+  words.assign(2, std::string());
+  for (;;) {
+    // Positions are counted from 1, as in the rules above; 0 means none.
+    const std::size_t blank = t.find(' ');
+    std::size_t p = blank == std::string_view::npos ? 0 : blank + 1;
+    if (p == 0 && t.empty()) break;
+    if (p == 0) p = t.size();
+    if (words.size() < static_cast<std::size_t>(count) + 1) {
+      words.resize(static_cast<std::size_t>(count) + 1);
+    }
+    const std::string_view w = t.substr(0, p - 1);
+    const std::size_t q1_at = w.find('"');
+    const std::size_t q1 = q1_at == std::string_view::npos ? 0 : q1_at + 1;
+    std::size_t q2 = 0;
+    if (q1 != 0) {
+      const std::size_t q2_at = t.find('"', q1);
+      q2 = q2_at == std::string_view::npos ? 0 : q2_at + 1;
+    }
+    std::string& entry = words[static_cast<std::size_t>(count)];
+    if (q1 != 0 && q2 != 0) {
+      entry.assign(t.substr(q1, q2 - q1 - 1));
+      t = q2 + 1 < t.size() ? t.substr(q2 + 1) : std::string_view();
+    } else {
+      entry.assign(w);
+      t = p < t.size() ? t.substr(p) : std::string_view();
+    }
+    ++count;
+  }
+  --count;
+}
+
+void SplitWords(std::string& text, int& count, WordList& words) {
+  SplitWordsOf(text, count, words);
+  text.clear();
+}
+
+std::string QuotedText(std::string_view line, std::string_view delimiter) {
+  if (delimiter.empty()) return {};
+  const std::size_t q1 = line.find(delimiter);
+  if (q1 == std::string_view::npos) return {};
+  const std::size_t q2 = line.find(delimiter, q1 + 1);
+  if (q2 == std::string_view::npos) return {};
+  const std::size_t from = q1 + delimiter.size();
+  return q2 > from ? std::string(line.substr(from, q2 - from)) : std::string();
+}
+
+}  // namespace hytra

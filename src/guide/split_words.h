@@ -1,0 +1,31 @@
+// Splitting of directive lines and link markup into words.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hytra {
+
+// The word list: entries 1..count are the words; entry 0 is unused, and
+// entry 1 always exists (empty when there are no words).
+using WordList = std::vector<std::string>;
+
+// Cuts `text` into words at blanks (character 32 only), a text in double
+// quotes being one word. `text` is used up: it is empty on return.
+//
+// The irregular cases are kept on purpose, since callers rely on them: the
+// last word, when no blank follows it, loses its last character (the "}" of
+// link markup); two blanks give an empty word; the characters of a piece
+// before its opening quote are dropped, and so is the character right after
+// the closing quote.
+void SplitWords(std::string& text, int& count, WordList& words);
+
+// The same split on a view, for callers that keep their text.
+void SplitWordsOf(std::string_view text, int& count, WordList& words);
+
+// The characters strictly between the first two `delimiter`s of `line`, or
+// empty when it has fewer than two.
+std::string QuotedText(std::string_view line, std::string_view delimiter);
+
+}  // namespace hytra
