@@ -1,0 +1,441 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/headless_backend.h"
+#include "toolkit/toolkit.h"
+
+namespace toolkit {
+namespace {
+
+// A window with one of each control the toolkit core offers.
+WindowDesc SampleWindow(std::vector<std::string>* log) {
+  WindowDesc w;
+  w.name = "frmSample";
+  w.caption = "Sample";
+  w.left = 2;
+  w.top = 1;
+  w.width = 40;
+  w.height = 12;
+  w.sizable = true;
+  w.min_button = true;
+  w.max_button = true;
+  w.back_color = 7;
+  w.loaded = [log] { log->push_back("loaded"); };
+  w.resized = [log] { log->push_back("resized"); };
+
+  ControlDesc vsc;
+  vsc.number = 1;
+  vsc.name = "vscSample";
+  vsc.kind = Kind::kVScrollBar;
+  vsc.attached = true;
+  vsc.min = 1;
+  vsc.max = 100;
+  vsc.value = 1;
+  vsc.large_change = 10;
+  vsc.on.position_changed = [log] { log->push_back("vsc changed"); };
+  w.controls.push_back(vsc);
+
+  ControlDesc pct;
+  pct.number = 2;
+  pct.name = "pctText";
+  pct.kind = Kind::kTextArea;
+  pct.left = 0;
+  pct.top = 3;
+  pct.width = 20;
+  pct.height = 4;
+  pct.back_color = 3;
+  pct.fore_color = 0;
+  pct.tab_stop = true;
+  pct.on.character_typed = [log](int& c) { log->push_back("char " + std::to_string(c)); };
+  pct.on.key_released = [log](int k, int s) {
+    log->push_back("key " + std::to_string(k) + "/" + std::to_string(s));
+  };
+  pct.on.mouse_released = [log](int b, int, float x, float y) {
+    log->push_back("mouse " + std::to_string(b) + " " + std::to_string(static_cast<int>(x)) +
+                   "," + std::to_string(static_cast<int>(y)));
+  };
+  w.controls.push_back(pct);
+
+  ControlDesc bar;
+  bar.number = 3;
+  bar.name = "cmdBar";
+  bar.kind = Kind::kButtonGroup;
+  bar.elements = {ElementDesc{"&Open", 0, 0, 10, 3, 7, true, true, false, 1},
+                  ElementDesc{"&Close", 11, 0, 10, 3, 7, false, true, false, 2}};
+  bar.on.clicked = [log](int e) { log->push_back("clicked " + std::to_string(e)); };
+  w.controls.push_back(bar);
+  return w;
+}
+
+struct ToolkitTest : ::testing::Test {
+  HeadlessBackend screen{60, 20};
+  Toolkit tk{screen};
+  std::vector<std::string> log;
+  void SetUp() override { tk.RegisterWindow(SampleWindow(&log)); }
+};
+
+TEST_F(ToolkitTest, AnyUseLoadsTheWindowAndRunsItsLoadHandlerFirst) {
+  EXPECT_FALSE(tk.IsLoaded("frmSample"));
+  // A property read of a control, in another letter case, loads the window.
+  EXPECT_EQ(tk.Get(Ref("FRMSAMPLE", "VSCSAMPLE"), Prop::kMax), 100);
+  EXPECT_TRUE(tk.IsLoaded("frmsample"));
+  EXPECT_FALSE(tk.IsVisible("frmSample"));
+  EXPECT_EQ(log, std::vector<std::string>{"loaded"});
+  // Further uses do not load again.
+  tk.SetText(Ref("frmSample"), TextProp::kCaption, "Other");
+  EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(ToolkitTest, LoadHandlerRunsInsideTheUseThatLoads) {
+  int seen_during_load = -1;
+  WindowDesc w = SampleWindow(&log);
+  w.loaded = [&] {
+    // The handler itself may use the window: it is already loaded.
+    tk.Set(Ref("frmSample", "vscSample"), Prop::kValue, 50);
+    seen_during_load = tk.Get(Ref("frmSample", "vscSample"), Prop::kValue);
+  };
+  tk.RegisterWindow(w);
+  tk.Set(Ref("frmSample", "vscSample"), Prop::kMax, 40);
+  EXPECT_EQ(seen_during_load, 50);
+  // The setting that loaded the window took effect after the load handler.
+  EXPECT_EQ(tk.Get(Ref("frmSample", "vscSample"), Prop::kValue), 40);
+}
+
+TEST_F(ToolkitTest, ControlsAreAddressedByNumberAndElementsByIndex) {
+  EXPECT_EQ(tk.Get(Ref::ByNumber("frmSample", 1), Prop::kLargeChange), 10);
+  EXPECT_EQ(tk.GetText(Ref("frmSample", "cmdbar", 1), TextProp::kCaption), "&Close");
+  EXPECT_EQ(tk.Get(Ref("frmSample", "cmdBar", 1), Prop::kEnabled), 0);
+  tk.Set(Ref("frmSample", "cmdBar", 1), Prop::kEnabled, -1);
+  EXPECT_NE(tk.Get(Ref("frmSample", "cmdBar", 1), Prop::kEnabled), 0);
+  EXPECT_EQ(tk.Get(Ref("frmSample", "cmdBar", 0), Prop::kLeft), 0);
+  tk.Set(Ref("frmSample", "cmdBar", 0), Prop::kLeft, 26);
+  EXPECT_EQ(tk.Get(Ref("frmSample", "cmdBar", 0), Prop::kLeft), 26);
+  // Unknown names read 0 and ignore writes.
+  EXPECT_EQ(tk.Get(Ref("frmSample", "nothing"), Prop::kValue), 0);
+  tk.Set(Ref("frmNothing", "x"), Prop::kValue, 3);
+  EXPECT_FALSE(tk.IsLoaded("frmNothing"));
+}
+
+TEST_F(ToolkitTest, InteriorSizes) {
+  EXPECT_EQ(tk.Get(Ref("frmSample"), Prop::kInteriorWidth), 38);
+  EXPECT_EQ(tk.Get(Ref("frmSample"), Prop::kInteriorHeight), 10);
+  EXPECT_EQ(tk.Get(Ref("frmSample", "pctText"), Prop::kInteriorWidth), 20);
+  EXPECT_EQ(tk.Get(Ref("frmSample", "pctText"), Prop::kInteriorHeight), 4);
+  // An attached scroll bar runs along the frame, one cell short of the interior.
+  EXPECT_EQ(tk.Get(Ref("frmSample", "vscSample"), Prop::kHeight), 9);
+  tk.Move(Ref("frmSample", "vscSample"), 0, 0, 5, 5);  // ignored: attached
+  EXPECT_EQ(tk.Get(Ref("frmSample", "vscSample"), Prop::kLeft), 38);
+}
+
+TEST_F(ToolkitTest, ScrollPositionNotifiesOnlyOnChange) {
+  const Ref vsc("frmSample", "vscSample");
+  tk.Set(vsc, Prop::kValue, 1);  // same value: nothing
+  EXPECT_EQ(log, std::vector<std::string>{"loaded"});
+  tk.Set(vsc, Prop::kValue, 30);
+  EXPECT_EQ(log.back(), "vsc changed");
+  const std::size_t n = log.size();
+  tk.Set(vsc, Prop::kMax, 50);  // 30 stays inside: nothing
+  EXPECT_EQ(log.size(), n);
+  tk.Set(vsc, Prop::kMax, 20);  // moves the position to 20
+  EXPECT_EQ(log.size(), n + 1);
+  EXPECT_EQ(tk.Get(vsc, Prop::kValue), 20);
+  tk.Set(vsc, Prop::kMin, 25);  // moves it up to 25
+  EXPECT_EQ(tk.Get(vsc, Prop::kValue), 25);
+  EXPECT_EQ(log.size(), n + 2);
+}
+
+TEST_F(ToolkitTest, NotificationsNestInsideTheCallThatCausedThem) {
+  // A handler that sets another position: the second notification runs
+  // inside the first, before the outer Set returns.
+  std::vector<std::string> order;
+  WindowDesc w = SampleWindow(&log);
+  ControlDesc hsc;
+  hsc.number = 9;
+  hsc.name = "hscSample";
+  hsc.kind = Kind::kHScrollBar;
+  hsc.attached = true;
+  hsc.max = 10;
+  hsc.on.position_changed = [&] { order.push_back("hsc"); };
+  w.controls.push_back(hsc);
+  w.controls[0].on.position_changed = [&] {
+    order.push_back("vsc begin");
+    tk.Set(Ref("frmSample", "hscSample"), Prop::kValue,
+           tk.Get(Ref("frmSample", "vscSample"), Prop::kValue));
+    order.push_back("vsc end");
+  };
+  tk.RegisterWindow(w);
+  tk.Set(Ref("frmSample", "vscSample"), Prop::kValue, 7);
+  order.push_back("after set");
+  EXPECT_EQ(order, (std::vector<std::string>{"vsc begin", "hsc", "vsc end", "after set"}));
+  EXPECT_EQ(tk.Get(Ref("frmSample", "hscSample"), Prop::kValue), 7);
+}
+
+TEST_F(ToolkitTest, UnloadCanBeRefusedByItsHandler) {
+  int asked = 0;
+  bool refuse = true;
+  WindowDesc w = SampleWindow(&log);
+  w.about_to_unload = [&](int& cancel) {
+    ++asked;
+    if (refuse) cancel = -1;
+  };
+  tk.RegisterWindow(w);
+  tk.Show("frmSample");
+  EXPECT_FALSE(tk.Unload("frmSample"));
+  EXPECT_TRUE(tk.IsLoaded("frmSample"));
+  refuse = false;
+  EXPECT_TRUE(tk.Unload("frmSample"));
+  EXPECT_FALSE(tk.IsLoaded("frmSample"));
+  EXPECT_EQ(asked, 2);
+  // The next use makes it afresh from its description.
+  tk.Set(Ref("frmSample", "cmdBar", 1), Prop::kEnabled, -1);
+  tk.Unload("frmSample");
+  EXPECT_EQ(tk.Get(Ref("frmSample", "cmdBar", 1), Prop::kEnabled), 0);
+}
+
+TEST_F(ToolkitTest, ResizedComesOnFirstShowAndOnSizeChangesWhileVisible) {
+  tk.Set(Ref("frmSample"), Prop::kWidth, 50);  // hidden: waits
+  EXPECT_EQ(log, std::vector<std::string>{"loaded"});
+  tk.Show("frmSample");
+  EXPECT_EQ(log, (std::vector<std::string>{"loaded", "resized"}));
+  tk.Show("frmSample");  // already shown: nothing
+  tk.Set(Ref("frmSample"), Prop::kHeight, 15);
+  EXPECT_EQ(log.back(), "resized");
+  EXPECT_EQ(log.size(), 3u);
+  tk.Set(Ref("frmSample"), Prop::kHeight, 15);  // same size
+  EXPECT_EQ(log.size(), 3u);
+}
+
+TEST_F(ToolkitTest, AScreenSizedWindowFollowsAResize) {
+  tk.Set(Ref("frmSample"), Prop::kLeft, 0);
+  tk.Set(Ref("frmSample"), Prop::kTop, 0);
+  tk.Set(Ref("frmSample"), Prop::kWidth, 60);
+  tk.Set(Ref("frmSample"), Prop::kHeight, 20);
+  tk.Show("frmSample");
+  log.clear();
+  screen.PushResize(100, 30);
+  screen.PushAction([&] { tk.Unload("frmSample"); });
+  tk.Run();
+  EXPECT_EQ(tk.ScreenWidth(), 100);
+  EXPECT_EQ(tk.ScreenHeight(), 30);
+  EXPECT_EQ(log, std::vector<std::string>{"resized"});
+}
+
+TEST_F(ToolkitTest, ModalShowRunsTheLoopUntilAScriptedKeyHidesIt) {
+  WindowDesc d;
+  d.name = "dlgAsk";
+  d.caption = "Ask";
+  d.width = 30;
+  d.height = 8;
+  ControlDesc ok;
+  ok.number = 1;
+  ok.name = "cmdOK";
+  ok.kind = Kind::kButton;
+  ok.caption = "OK";
+  ok.top = 1;
+  ok.width = 10;
+  ok.height = 3;
+  ok.tab_stop = true;
+  ok.is_default = true;
+  ok.on.clicked = [&](int) {
+    tk.SetText(Ref("dlgAsk"), TextProp::kTag, "ok");
+    tk.Hide("dlgAsk");
+  };
+  ControlDesc cancel = ok;
+  cancel.number = 2;
+  cancel.name = "cmdCancel";
+  cancel.caption = "Cancel";
+  cancel.left = 12;
+  cancel.is_default = false;
+  cancel.is_cancel = true;
+  cancel.on.clicked = [&](int) {
+    tk.SetText(Ref("dlgAsk"), TextProp::kTag, "");
+    tk.Hide("dlgAsk");
+  };
+  d.controls = {ok, cancel};
+  tk.RegisterWindow(d);
+  tk.Show("frmSample");
+
+  // Keys typed while the dialog is up reach it, not the window below.
+  screen.PushChar('x');
+  screen.PushChar(13);
+  screen.PushChar('y');  // after the dialog: left in the queue
+  tk.Show("dlgAsk", true);
+  EXPECT_FALSE(tk.IsVisible("dlgAsk"));
+  EXPECT_EQ(tk.GetText(Ref("dlgAsk"), TextProp::kTag), "ok");
+  EXPECT_EQ(log, (std::vector<std::string>{"loaded", "resized"}));
+  EXPECT_EQ(screen.Pending(), 1u);
+
+  screen.PushChar(27);  // Esc presses the cancel button
+  tk.Show("dlgAsk", true);
+  EXPECT_EQ(tk.GetText(Ref("dlgAsk"), TextProp::kTag), "");
+}
+
+TEST_F(ToolkitTest, ModalShowEndsWhenTheWindowIsDestroyed) {
+  tk.Show("frmSample");
+  WindowDesc d;
+  d.name = "dlgQuit";
+  d.width = 20;
+  d.height = 6;
+  tk.RegisterWindow(d);
+  screen.PushChar(17);  // Ctrl+Q asks the dialog to close
+  tk.Show("dlgQuit", true);
+  EXPECT_FALSE(tk.IsLoaded("dlgQuit"));
+  EXPECT_TRUE(tk.IsLoaded("frmSample"));
+}
+
+TEST_F(ToolkitTest, EventLoopEndsWhenTheLastWindowIsDestroyed) {
+  tk.Show("frmSample");
+  screen.PushChar('a');
+  screen.PushKey(key::kDown, kShift);
+  screen.PushChar(17);  // Ctrl+Q: the window closes
+  screen.PushChar('b');  // never read
+  tk.Run();
+  EXPECT_FALSE(tk.IsLoaded("frmSample"));
+  EXPECT_EQ(log, (std::vector<std::string>{"loaded", "resized", "char 97", "key 40/1"}));
+  EXPECT_EQ(screen.Pending(), 1u);
+}
+
+TEST_F(ToolkitTest, MessageBoxRunsToItsEndInsideATest) {
+  screen.PushAction([&] {
+    tk.Present();
+    bool found = false;
+    for (int y = 0; y < 20; ++y) found = found || screen.Row(y).find("Disk full.") != std::string::npos;
+    EXPECT_TRUE(found);
+  });
+  screen.PushChar(13);
+  tk.MessageBox("Disk full.", "Hytra");
+  EXPECT_EQ(screen.Pending(), 0u);
+  ASSERT_EQ(tk.MessagesShown().size(), 1u);
+  EXPECT_EQ(tk.MessagesShown()[0], "Hytra: Disk full.");
+  // With no input left, a message box closes at once.
+  tk.MessageBox("Second.", "Hytra");
+  EXPECT_EQ(tk.MessagesShown().size(), 2u);
+}
+
+TEST_F(ToolkitTest, ButtonsAnswerClicksAndAccessKeysOnlyWhenEnabled) {
+  tk.Show("frmSample");
+  // Element 0 "&Open" at interior (0,0): screen (3,2) is inside it.
+  screen.PushClick(4, 3);
+  screen.PushClick(15, 3);        // element 1 is disabled
+  screen.PushChar('o', kAlt);     // Alt+O presses "&Open"
+  screen.PushChar('c', kAlt);     // disabled: nothing
+  screen.Push(Event::Mouse(MouseAction::kPress, 4, 3));
+  screen.Push(Event::Mouse(MouseAction::kRelease, 30, 8));  // released outside
+  screen.PushAction([&] { tk.Unload("frmSample"); });
+  tk.Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"loaded", "resized", "clicked 0", "clicked 0"}));
+}
+
+TEST_F(ToolkitTest, MouseReleaseOverATextAreaReachesItsHandlerInCells) {
+  tk.Show("frmSample");
+  // The text area starts at interior (0,3): screen (3,5).
+  screen.PushClick(3 + 7, 5 + 2, 1);
+  screen.PushClick(3 + 30, 5 + 2, 1);  // outside it: nothing
+  screen.PushAction([&] { tk.Unload("frmSample"); });
+  tk.Run();
+  EXPECT_EQ(log.back(), "mouse 1 7,2");
+}
+
+TEST_F(ToolkitTest, ScrollBarArrowsTroughAndWheel) {
+  const Ref vsc("frmSample", "vscSample");
+  tk.Show("frmSample");
+  // The bar is in the frame column 2 + 39 = 41, rows 2 .. 10.
+  screen.PushClick(41, 10);  // down arrow: +1
+  screen.PushClick(41, 9);   // trough below the thumb: +10
+  screen.PushAction([&] { EXPECT_EQ(tk.Get(vsc, Prop::kValue), 12); });
+  screen.Push(Event::Mouse(MouseAction::kWheelDown, 10, 5));
+  screen.PushAction([&] { EXPECT_EQ(tk.Get(vsc, Prop::kValue), 15); });
+  screen.PushClick(41, 2);  // up arrow: -1
+  screen.PushAction([&] {
+    EXPECT_EQ(tk.Get(vsc, Prop::kValue), 14);
+    tk.Unload("frmSample");
+  });
+  tk.Run();
+}
+
+TEST_F(ToolkitTest, TextAreaPrintsAtThePrintPositionAndClips) {
+  const Ref pct("frmSample", "pctText");
+  tk.Print(pct, "first row");
+  tk.Set(pct, Prop::kForeColor, 14);
+  tk.Set(pct, Prop::kCurrentX, 15);
+  tk.Print(pct, "clipped at the edge");
+  EXPECT_EQ(tk.Get(pct, Prop::kCurrentX), 0);
+  EXPECT_EQ(tk.Get(pct, Prop::kCurrentY), 2);
+  tk.Set(pct, Prop::kCurrentY, 9);
+  tk.Print(pct, "below the area");
+  tk.Show("frmSample");
+  tk.Present();
+  // Interior starts at screen (3,2); the text area at interior row 3.
+  EXPECT_EQ(screen.Text(3, 5, 20), "first row           ");
+  EXPECT_EQ(screen.Text(3, 6, 20), "               clipp");
+  EXPECT_EQ(screen.Foreground(6).substr(18, 5), "eeeee");
+  EXPECT_EQ(screen.Background(6).substr(3, 20), std::string(20, '3'));
+  EXPECT_EQ(screen.Text(23, 6, 5), "     ");
+}
+
+TEST_F(ToolkitTest, ScreenShowsDesktopFrameCaptionButtonsAndScrollBar) {
+  tk.SetPanel(panel::kDesktop, 1);
+  tk.SetPanel(panel::kActiveTitle, 5);
+  tk.SetPanel(panel::kAccessKey, 4);
+  tk.Show("frmSample");
+  tk.Present();
+  EXPECT_EQ(screen.Background(0), std::string(60, '1'));  // desktop
+  const std::string title = screen.Text(2, 1, 40);
+  EXPECT_EQ(screen.Text(2, 1, 1), "┌");
+  EXPECT_NE(title.find("[■]"), std::string::npos);
+  EXPECT_NE(title.find(" Sample "), std::string::npos);
+  EXPECT_NE(title.find("[↓][↑]"), std::string::npos);
+  EXPECT_EQ(screen.Background(1)[10], '5');  // active title bar
+  // A 3-row button with its access key in panel entry 0.
+  EXPECT_EQ(screen.Text(3, 2, 10), "┌────────┐");
+  EXPECT_EQ(screen.Text(3, 3, 10), "│  Open  │");
+  EXPECT_EQ(screen.Foreground(3)[6], '4');
+  // The disabled button's caption is dimmed.
+  EXPECT_EQ(screen.Foreground(3)[17], '8');
+  // The attached scroll bar in the right frame column.
+  EXPECT_EQ(screen.Text(41, 2, 1), "▲");
+  EXPECT_EQ(screen.Text(41, 10, 1), "▼");
+  EXPECT_EQ(screen.Text(41, 3, 1), "█");
+  EXPECT_EQ(screen.Text(2, 12, 1), "└");
+}
+
+TEST_F(ToolkitTest, StartupCaptionShowsAsAStatusLineUntilTheWindowIsShown) {
+  tk.SetText(Ref("frmSample"), TextProp::kCaption, "Converting 0 done.");
+  tk.Present();
+  EXPECT_EQ(screen.Text(0, 19, 20), " Converting 0 done. ");
+  tk.Show("frmSample");
+  tk.Present();
+  EXPECT_EQ(screen.Row(19).find("Converting"), std::string::npos);
+}
+
+TEST_F(ToolkitTest, MinimizeAndMaximizeSetTheWindowState) {
+  const Ref w("frmSample");
+  tk.Show("frmSample");
+  tk.Set(w, Prop::kWindowState, kStateMaximized);
+  EXPECT_EQ(tk.Get(w, Prop::kWidth), 60);
+  EXPECT_EQ(tk.Get(w, Prop::kHeight), 20);
+  tk.Set(w, Prop::kWindowState, kStateNormal);
+  EXPECT_EQ(tk.Get(w, Prop::kWidth), 40);
+  // The minimize box: title row 0 of the window, three cells left of [↑].
+  screen.PushClick(2 + 40 - 7, 1);
+  screen.PushAction([&] { EXPECT_EQ(tk.Get(w, Prop::kWindowState), kStateMinimized); });
+  screen.PushAction([&] { tk.Unload("frmSample"); });
+  tk.Run();
+}
+
+TEST_F(ToolkitTest, ClipboardAndColourPanel) {
+  tk.SetClipboard("some text");
+  EXPECT_EQ(tk.Clipboard(), "some text");
+  EXPECT_EQ(screen.ClipboardBytes(), "some text");
+  tk.SetPanel(0, 4);
+  EXPECT_EQ(tk.Panel(0), 4);
+  tk.SetPanel(17, 12);
+  EXPECT_EQ(tk.Panel(17), 12);
+  tk.SetPanel(18, 3);  // no such entry
+  EXPECT_EQ(tk.Panel(18), 0);
+}
+
+}  // namespace
+}  // namespace toolkit

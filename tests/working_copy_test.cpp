@@ -1,0 +1,116 @@
+#include "guide/working_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace hytra {
+namespace {
+
+struct Line {
+  std::string text;
+  std::int64_t start;
+};
+
+std::vector<Line> ReadAll(const std::string& bytes) {
+  testing::ScratchDir dir;
+  dir.Write("wc", bytes);
+  auto reader = LineReader::Open("wc");
+  EXPECT_NE(reader, nullptr);
+  std::vector<Line> lines;
+  std::string line;
+  for (;;) {
+    const std::int64_t start = reader->Position();
+    if (!reader->ReadLine(line)) break;
+    lines.push_back(Line{line, start});
+  }
+  EXPECT_TRUE(reader->AtEnd());
+  return lines;
+}
+
+TEST(WorkingCopy, LinesRules) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"carriage returns end lines", std::string("ab\rcd\r\0\0", 8), {"ab", "cd", ""}},
+      {"bytes 0 are left out", std::string("a\0b\r\0\0", 6), {"ab", ""}},
+      {"the last line needs no end", "ab\rcd", {"ab", "cd"}},
+      {"a final carriage return adds no line", "ab\r", {"ab"}},
+      {"byte 26 ends the file", std::string("ab\rc\x1a" "d\ref\r", 9), {"ab", "c"}},
+      {"byte 26 at a line start", std::string("ab\r\x1a" "cd\r", 7), {"ab"}},
+      {"empty lines", "\r\r\r", {"", "", ""}},
+      {"line feeds are ordinary bytes", "a\nb\r", {"a\nb"}},
+      {"nothing", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> got;
+    for (const Line& l : ReadAll(c.bytes)) got.push_back(l.text);
+    EXPECT_EQ(got, c.lines);
+  }
+}
+
+TEST(WorkingCopy, PositionsAreLineStarts) {
+  const std::vector<Line> lines = ReadAll(std::string("@NODE a\rone\r\0two\r", 17));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].start, 0);
+  EXPECT_EQ(lines[1].start, 8);
+  EXPECT_EQ(lines[2].start, 12);
+  EXPECT_EQ(lines[2].text, "two");
+}
+
+TEST(WorkingCopy, SeekReadsFromThere) {
+  testing::ScratchDir dir;
+  dir.Write("wc", "zero\rone\rtwo\r");
+  auto reader = LineReader::Open("wc");
+  std::string line;
+  while (reader->ReadLine(line)) {
+  }
+  reader->Seek(5);
+  ASSERT_TRUE(reader->ReadLine(line));
+  EXPECT_EQ(line, "one");
+  EXPECT_EQ(reader->Position(), 9);
+  reader->Seek(0);
+  ASSERT_TRUE(reader->ReadLine(line));
+  EXPECT_EQ(line, "zero");
+}
+
+TEST(WorkingCopy, LinesLongerThanTheBuffer) {
+  // Three lines, the middle one spanning several reads of the buffer.
+  const std::string big(3'500'000, 'x');
+  const std::vector<Line> lines = ReadAll("a\r" + big + "\rb");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].text, big);
+  EXPECT_EQ(lines[2].text, "b");
+  EXPECT_EQ(lines[2].start, static_cast<std::int64_t>(3 + big.size()));
+}
+
+TEST(WorkingCopy, MissingFileDoesNotOpen) {
+  testing::ScratchDir dir;
+  EXPECT_EQ(LineReader::Open("TMPGUIDE"), nullptr);
+}
+
+TEST(FileTable, NumbersStartAtOneAndAreReused) {
+  testing::ScratchDir dir;
+  dir.Write("f", "x");
+  FileTable files;
+  EXPECT_EQ(files.FreeNumber(), 1);
+  const int a = files.Add(LineReader::Open("f"));
+  const int b = files.Add(LineReader::Open("f"));
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  files.Close(a);
+  EXPECT_EQ(files.Get(a), nullptr);
+  EXPECT_NE(files.Get(b), nullptr);
+  EXPECT_EQ(files.FreeNumber(), 1);
+  EXPECT_EQ(files.Get(0), nullptr);
+}
+
+}  // namespace
+}  // namespace hytra

@@ -68,8 +68,9 @@ class CellBuffer {
   // Resizes keeping the top-left part; new cells get `fill`.
   void Resize(int width, int height, Cell fill);
 
-  // Row y as UTF-8 through the display mapping (for tests and the clipboard).
-  std::string RowText(int y) const;
+  // Row y, or `n` of its cells from column x, as UTF-8 through the display
+  // mapping.
+  std::string RowText(int y, int x = 0, int n = -1) const;
   // Row y's text colours, one hexadecimal digit per cell.
   std::string RowForeground(int y) const;
   // Row y's background colours, one hexadecimal digit per cell.

@@ -54,9 +54,10 @@ void CellBuffer::Resize(int width, int height, Cell fill) {
   *this = std::move(next);
 }
 
-std::string CellBuffer::RowText(int y) const {
+std::string CellBuffer::RowText(int y, int x, int n) const {
   std::string out;
-  for (int x = 0; x < width_; ++x) AppendUtf8(out, CellToUnicode(At(x, y).ch));
+  const int end = n < 0 ? width_ : x + n;
+  for (int col = x; col < end; ++col) AppendUtf8(out, CellToUnicode(At(col, y).ch));
   return out;
 }
 

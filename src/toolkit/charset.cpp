@@ -13,7 +13,7 @@ constexpr std::array<char32_t, 32> kPcControlGlyphs = {
     U'♂',    U'♀', U'♪', U'♫', U'☼', U'►', U'◄', U'↕', U'‼', U'¶', U'§',
     U'▬',    U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼'};
 
-constexpr const char* kPcControlAscii = "?*********o*****><|!PS-|^v><L-^v";
+constexpr const char* kPcControlAscii = "?********o******><|!PS-|^v><L-^v";
 
 // ASCII stand-ins for ISO-8859-1 160-255.
 constexpr const char* kLatin1Ascii =

@@ -35,6 +35,8 @@ class HeadlessBackend : public Backend {
 
   const CellBuffer& Screen() const { return screen_; }
   std::string Row(int y) const { return screen_.RowText(y); }
+  // `n` cells of row y from column x, as UTF-8.
+  std::string Text(int x, int y, int n) const { return screen_.RowText(y, x, n); }
   std::string Foreground(int y) const { return screen_.RowForeground(y); }
   std::string Background(int y) const { return screen_.RowBackground(y); }
   int Presents() const { return presents_; }

@@ -469,6 +469,7 @@ void Toolkit::SetText(const Ref& ref, TextProp p, std::string_view text) {
     if (!ref.control.empty() || ref.number > 0) return;
     if (p == TextProp::kCaption) {
       w->d.caption.assign(text);
+      if (caption_observer) caption_observer(w->d.name, w->d.caption);
       NoteCaptionChanged(*w);
     } else if (p == TextProp::kTag) {
       w->tag.assign(text);

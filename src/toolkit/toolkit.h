@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -140,6 +141,10 @@ class Toolkit {
   // Called with (title, text) for every message box; the program uses it to
   // copy start-up failures to standard error.
   std::function<void(std::string_view, std::string_view)> message_observer;
+
+  // Called with (window, caption) on every caption change of a window, so a
+  // host can follow the start-up progress.
+  std::function<void(std::string_view, std::string_view)> caption_observer;
 
   // The clipboard; empty text empties it.
   void SetClipboard(std::string_view text);
