@@ -1,0 +1,44 @@
+// The page renderer: draws the visible part of the page on show into the
+// viewer's text area, turning link markup into on-page links as it goes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "guide/document_model.h"
+
+namespace hytra {
+
+// Draws PageLines from `first_line` and page column `first_column` (both
+// counted from 1) into the text area of frmHytra, one row per line, then
+// blank rows down to the height of the text area plus the button bar and
+// one more. Every line drawn has its link markup converted in place
+// (ConvertLinkMarkup); @TOC lines show as blank rows. The selected link is
+// drawn over in HighlightColor. Sets TopLine and LeftColumn, moves both
+// scroll bars to them and shows the window.
+//
+// A first line past the page's last line draws nothing and changes
+// nothing, except that a page with no lines drawn from line 1 shows as an
+// empty page.
+void DrawPage(HytraRecord& r, int first_line, int first_column);
+
+// True when the line begins with "@TOC" in any letter case. Such a line is
+// drawn as a blank row and never converted.
+bool IsTocLine(std::string_view line);
+
+// Turns the link markup of one page line into its on-page form, repeating
+// from the line's start until no "@{" with a "}" after it is left:
+//   - a LINK markup becomes LinkStartMarker, the label, LinkEndMarker. A
+//     quoted label loses its first and last character where those are
+//     blanks; an unquoted one loses its leading "@{"; a label of one
+//     character is kept as it is;
+//   - a markup of two or more words whose first word was quoted and whose
+//     second word is not LINK (a command such as system or rx) becomes its
+//     label as plain text, cut the same way;
+//   - any other markup (style switches, with or without arguments) is
+//     removed.
+// The result is padded with blanks, or cut, to the page width of 80.
+// Applying it to a converted line changes nothing.
+void ConvertLinkMarkup(std::string& line);
+
+}  // namespace hytra

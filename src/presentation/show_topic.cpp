@@ -1,0 +1,154 @@
+// HytraShowTopic: resolves a name to a topic, loads the topic's lines into
+// the page and has it drawn.
+#include <algorithm>
+
+#include "presentation/draw_page.h"
+#include "toolkit/charset.h"
+#include "toolkit/toolkit.h"
+#include "viewer/hytra.h"
+#include "viewer/viewer_window.h"
+
+namespace hytra {
+
+using toolkit::Prop;
+using toolkit::Ref;
+
+namespace {
+
+// Tabs expanded to the next multiple of 4, left to right; what is pushed
+// past column 80 is lost, tabs in it included.
+void ExpandTabs(std::string& line) {
+  const auto width = static_cast<std::size_t>(kPageWidth);
+  std::size_t at = line.find('\t');
+  while (at != std::string::npos) {
+    const int p = static_cast<int>(at) + 1;
+    const auto blanks = static_cast<std::size_t>(4 - p % 4);
+    line.replace(at, 1, blanks, ' ');
+    line.resize(width, ' ');
+    at = at + blanks < width ? line.find('\t', at + blanks) : std::string::npos;
+  }
+}
+
+// Step 1: the name to a node name and a caption. Resolution through the
+// link directory replaces the caller's text by the row's NodeName.
+void ResolveName(HytraRecord& r, std::string& name, std::string& caption) {
+  if (r.TopicNames.Count() > 0 && name == r.TopicNames[1]) {
+    caption = r.DatabaseTitle;
+    return;
+  }
+  const std::string trimmed(TrimBlanks(name));
+  int row = r.links.RowWithTrimmedLabel(trimmed);
+  if (row == 0) {
+    // A label shown on the page may be shorter than the one stored; an empty
+    // name is found at the start of any non-empty label.
+    for (int k = 1; k <= r.LinkDirectory.Count(); ++k) {
+      const std::string& label = r.LinkDirectory[k].Label;
+      if (!label.empty() && label.find(trimmed) != std::string::npos) {
+        row = k;
+        break;
+      }
+    }
+  }
+  if (row != 0) {
+    caption = r.LinkDirectory[row].Title;
+    name = r.LinkDirectory[row].NodeName;
+  }
+}
+
+// Step 5: the topic's lines into PageLines. False on a read failure.
+bool FillPage(HytraRecord& r, LineReader& reader, int line_count) {
+  r.PageLines.Recreate(line_count);
+  r.PageWidth = 0;
+  std::string line;
+  for (int k = 1; k <= line_count; ++k) {
+    // The index counted these lines; a file that ends early reads as blank
+    // lines, while a read error fails the page.
+    reader.ReadLine(line);
+    if (reader.Failed()) return false;
+    line.resize(static_cast<std::size_t>(kPageWidth), ' ');
+    ExpandTabs(line);
+    r.PageLines[k] = line;
+    r.PageWidth = std::max(r.PageWidth, kPageWidth);
+  }
+  return true;
+}
+
+}  // namespace
+
+void HytraShowTopic(HytraRecord& r, std::string& name) {
+  toolkit::Toolkit& tk = *r.ui;
+  std::string caption;
+  ResolveName(r, name, caption);
+  if (name.empty()) {
+    tk.MessageBox("A Hytra topic must be supplied", kMessageTitle);
+    return;
+  }
+
+  if (r.GuideFile == 0) {
+    int registered = 0;
+    if (!r.DocumentPath.empty()) HytraRegister(r, registered);
+    if (registered == 0) {
+      tk.MessageBox("You must call the HytraRegister procedure before calling HytraShowTopic.",
+                    kMessageTitle);
+      return;
+    }
+  }
+
+  const int i = r.links.TopicWithUpperName(toolkit::UpperText(name));
+  if (i == 0) {
+    tk.MessageBox("Hytra topic '" + name + "' not found.", kMessageTitle);
+    return;
+  }
+
+  LineReader* reader = r.files.Get(r.GuideFile);
+  const int line_count = r.TopicSpans[i].LineCount;
+  bool filled = false;
+  if (reader != nullptr) {
+    reader->Seek(r.TopicSpans[i].StartPos);
+    filled = FillPage(r, *reader, line_count);
+  }
+  if (!filled) {
+    tk.MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
+    CloseViewer(r);
+    return;
+  }
+
+  const Ref window(kViewerWindow);
+  const Ref text_area(kViewerWindow, kTextArea);
+  const Ref hsc(kViewerWindow, kHScrollBar);
+  const Ref vsc(kViewerWindow, kVScrollBar);
+  const int w = tk.Get(text_area, Prop::kInteriorWidth);
+  const int h = tk.Get(text_area, Prop::kInteriorHeight);
+  tk.Set(hsc, Prop::kValue, 1);
+  tk.Set(hsc, Prop::kMin, 1);
+  tk.Set(hsc, Prop::kMax, std::max(r.PageWidth - w + 1, 1));
+  tk.Set(vsc, Prop::kMax, std::max(line_count - h + 1, 1));
+  tk.Set(vsc, Prop::kValue, 1);
+  tk.Set(vsc, Prop::kMin, 1);
+
+  tk.SetText(window, toolkit::TextProp::kCaption, caption);
+  if (tk.Get(window, Prop::kInteriorHeight) > 3) tk.Set(vsc, Prop::kLargeChange, h);
+
+  // The history keeps the last HistoryCapacity names, as the index spells
+  // them.
+  ++r.HistoryCount;
+  if (r.HistoryCount > r.HistoryCapacity) {
+    for (int k = 2; k <= r.HistoryCapacity; ++k) r.TopicHistory[k - 1] = r.TopicHistory[k];
+    r.HistoryCount = r.HistoryCapacity;
+  }
+  if (r.HistoryCount >= 1) {
+    if (r.TopicHistory.Count() < r.HistoryCount) r.TopicHistory.Resize(r.HistoryCount);
+    r.TopicHistory[r.HistoryCount] = r.TopicNames[i];
+  }
+  tk.Set(Ref(kViewerWindow, kButtonBar, 2), Prop::kEnabled, r.HistoryCount >= 2 ? -1 : 0);
+  tk.Set(Ref(kViewerWindow, kButtonBar, 3), Prop::kEnabled, r.HistoryCount >= 3 ? -1 : 0);
+
+  if (tk.Get(window, Prop::kWindowState) == toolkit::kStateMinimized) {
+    tk.Set(window, Prop::kWindowState, toolkit::kStateNormal);
+  }
+  r.SelectedColumn = 0;
+  r.SelectedLine = 0;
+  DrawPage(r, 1, 1);
+}
+
+}  // namespace hytra

@@ -1,0 +1,64 @@
+// The viewer window's load, resize and unload handling.
+#include <algorithm>
+
+#include "presentation/draw_page.h"
+#include "toolkit/toolkit.h"
+#include "viewer/hytra.h"
+#include "viewer/viewer_window.h"
+
+namespace hytra {
+
+using toolkit::Prop;
+using toolkit::Ref;
+
+void ViewerLoaded(HytraRecord& r) {
+  toolkit::Toolkit& tk = *r.ui;
+  // A page to draw before any topic is loaded.
+  r.PageLines.Resize(50);
+  r.TopLine = 1;
+  r.LeftColumn = 1;
+  tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kValue, 1);
+  tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kValue, 1);
+  // "<<" and ">>" have no command.
+  tk.Set(Ref(kViewerWindow, kButtonBar, 4), Prop::kEnabled, 0);
+  tk.Set(Ref(kViewerWindow, kButtonBar, 5), Prop::kEnabled, 0);
+  const Ref window(kViewerWindow);
+  tk.Set(window, Prop::kLeft, 0);
+  tk.Set(window, Prop::kTop, 0);
+  tk.Set(window, Prop::kWidth, tk.ScreenWidth());
+  tk.Set(window, Prop::kHeight, tk.ScreenHeight());
+}
+
+void ViewerResized(HytraRecord& r) {
+  toolkit::Toolkit& tk = *r.ui;
+  const Ref window(kViewerWindow);
+  const Ref text_area(kViewerWindow, kTextArea);
+  const int inner_height = tk.Get(window, Prop::kInteriorHeight);
+  // A window this low keeps its layout; there is no room for the page.
+  if (inner_height > 3) {
+    const int inner_width = tk.Get(window, Prop::kInteriorWidth);
+    tk.Move(text_area, 0, r.ButtonBarHeight, inner_width, inner_height - r.ButtonBarHeight);
+    tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kLargeChange, inner_height - r.ButtonBarHeight);
+    const int width = tk.Get(text_area, Prop::kWidth);
+    const int height = tk.Get(text_area, Prop::kHeight);
+    tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kMax, std::max(r.PageWidth - width + 1, 1));
+    tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kMax,
+           std::max(r.PageLines.Count() - height + 1, 1));
+  }
+  DrawPage(r, r.TopLine, r.LeftColumn);
+  tk.SetFocus(text_area);
+}
+
+void ViewerUnloadDecision(HytraRecord& r, int& cancel) {
+  if (r.CloseRequested != 0 || r.ReleaseOnClose != 0) {
+    // The window goes, and the document with it.
+    if (r.GuideFile != 0) r.files.Close(r.GuideFile);
+    r.GuideFile = 0;
+    return;
+  }
+  // Closing only hides: the document stays registered for the next topic.
+  cancel = -1;
+  r.ui->Hide(kViewerWindow);
+}
+
+}  // namespace hytra
