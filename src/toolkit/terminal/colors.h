@@ -1,0 +1,51 @@
+// The 16 palette colours, in PC text-mode order, mapped onto what a terminal
+// offers, and the colour pairs that curses draws with. Pure, no terminal
+// access.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace toolkit {
+
+// The terminal's colour number (ANSI order: 0 black, 1 red, 2 green,
+// 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8-15 bright) of a palette
+// colour 0-15 (PC order: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
+// 6 brown, 7 light grey, 8-15 bright).
+int PcToAnsi(int pc);
+
+// How a cell's palette colours show on a terminal with `colors` colours.
+struct TerminalColors {
+  int fg = 7;  // terminal colour numbers; -1 when the terminal has no colours
+  int bg = 0;
+  bool bold = false;     // bright text on an 8-colour terminal
+  bool reverse = false;  // light background on a terminal without colours
+};
+
+// With 16 colours or more every palette colour is itself as text and as
+// background. With 8, colours 8-15 are their 0-7 counterparts, and bold as
+// text. Without colours, a light background over darker text is reverse
+// video.
+TerminalColors MapColors(int fg, int bg, int colors);
+
+// Colour pairs, handed out in the order they are first needed. Pair 0 is the
+// terminal's own and never handed out.
+class PairTable {
+ public:
+  // `capacity` is the terminal's number of pairs, including pair 0.
+  explicit PairTable(int capacity);
+
+  struct Lookup {
+    int pair = 0;        // 0 when the table is full
+    bool fresh = false;  // newly handed out: the caller defines it
+  };
+  Lookup Find(int fg, int bg);
+  int Used() const { return next_ - 1; }
+
+ private:
+  int capacity_;
+  int next_ = 1;
+  std::vector<std::int32_t> pairs_;  // by fg * 16 + bg; 0 for none yet
+};
+
+}  // namespace toolkit

@@ -1,0 +1,428 @@
+// The terminal backend. ncursesw draws the screen; input is read as raw
+// bytes and decoded by key_decoder, so that Esc acts at once and every
+// terminal's key and SGR mouse sequences are understood the same way.
+//
+// Signals reach the event loop through a pipe. The terminal's state before
+// start is kept where a signal handler can reach it, so that a crash still
+// leaves a usable terminal.
+#include "toolkit/terminal/terminal_backend.h"
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <deque>
+
+#include "toolkit/charset.h"
+#include "toolkit/terminal/clipboard_sequence.h"
+#include "toolkit/terminal/colors.h"
+#include "toolkit/terminal/key_decoder.h"
+
+namespace toolkit {
+namespace {
+
+// How long an ESC, or an unfinished sequence, waits for the rest of its bytes.
+constexpr int kEscWaitMs = 25;
+
+// Button-event tracking with SGR coordinates; 1000 first for terminals that
+// want basic reporting switched on before its extensions.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+// ---------------------------------------------------------------------------
+// What signal handlers may touch: plain data, set up before they are armed.
+
+constexpr int kTerminatingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+volatile std::sig_atomic_t g_active = 0;  // the terminal is ours
+volatile std::sig_atomic_t g_terminations = 0;
+int g_tty_fd = -1;
+int g_signal_pipe[2] = {-1, -1};
+termios g_saved_termios;
+char g_restore[512];  // bytes that put the terminal back, written as is
+std::size_t g_restore_length = 0;
+
+struct sigaction g_previous[NSIG];
+
+void WriteAll(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, data, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // the terminal is gone; nothing more to do
+    }
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// Puts the terminal back the way it was, using only async-signal-safe calls.
+void EmergencyRestore() {
+  if (g_active == 0) return;
+  g_active = 0;
+  WriteAll(g_tty_fd, g_restore, g_restore_length);
+  ::tcsetattr(g_tty_fd, TCSANOW, &g_saved_termios);
+}
+
+void DieOf(int sig) {
+  EmergencyRestore();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void OnCrash(int sig) { DieOf(sig); }
+
+void OnSignal(int sig) {
+  const int saved_errno = errno;
+  const bool terminating = sig != SIGWINCH;
+  if (terminating) g_terminations = g_terminations + 1;
+  if (terminating && g_terminations > 1) {
+    // The loop did not get round to ending after the first request.
+    DieOf(sig);
+    return;
+  }
+  const unsigned char byte = static_cast<unsigned char>(sig);
+  if (g_signal_pipe[1] >= 0) {
+    [[maybe_unused]] const ssize_t n = ::write(g_signal_pipe[1], &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+void AtExit() { EmergencyRestore(); }
+
+void Install(int sig, void (*handler)(int)) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  ::sigaction(sig, &action, &g_previous[sig]);
+}
+
+void Uninstall(int sig) { ::sigaction(sig, &g_previous[sig], nullptr); }
+
+void InstallHandlers() {
+  for (int sig : kTerminatingSignals) Install(sig, OnSignal);
+  Install(SIGWINCH, OnSignal);
+  for (int sig : kCrashSignals) Install(sig, OnCrash);
+}
+
+void UninstallHandlers() {
+  for (int sig : kTerminatingSignals) Uninstall(sig);
+  Uninstall(SIGWINCH);
+  for (int sig : kCrashSignals) Uninstall(sig);
+}
+
+// A terminfo string capability without its "$<...>" padding, or empty.
+std::string Capability(const char* name) {
+  const char* raw = tigetstr(name);
+  if (raw == nullptr || raw == reinterpret_cast<char*>(-1)) return {};
+  std::string out;
+  for (const char* p = raw; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close != nullptr) {
+        p = close;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+struct TerminalBackend::State {
+  SCREEN* screen = nullptr;
+  FILE* input = nullptr;  // the stream handed to curses
+  bool own_input = false;
+  int in_fd = STDIN_FILENO;
+  int out_fd = STDOUT_FILENO;
+  bool utf8 = false;
+  int colors = 0;
+  PairTable pairs{0};
+  Size size;
+  CellBuffer shown;  // what the terminal shows now
+  bool repaint_all = true;
+  std::string pending;  // input bytes not decoded yet
+  std::deque<Event> events;
+  ClickTracker clicks;
+  bool ended = false;
+
+  void PutCell(int x, int y, const Cell& c);
+  void QueueInput(bool complete);
+  void FollowTerminalSize();
+};
+
+void TerminalBackend::State::PutCell(int x, int y, const Cell& c) {
+  const TerminalColors tc = MapColors(c.fg, c.bg, colors);
+  attr_t attr = A_NORMAL;
+  if (tc.bold) attr |= A_BOLD;
+  if (tc.reverse) attr |= A_REVERSE;
+  short pair = 0;
+  if (colors >= 8) {
+    const PairTable::Lookup found = pairs.Find(tc.fg, tc.bg);
+    if (found.fresh) {
+      init_pair(static_cast<short>(found.pair), static_cast<short>(tc.fg),
+                static_cast<short>(tc.bg));
+    }
+    pair = static_cast<short>(found.pair);
+  }
+  if (utf8) {
+    wchar_t text[2] = {static_cast<wchar_t>(CellToUnicode(c.ch)), L'\0'};
+    if (::wcwidth(text[0]) != 1) text[0] = static_cast<wchar_t>(CellToAscii(c.ch));
+    cchar_t cell;
+    setcchar(&cell, text, attr, pair, nullptr);
+    // The bottom-right cell reports an error, as the cursor cannot move on,
+    // but is drawn all the same.
+    mvwadd_wch(stdscr, y, x, &cell);
+  } else {
+    const chtype ch = static_cast<chtype>(static_cast<unsigned char>(CellToAscii(c.ch)));
+    mvwaddch(stdscr, y, x, ch | attr | static_cast<chtype>(COLOR_PAIR(pair)));
+  }
+}
+
+void TerminalBackend::State::QueueInput(bool complete) {
+  DecodedInput decoded = DecodeInput(pending, utf8, complete);
+  pending.erase(0, decoded.used);
+  for (Event& e : decoded.events) {
+    if (e.type == EventType::kMouse && e.mouse == MouseAction::kPress) {
+      e.mouse = clicks.Press(e.x, e.y, e.button, NowMs());
+    }
+    events.push_back(e);
+  }
+}
+
+void TerminalBackend::State::FollowTerminalSize() {
+  winsize ws;
+  std::memset(&ws, 0, sizeof ws);
+  if (::ioctl(out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    resize_term(ws.ws_row, ws.ws_col);
+  }
+  size = Size{std::max(1, getmaxx(stdscr)), std::max(1, getmaxy(stdscr))};
+  repaint_all = true;
+}
+
+TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {}
+
+std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& why) {
+  if (g_active != 0) {
+    why = "the terminal is already in use";
+    return nullptr;
+  }
+  if (::isatty(STDOUT_FILENO) == 0) {
+    why = "standard output is not a terminal";
+    return nullptr;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    why = "the terminal type is not known (TERM is not set)";
+    return nullptr;
+  }
+
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");  // numbers in texts keep their points
+  const char* codeset = nl_langinfo(CODESET);
+
+  std::unique_ptr<TerminalBackend> backend(new TerminalBackend());
+  State& s = *backend->state_;
+  s.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  if (::isatty(STDIN_FILENO) != 0) {
+    s.input = stdin;
+  } else {
+    // Standard input was redirected; keys still come from the terminal.
+    const int fd = ::open("/dev/tty", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) s.input = ::fdopen(fd, "r");
+    if (s.input == nullptr) {
+      if (fd >= 0) ::close(fd);
+      why = "standard input is not a terminal";
+      return nullptr;
+    }
+    s.own_input = true;
+    s.in_fd = fd;
+  }
+  g_tty_fd = s.out_fd;
+  if (::tcgetattr(s.out_fd, &g_saved_termios) != 0) {
+    why = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
+    return nullptr;
+  }
+  if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    why = std::string("cannot set up signal handling: ") + std::strerror(errno);
+    return nullptr;
+  }
+  // Ours before curses starts, so that curses leaves these signals alone.
+  g_terminations = 0;
+  InstallHandlers();
+
+  s.screen = newterm(term, stdout, s.input);
+  if (s.screen == nullptr) {
+    why = std::string("the terminal type \"") + term + "\" is unknown";
+    backend.reset();
+    return nullptr;
+  }
+  set_term(s.screen);
+  if (Capability("cup").empty()) {
+    why = std::string("the terminal type \"") + term + "\" cannot place the cursor";
+    backend.reset();
+    return nullptr;
+  }
+
+  // Raw: Ctrl+C, Ctrl+Q and Ctrl+S arrive as bytes. Enter arrives as 13.
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+  leaveok(stdscr, TRUE);
+  curs_set(0);
+  if (has_colors()) {
+    start_color();
+    s.colors = COLORS >= 16 ? 16 : (COLORS >= 8 ? 8 : 0);
+    s.pairs = PairTable(COLOR_PAIRS < 257 ? COLOR_PAIRS : 257);
+  }
+  s.size = Size{std::max(1, getmaxx(stdscr)), std::max(1, getmaxy(stdscr))};
+
+  const std::string restore =
+      std::string(kMouseOff) + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+  g_restore_length = std::min(restore.size(), sizeof g_restore);
+  std::memcpy(g_restore, restore.data(), g_restore_length);
+  g_active = 1;
+  static bool at_exit_registered = false;
+  if (!at_exit_registered) {
+    at_exit_registered = true;
+    std::atexit(AtExit);
+  }
+  WriteAll(s.out_fd, kMouseOn, sizeof kMouseOn - 1);
+  return backend;
+}
+
+TerminalBackend::~TerminalBackend() {
+  State& s = *state_;
+  if (s.screen != nullptr) {
+    if (g_active != 0) {
+      WriteAll(s.out_fd, kMouseOff, sizeof kMouseOff - 1);
+      endwin();
+    }
+    g_active = 0;
+    delscreen(s.screen);
+    s.screen = nullptr;
+  }
+  if (g_signal_pipe[0] >= 0) {
+    UninstallHandlers();
+    ::close(g_signal_pipe[0]);
+    ::close(g_signal_pipe[1]);
+    g_signal_pipe[0] = g_signal_pipe[1] = -1;
+  }
+  if (s.own_input && s.input != nullptr) std::fclose(s.input);
+}
+
+Size TerminalBackend::ScreenSize() { return state_->size; }
+
+void TerminalBackend::Present(const CellBuffer& screen) {
+  State& s = *state_;
+  if (s.ended) return;
+  const int width = std::min(screen.Width(), s.size.columns);
+  const int height = std::min(screen.Height(), s.size.rows);
+  const bool all =
+      s.repaint_all || s.shown.Width() != s.size.columns || s.shown.Height() != s.size.rows;
+  if (all) {
+    s.shown = CellBuffer(s.size.columns, s.size.rows);
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    s.repaint_all = false;
+  }
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Cell c = screen.At(x, y);
+      if (!all && s.shown.At(x, y) == c) continue;
+      s.PutCell(x, y, c);
+      s.shown.Put(x, y, c);
+    }
+  }
+  wrefresh(stdscr);
+}
+
+std::optional<Event> TerminalBackend::NextEvent() {
+  State& s = *state_;
+  char buffer[4096];
+  while (!s.ended) {
+    if (!s.events.empty()) {
+      const Event e = s.events.front();
+      s.events.pop_front();
+      return e;
+    }
+    pollfd fds[2] = {{g_signal_pipe[0], POLLIN, 0}, {s.in_fd, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, s.pending.empty() ? -1 : kEscWaitMs);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      s.ended = true;
+      break;
+    }
+    if (ready == 0) {
+      s.QueueInput(true);  // nothing more came: an ESC is the Esc key
+      continue;
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+      unsigned char signals[64];
+      const ssize_t n = ::read(g_signal_pipe[0], signals, sizeof signals);
+      bool resized = false;
+      for (ssize_t i = 0; i < n; ++i) {
+        if (signals[i] == SIGWINCH) {
+          resized = true;
+        } else {
+          s.ended = true;  // SIGINT, SIGTERM, SIGHUP: the program ends
+        }
+      }
+      if (s.ended) break;
+      if (resized) {
+        s.FollowTerminalSize();
+        s.events.push_back(Event::Resize());
+      }
+      continue;
+    }
+    if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      const ssize_t n = ::read(s.in_fd, buffer, sizeof buffer);
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+        s.ended = true;  // end of input, or the terminal hung up
+        break;
+      }
+      if (n > 0) {
+        s.pending.append(buffer, static_cast<std::size_t>(n));
+        s.QueueInput(false);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+void TerminalBackend::SetClipboard(std::string_view bytes) {
+  State& s = *state_;
+  if (s.ended) return;
+  const std::string sequence = Osc52Sequence(bytes);
+  WriteAll(s.out_fd, sequence.data(), sequence.size());
+}
+
+}  // namespace toolkit
