@@ -1,0 +1,149 @@
+#include "toolkit/terminal/colors.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+namespace toolkit {
+namespace {
+
+// Terminal colour numbers in ANSI order.
+constexpr int kBlack = 0, kRed = 1, kGreen = 2, kYellow = 3, kBlue = 4, kMagenta = 5, kCyan = 6,
+              kWhite = 7, kBright = 8;
+
+TEST(ColorsTest, PaletteColoursMapOntoTheTerminalsNumbering) {
+  const int expected[16] = {kBlack,
+                            kBlue,
+                            kGreen,
+                            kCyan,
+                            kRed,
+                            kMagenta,
+                            kYellow,
+                            kWhite,
+                            kBright + kBlack,
+                            kBright + kBlue,
+                            kBright + kGreen,
+                            kBright + kCyan,
+                            kBright + kRed,
+                            kBright + kMagenta,
+                            kBright + kYellow,
+                            kBright + kWhite};
+  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(PcToAnsi(pc), expected[pc]) << "palette colour " << pc;
+}
+
+TEST(ColorsTest, SixteenColourTerminalShowsEveryColourAsTextAndBackground) {
+  for (int terminal_colors : {16, 256}) {
+    for (int fg = 0; fg < 16; ++fg) {
+      for (int bg = 0; bg < 16; ++bg) {
+        const TerminalColors tc = MapColors(fg, bg, terminal_colors);
+        EXPECT_EQ(tc.fg, PcToAnsi(fg)) << fg << " on " << bg << ", " << terminal_colors;
+        EXPECT_EQ(tc.bg, PcToAnsi(bg)) << fg << " on " << bg << ", " << terminal_colors;
+        EXPECT_FALSE(tc.bold) << fg << " on " << bg;
+        EXPECT_FALSE(tc.reverse) << fg << " on " << bg;
+      }
+    }
+  }
+}
+
+TEST(ColorsTest, EightColourTerminalShowsBrightTextAsBoldAndBrightBackgroundsDark) {
+  struct Case {
+    int fg, bg;
+    int want_fg, want_bg;
+    bool bold;
+  };
+  const Case cases[] = {
+      {0, 7, kBlack, kWhite, false},    // black on light grey
+      {15, 1, kWhite, kBlue, true},     // white on blue
+      {14, 1, kYellow, kBlue, true},    // yellow on blue
+      {6, 0, kYellow, kBlack, false},   // brown on black
+      {8, 7, kBlack, kWhite, true},     // dark grey: bold black
+      {0, 9, kBlack, kBlue, false},     // light blue background: blue
+      {12, 14, kRed, kYellow, true},    // light red on yellow: bold red on brown
+      {11, 13, kCyan, kMagenta, true},  // light cyan on light magenta
+  };
+  for (const Case& c : cases) {
+    const TerminalColors tc = MapColors(c.fg, c.bg, 8);
+    EXPECT_EQ(tc.fg, c.want_fg) << c.fg << " on " << c.bg;
+    EXPECT_EQ(tc.bg, c.want_bg) << c.fg << " on " << c.bg;
+    EXPECT_EQ(tc.bold, c.bold) << c.fg << " on " << c.bg;
+    EXPECT_FALSE(tc.reverse) << c.fg << " on " << c.bg;
+  }
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 16; ++bg) {
+      const TerminalColors tc = MapColors(fg, bg, 8);
+      EXPECT_LT(tc.fg, 8) << fg << " on " << bg;
+      EXPECT_LT(tc.bg, 8) << fg << " on " << bg;
+    }
+  }
+}
+
+TEST(ColorsTest, WithoutColoursLightBackgroundsAreReverseVideo) {
+  struct Case {
+    int fg, bg;
+    bool reverse;
+  };
+  const Case cases[] = {
+      {0, 7, true},    // black on grey: the window body
+      {7, 0, false},   // grey on black
+      {15, 1, false},  // white on blue: a title bar
+      {0, 3, false},   // black on cyan: both dark
+      {1, 15, true},   // blue on white
+      {15, 7, false},  // white on grey: both light
+  };
+  for (const Case& c : cases) {
+    const TerminalColors tc = MapColors(c.fg, c.bg, 0);
+    EXPECT_EQ(tc.reverse, c.reverse) << c.fg << " on " << c.bg;
+    EXPECT_EQ(tc.fg, -1) << c.fg << " on " << c.bg;
+    EXPECT_EQ(tc.bg, -1) << c.fg << " on " << c.bg;
+  }
+}
+
+TEST(ColorsTest, ColourNumbersOutsideThePaletteWrap) {
+  EXPECT_EQ(PcToAnsi(16 + 4), kRed);
+  const TerminalColors tc = MapColors(17, 20, 16);
+  EXPECT_EQ(tc.fg, kBlue);
+  EXPECT_EQ(tc.bg, kRed);
+}
+
+TEST(PairTableTest, HandsOutEachPairOnceFromOne) {
+  PairTable pairs(300);
+  const PairTable::Lookup a = pairs.Find(kBlack, kWhite);
+  EXPECT_EQ(a.pair, 1);
+  EXPECT_TRUE(a.fresh);
+  const PairTable::Lookup b = pairs.Find(kWhite, kBlue);
+  EXPECT_EQ(b.pair, 2);
+  EXPECT_TRUE(b.fresh);
+  const PairTable::Lookup again = pairs.Find(kBlack, kWhite);
+  EXPECT_EQ(again.pair, 1);
+  EXPECT_FALSE(again.fresh);
+  EXPECT_EQ(pairs.Used(), 2);
+}
+
+TEST(PairTableTest, AllTwoHundredFiftySixCombinationsFitInTwoHundredFiftySevenPairs) {
+  PairTable pairs(257);
+  std::set<int> seen;
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 16; ++bg) {
+      const PairTable::Lookup l = pairs.Find(fg, bg);
+      EXPECT_TRUE(l.fresh) << fg << " on " << bg;
+      EXPECT_GT(l.pair, 0) << fg << " on " << bg;
+      seen.insert(l.pair);
+    }
+  }
+  EXPECT_EQ(seen.size(), 256u);
+}
+
+TEST(PairTableTest, AFullTableFallsBackToPairZero) {
+  PairTable pairs(3);  // pair 0 and two more
+  EXPECT_EQ(pairs.Find(1, 2).pair, 1);
+  EXPECT_EQ(pairs.Find(3, 4).pair, 2);
+  const PairTable::Lookup full = pairs.Find(5, 6);
+  EXPECT_EQ(full.pair, 0);
+  EXPECT_FALSE(full.fresh);
+  EXPECT_EQ(pairs.Find(3, 4).pair, 2);   // those handed out still work
+  EXPECT_EQ(pairs.Find(-1, 0).pair, 0);  // a terminal without colours
+}
+
+}  // namespace
+}  // namespace toolkit
