@@ -1,0 +1,555 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/convert_line_ends.h"
+#include "guide/document_model.h"
+#include "guide/link_index.h"
+#include "test_support.h"
+#include "toolkit/charset.h"
+#include "toolkit/toolkit.h"
+#include "viewer/hytra.h"
+
+namespace hytra {
+namespace {
+
+// A bare viewer window with the button bar, so that captions and the
+// enabled buttons can be watched.
+toolkit::WindowDesc BareViewerWindow() {
+  toolkit::WindowDesc w;
+  w.name = kViewerWindow;
+  toolkit::ControlDesc bar;
+  bar.number = 1;
+  bar.name = "cmdButtonBar";
+  bar.kind = toolkit::Kind::kButtonGroup;
+  for (const char* caption : {"&Contents", "&Search...", "&Back", "His&tory", "Co&py"}) {
+    toolkit::ElementDesc e;
+    e.caption = caption;
+    e.enabled = false;
+    bar.elements.push_back(e);
+  }
+  w.controls.push_back(bar);
+  return w;
+}
+
+// Writes a document, converts it into TMPGUIDE and registers it.
+class Registration : public ::testing::Test {
+ protected:
+  int Register(std::string_view document, const std::string& name = "doc.guide") {
+    // The viewer releases the document before a new one is prepared.
+    v_.r.files.Close(v_.r.GuideFile);
+    v_.r.GuideFile = 0;
+    const std::string inside = dir_.Path() + "/";
+    dir_.Write(name.rfind(inside, 0) == 0 ? name.substr(inside.size()) : name, document);
+    v_.r.DocumentName = name;
+    int failed = 0;
+    ConvertLineEnds(v_.r, failed);
+    EXPECT_EQ(failed, 0);
+    captions_.clear();
+    room_at_caption_.clear();
+    int success = 0;
+    HytraRegister(v_.r, success);
+    return success;
+  }
+  void WatchCaptions() {
+    v_.tk.RegisterWindow(BareViewerWindow());
+    v_.tk.caption_observer = [this](std::string_view, std::string_view caption) {
+      captions_.emplace_back(caption);
+      room_at_caption_.push_back(v_.r.TopicNames.Count());
+    };
+  }
+  // The first line of topic i, read from its StartPos.
+  std::string FirstLineOf(int i) {
+    LineReader* in = v_.r.files.Get(v_.r.GuideFile);
+    if (in == nullptr) return "<closed>";
+    in->Seek(v_.r.TopicSpans[i].StartPos);
+    std::string line;
+    in->ReadLine(line);
+    return line;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (int i = 1; i <= v_.r.TopicCount; ++i) names.push_back(v_.r.TopicNames[i]);
+    return names;
+  }
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (int i = 1; i <= v_.r.LinkDirectory.Count(); ++i) {
+      const LinkEntry& e = v_.r.LinkDirectory[i];
+      rows.push_back(e.Label + "|" + e.NodeName + "|" + e.Title);
+    }
+    return rows;
+  }
+
+  testing::ScratchDir dir_;
+  testing::Viewer v_;
+  std::vector<std::string> captions_;
+  std::vector<int> room_at_caption_;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(Registration, DirectivesCountOnlyInColumnOneAndByPrefix) {
+  struct Case {
+    std::string document;
+    Strings names;
+  };
+  const Case cases[] = {
+      {"@node lower\n", {"lower"}},
+      {"@NoDe Mixed \"T\"\n", {"Mixed"}},
+      {"@NODEX longer\n", {"longer"}},
+      {" @NODE indented\n@NODE real\n", {"real"}},
+      {"\t@NODE tabbed\n@NODE real\n", {"real"}},
+      {"x@NODE inside\n@NODE real\n", {"real"}},
+      {"@NOD short\n@NODE real\n", {"real"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    ASSERT_EQ(Register(c.document), -1);
+    EXPECT_EQ(Names(), c.names);
+  }
+}
+
+TEST_F(Registration, IndentedDirectiveStillHasItsLinksRegistered) {
+  ASSERT_EQ(Register(" @NODE fake @{\"Go\" link target}\n@NODE target\n"), -1);
+  EXPECT_EQ(Names(), Strings({"target"}));
+  EXPECT_EQ(Rows(), Strings({"Go|target|"}));
+}
+
+TEST_F(Registration, NodeLineNameAndTitleAreTakenWhole) {
+  struct Case {
+    std::string line;
+    std::string name;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"@NODE main", "main", ""},
+      {"@NODE main \"Main title\"", "main", "Main title"},
+      {"@NODE main title", "main", "title"},
+      {"@NODE  twoblanks", "", "twoblanks"},
+      {"@NODE", "", ""},
+      {"@NODE \"Quoted name\" \"The title\"", "Quoted name", "The title"},
+      {"@NODE x \"unclosed", "x", "\"unclosed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(Register(c.line + "\nbody\n"), -1);
+    ASSERT_EQ(v_.r.TopicCount, 1);
+    EXPECT_EQ(v_.r.TopicNames[1], c.name);
+    ASSERT_EQ(v_.r.LinkDirectory.Count(), 1);
+    EXPECT_EQ(v_.r.LinkDirectory[1].NodeName, c.name);
+    EXPECT_EQ(v_.r.LinkDirectory[1].Title, c.title);
+    EXPECT_EQ(v_.r.LinkDirectory[1].Label, "");
+  }
+}
+
+TEST_F(Registration, LineCountWithAndWithoutEndNode) {
+  ASSERT_EQ(Register("@DATABASE \"D\"\n"
+                     "@NODE a\n"  // ends at its @ENDNODE
+                     "a1\na2\n"
+                     "@ENDNODE\n"
+                     "between\n"
+                     "@NODE b\n"  // ended right away
+                     "@ENDNODE\n"
+                     "@NODE c\n"  // no @ENDNODE: ends before the next @NODE
+                     "c1\nc2\nc3\n"
+                     "@NODE d\n"  // @ENDNODE twice: the later one counts
+                     "d1\n@ENDNODE\nd2\n@endnode\n"
+                     "@NODE e\n"  // no @ENDNODE, last topic: every line after it
+                     "e1\ne2\n"),
+            -1);
+  ASSERT_EQ(Names(), Strings({"a", "b", "c", "d", "e"}));
+  const int counts[] = {2, 0, 3, 3, 3};  // e: e1, e2 and the empty last line
+  for (int i = 1; i <= 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(v_.r.TopicSpans[i].LineCount, counts[i - 1]);
+  }
+  EXPECT_EQ(FirstLineOf(1), "a1");
+  EXPECT_EQ(FirstLineOf(2), "@ENDNODE");
+  EXPECT_EQ(FirstLineOf(3), "c1");
+  EXPECT_EQ(FirstLineOf(5), "e1");
+  EXPECT_EQ(v_.r.TopicSpans[1].StartPos, 22);
+}
+
+TEST_F(Registration, EndNodeBeforeAnyTopicChangesNothing) {
+  ASSERT_EQ(Register("@ENDNODE\nx\n@NODE a\n1\n2\n@ENDNODE\n"), -1);
+  EXPECT_EQ(v_.r.TopicSpans[1].LineCount, 2);
+}
+
+TEST_F(Registration, LongTopicCountsPastSixteenBits) {
+  std::string doc = "@NODE big\n";
+  for (int i = 0; i < 70000; ++i) doc += "line\n";
+  doc += "@ENDNODE\n@NODE tail\n";
+  ASSERT_EQ(Register(doc), -1);
+  EXPECT_EQ(v_.r.TopicSpans[1].LineCount, 70000);
+  EXPECT_EQ(v_.r.TopicSpans[2].StartPos, 10 + 70000 * 5 + 9 + 11);
+}
+
+TEST_F(Registration, TopicTablesGrowInStepsOfFiftyAndAreCut) {
+  struct Case {
+    int topics;
+    int room_at_end;  // before the cut
+  };
+  const Case cases[] = {{1, 50}, {49, 50}, {50, 100}, {51, 100}, {100, 150}, {101, 150}};
+  WatchCaptions();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.topics);
+    std::string doc;
+    for (int i = 1; i <= c.topics; ++i) doc += "@NODE n" + std::to_string(i) + "\n";
+    ASSERT_EQ(Register(doc), -1);
+    EXPECT_EQ(v_.r.TopicCount, c.topics);
+    EXPECT_EQ(v_.r.TopicNames.Count(), c.topics);
+    EXPECT_EQ(v_.r.TopicSpans.Count(), c.topics);
+    EXPECT_EQ(v_.r.TopicNames[c.topics], "n" + std::to_string(c.topics));
+    // The captions: one per topic, then the end, then the database title.
+    ASSERT_EQ(captions_.size(), static_cast<std::size_t>(c.topics) + 2);
+    EXPECT_EQ(captions_[0], "Parsing AmigaGuide file. Nodename= n1");
+    EXPECT_EQ(captions_[static_cast<std::size_t>(c.topics)],
+              "End of AmigaGuide file. Showing ....");
+    EXPECT_EQ(room_at_caption_[static_cast<std::size_t>(c.topics)], c.room_at_end);
+    // While topic 50 is entered the room is still 50; topic 51 sees 100.
+    if (c.topics >= 51) {
+      EXPECT_EQ(room_at_caption_[49], 50);
+      EXPECT_EQ(room_at_caption_[50], 100);
+    }
+  }
+}
+
+TEST_F(Registration, LinkRowsFollowTheMatchingRules) {
+  struct Case {
+    const char* what;
+    std::string document;
+    Strings rows;  // Label|NodeName|Title
+  };
+  const Case cases[] = {
+      {"a link fills the row of the @NODE line",
+       "@NODE main \"Main\"\n@{\"Go\" link main}\n",
+       {"Go|main|Main"}},
+      {"an @NODE line fills the row of an earlier link",
+       "@NODE a\n@{\" Next \" link b}\n@NODE b \"Bee\"\n",
+       {"|a|", " Next |b|Bee"}},
+      {"two labels give two rows",
+       "@NODE a\n@{\"One\" link a} @{\"Two\" link a}\n",
+       {"One|a|", "Two|a|"}},
+      {"the same label gives one row",
+       "@NODE a\n@{\"One\" link a}\n@{\"One\" link a}\n",
+       {"One|a|"}},
+      {"labels compare trimmed", "@NODE a\n@{\" One \" link a}\n@{\"One\" LINK a}\n", {"One|a|"}},
+      {"node names compare trimmed, case counts", "@NODE a\n@{\"L\" link A}\n", {"|a|", "L|A|"}},
+      {"the command in any case", "@NODE a\n@{\"X\" Link a}@{\"Y\" lInK a}\n", {"X|a|", "Y|a|"}},
+      {"other commands add nothing",
+       "@NODE a\n@{\"X\" alink a} @{\"Y\" system ls} @{b}bold@{ub} @{fg shine}\n",
+       {"|a|"}},
+      {"LINK without a node adds nothing", "@NODE a\n@{\"X\" link}\n", {"|a|"}},
+      {"unquoted label keeps its @{", "@NODE a\n@{Plain link a}\n", {"@{Plain|a|"}},
+      {"an empty label takes the first row of the node",
+       "@NODE a\n@{\"One\" link a}\n@{\"\" link a}\n",
+       {"|a|"}},
+      {"a second title for the same node goes to the row with the title",
+       "@NODE a \"T1\"\n@NODE a \"T2\"\n@NODE a \"T1\"\n",
+       {"|a|T1", "|a|T2"}},
+      {"an @NODE line with an empty title clears the first row's title",
+       "@NODE a \"T1\"\n@NODE a \"\"\n",
+       {"|a|"}},
+      {"an @NODE line without a title leaves the title", "@NODE a \"T1\"\n@NODE a\n", {"|a|T1"}},
+      {"markup without its brace ends the line's scan",
+       "@NODE a\n@{\"Y\" link a\n@{\"Z\" link a}\n",
+       {"Z|a|"}},
+      {"markup after the last brace is not registered",
+       "@NODE a\n@{\"W\" link a} @{\"V\" link v\n",
+       {"W|a|"}},
+      {"a brace inside a later markup closes the first",
+       "@NODE a\n@{\"X\" link a @{\"Y\" link b}\n",
+       {"X|a|"}},
+      {"several links on one line, in order",
+       "@NODE a\nsee @{\"P\" link p} and @{\"Q\" link q \"x\"} too\n",
+       {"|a|", "P|p|", "Q|q|"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Register(c.document), -1);
+    EXPECT_EQ(Rows(), c.rows);
+  }
+}
+
+TEST_F(Registration, LinksOnNodeAndTocLinesAreNotRegistered) {
+  ASSERT_EQ(Register("@DATABASE \"D\" @{\"OnDatabase\" link a}\n"
+                     "@NODE a \"A\" @{\"OnNode\" link a}\n"
+                     "@TOC a @{\"OnToc\" link a}\n"
+                     "@ENDNODE @{\"OnEndNode\" link a}\n"),
+            -1);
+  EXPECT_EQ(Rows(), Strings({"OnDatabase|a|A", "OnEndNode|a|"}));
+  EXPECT_EQ(v_.r.DatabaseTitle, "D");
+  EXPECT_EQ(v_.r.ContentsNode, "a");
+}
+
+TEST_F(Registration, DatabaseAndTocLines) {
+  struct Case {
+    std::string document;
+    std::string database;
+    std::string contents;
+  };
+  const Case cases[] = {
+      {"@DATABASE \"Guide\"\n@NODE a\n", "Guide", ""},
+      {"@DATABASE NoQuotes\n@NODE a\n", "", ""},
+      {"@database \"One\" \"Two\" \"Three\"\n@NODE a\n", "One", ""},
+      {"@DATABASE \"First\"\n@DATABASE \"Last\"\n@NODE a\n", "Last", ""},
+      {"@NODE a\n@TOC main\n", "", "main"},
+      {"@NODE a\n@toc first\n@TOC second\n", "", "second"},
+      {"@NODE a\n@TOC \"Quoted contents\"\n", "", "Quoted contents"},
+      {"@NODE a\n@TOC\n", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    v_.r.DatabaseTitle = "stale";
+    v_.r.ContentsNode = "stale";
+    ASSERT_EQ(Register(c.document), -1);
+    // Neither is cleared when registration starts.
+    const bool has_database = c.document.find("@DATABASE") != std::string::npos ||
+                              c.document.find("@database") != std::string::npos;
+    const bool has_toc = c.document.find("@TOC") != std::string::npos ||
+                         c.document.find("@toc") != std::string::npos;
+    EXPECT_EQ(v_.r.DatabaseTitle, has_database ? c.database : "stale");
+    EXPECT_EQ(v_.r.ContentsNode, has_toc ? c.contents : "stale");
+  }
+}
+
+TEST_F(Registration, SuccessSetsTheDefaultsAndEnablesContentsAndSearch) {
+  WatchCaptions();
+  v_.tk.SetPanel(toolkit::panel::kAccessKey, 4);
+  v_.r.HistoryCount = 5;
+  v_.r.EscClosesViewer = 1;
+  ASSERT_EQ(Register("@DATABASE \"My guide\"\n@NODE main \"Main\"\ntext\n@ENDNODE\n"), -1);
+  EXPECT_EQ(v_.r.ButtonBarHeight, 3);
+  EXPECT_EQ(v_.r.HighlightColor, 4);
+  EXPECT_EQ(v_.r.DialogBackColor, 7);
+  EXPECT_EQ(v_.r.DialogForeColor, 0);
+  EXPECT_EQ(v_.r.EscClosesViewer, 1);
+  EXPECT_EQ(v_.r.HistoryCount, 0);
+  EXPECT_EQ(v_.r.HistoryCapacity, 20);
+  EXPECT_EQ(v_.r.TopicHistory.Count(), 20);
+  EXPECT_EQ(v_.r.BlankLine, std::string(80, ' '));
+  EXPECT_NE(v_.r.GuideFile, 0);
+  EXPECT_NE(v_.r.files.Get(v_.r.GuideFile), nullptr);
+  EXPECT_EQ(captions_.back(), "My guide");
+  EXPECT_EQ(v_.tk.GetText(toolkit::Ref(kViewerWindow), toolkit::TextProp::kCaption), "My guide");
+  const toolkit::Ref bar(kViewerWindow, "cmdButtonBar");
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(
+        v_.tk.Get(toolkit::Ref(kViewerWindow, "cmdButtonBar", i), toolkit::Prop::kEnabled) != 0,
+        i < 2);
+  }
+  EXPECT_TRUE(v_.tk.MessagesShown().empty());
+}
+
+TEST_F(Registration, BlankLineFollowsTheScreenWidth) {
+  testing::Viewer wide(132, 40);
+  dir_.Write("w.guide", "@NODE a\n");
+  wide.r.DocumentName = "w.guide";
+  int failed = 0;
+  ConvertLineEnds(wide.r, failed);
+  int success = 0;
+  HytraRegister(wide.r, success);
+  ASSERT_EQ(success, -1);
+  EXPECT_EQ(wide.r.BlankLine, std::string(132, ' '));
+}
+
+TEST_F(Registration, DocumentWithoutNodeIsNotValid) {
+  WatchCaptions();
+  v_.r.DocumentPath = "/earlier/doc.guide";
+  EXPECT_EQ(Register("@DATABASE \"Title\"\n@{\"Label\" link x}\nplain\n", "plain.txt"), 0);
+  ASSERT_EQ(v_.tk.MessagesShown().size(), 1u);
+  EXPECT_EQ(v_.tk.MessagesShown()[0], "Hytra: plain.txt is not a valid Hytra file.");
+  EXPECT_EQ(v_.r.GuideFile, 0);
+  EXPECT_EQ(v_.r.TopicCount, 0);
+  EXPECT_EQ(v_.r.DocumentPath, "/earlier/doc.guide");
+  // What was gathered stays.
+  EXPECT_EQ(v_.r.DatabaseTitle, "Title");
+  EXPECT_EQ(Rows(), Strings({"Label|x|"}));
+  EXPECT_EQ(captions_.back(), "End of AmigaGuide file. Showing ....");
+  EXPECT_EQ(v_.r.CloseRequested, 0);
+}
+
+TEST_F(Registration, MissingWorkingCopyIsReportedWithThePath) {
+  v_.r.DocumentName = "gone.guide";
+  int success = 7;
+  HytraRegister(v_.r, success);
+  EXPECT_EQ(success, 0);
+  ASSERT_EQ(v_.tk.MessagesShown().size(), 1u);
+  EXPECT_EQ(v_.tk.MessagesShown()[0],
+            "Hytra: Hytra file " + dir_.Path() + "/gone.guide not found.");
+  EXPECT_EQ(v_.r.GuideFile, 0);
+  EXPECT_NE(v_.r.CloseRequested, 0);
+}
+
+TEST_F(Registration, DocumentPathIsAbsolute) {
+  ASSERT_EQ(Register("@NODE a\n", "rel.guide"), -1);
+  EXPECT_EQ(v_.r.DocumentPath, dir_.Path() + "/rel.guide");
+  const std::string absolute = dir_.Path() + "/abs.guide";
+  ASSERT_EQ(Register("@NODE a\n", absolute), -1);
+  EXPECT_EQ(v_.r.DocumentPath, absolute);
+}
+
+TEST_F(Registration, RegisteringAgainStartsTheTablesAfresh) {
+  ASSERT_EQ(Register("@NODE a\n@NODE b\n@{\"x\" link c}\n"), -1);
+  const int first_file = v_.r.GuideFile;
+  // A copy still open is replaced, not left open beside the new one.
+  int success = 0;
+  HytraRegister(v_.r, success);
+  ASSERT_EQ(success, -1);
+  EXPECT_EQ(v_.r.GuideFile, first_file);
+  EXPECT_EQ(v_.r.files.FreeNumber(), first_file + 1);
+  ASSERT_EQ(Register("@NODE z\n"), -1);
+  EXPECT_EQ(Names(), Strings({"z"}));
+  EXPECT_EQ(Rows(), Strings({"|z|"}));
+}
+
+TEST_F(Registration, ByteTwentySixEndsTheDocument) {
+  ASSERT_EQ(Register(std::string("@NODE a\nx\n\x1a@NODE b\n", 19)), -1);
+  EXPECT_EQ(Names(), Strings({"a"}));
+  EXPECT_EQ(v_.r.TopicSpans[1].LineCount, 1);
+}
+
+TEST_F(Registration, CarriageReturnLineFeedGivesEmptyLinesBetween) {
+  ASSERT_EQ(Register("@NODE a\r\nx\r\n@ENDNODE\r\n"), -1);
+  EXPECT_EQ(v_.r.TopicSpans[1].LineCount, 3);  // "", "x", ""
+}
+
+TEST_F(Registration, LookupsAnswerWithTheFirstMatch) {
+  ASSERT_EQ(Register("@NODE Main \"Main page\"\n"
+                     "@{\" Intro \" link intro} @{\"Intro\" link other}\n"
+                     "@NODE intro \"  Introduction \"\n"
+                     "@NODE MAIN\n"
+                     "@NODE caf\xe9\n"),
+            -1);
+  // Rows: |Main|Main page, " Intro "|intro|"  Introduction ", Intro|other|, |MAIN|, |café|
+  const LinkIndex& links = v_.r.links;
+  EXPECT_EQ(links.RowWithTrimmedLabel("Intro"), 2);
+  EXPECT_EQ(links.RowWithTrimmedLabel(""), 1);
+  EXPECT_EQ(links.RowWithTrimmedLabel("Missing"), 0);
+  EXPECT_EQ(links.RowWithNodeName("other"), 3);
+  EXPECT_EQ(links.RowWithNodeName("MAIN"), 4);
+  EXPECT_EQ(links.RowWithNodeName("main"), 0);
+  EXPECT_EQ(links.RowWithTrimmedTitle("Introduction"), 2);
+  EXPECT_EQ(links.RowWithTrimmedTitle("Main page"), 1);
+  EXPECT_EQ(links.TopicWithUpperName("MAIN"), 1);
+  EXPECT_EQ(links.TopicWithUpperName("INTRO"), 2);
+  EXPECT_EQ(links.TopicWithUpperName("CAF\xc9"), 4);
+  EXPECT_EQ(links.TopicWithUpperName("Main"), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The index against a search from row 1, over random sequences of keys.
+
+struct BruteForce {
+  Table<LinkEntry> dir;
+  int Find(std::string_view node, std::string_view label, std::string_view title) {
+    for (int i = 1; i <= dir.Count(); ++i) {
+      const LinkEntry& e = dir[i];
+      if (TrimBlanks(e.NodeName) != TrimBlanks(node)) continue;
+      if (!label.empty() && !e.Label.empty()) {
+        if (TrimBlanks(e.Label) == TrimBlanks(label)) return i;
+      } else if (!title.empty() && !e.Title.empty()) {
+        if (TrimBlanks(e.Title) == TrimBlanks(title)) return i;
+      } else {
+        return i;
+      }
+    }
+    dir.items.emplace_back();
+    return dir.Count();
+  }
+};
+
+TEST(LinkIndexMatching, AgreesWithTheLinearSearchOnRandomKeys) {
+  // Few distinct texts, with blanks at the ends and empty ones, so that rows
+  // collide, change buckets and go back.
+  const std::vector<std::string> nodes = {"a", " a", "a ", "b", "", " ", "c"};
+  const std::vector<std::string> texts = {"", " ", "x", " x", "x ", "y", "  ", "z"};
+  std::mt19937 rng(12345);
+  auto pick = [&rng](const std::vector<std::string>& from) -> const std::string& {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+  };
+  for (int round = 0; round < 300; ++round) {
+    Table<LinkEntry> dir;
+    LinkIndex index;
+    index.Clear();
+    BruteForce brute;
+    for (int step = 0; step < 200; ++step) {
+      const std::string& node = pick(nodes);
+      const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+      std::string label;
+      std::string title;
+      if (kind < 5)
+        label = pick(texts);  // a link
+      else if (kind < 9)
+        title = pick(texts);  // an @NODE line
+      else {
+        label = pick(texts);  // both given: never from registration
+        title = pick(texts);
+      }
+      const int expected = brute.Find(node, label, title);
+      const int got = index.FindOrAddRow(dir, node, label, title);
+      ASSERT_EQ(got, expected) << "round " << round << " step " << step << " node '" << node
+                               << "' label '" << label << "' title '" << title << "'";
+      // Update the row the way registration does, and sometimes otherwise.
+      const std::string& new_node = kind == 9 ? pick(nodes) : node;
+      index.SetNodeName(dir, got, new_node);
+      brute.dir[got].NodeName = new_node;
+      if (kind < 5 || kind == 9) {
+        index.SetLabel(dir, got, label);
+        brute.dir[got].Label = label;
+      }
+      if (kind >= 5) {
+        index.SetTitle(dir, got, title);
+        brute.dir[got].Title = title;
+      }
+      ASSERT_EQ(dir.Count(), brute.dir.Count());
+    }
+    for (int i = 1; i <= dir.Count(); ++i) {
+      EXPECT_EQ(dir[i].Label, brute.dir[i].Label);
+      EXPECT_EQ(dir[i].NodeName, brute.dir[i].NodeName);
+      EXPECT_EQ(dir[i].Title, brute.dir[i].Title);
+    }
+  }
+}
+
+TEST(LinkIndexMatching, LookupsAgreeWithTheLinearSearch) {
+  std::mt19937 rng(99);
+  const std::vector<std::string> texts = {"", " ", "x", " x", "X", "y ", "\xe9t\xe9", "\xc9T\xc9"};
+  auto pick = [&] {
+    return texts[std::uniform_int_distribution<std::size_t>(0, texts.size() - 1)(rng)];
+  };
+  for (int round = 0; round < 50; ++round) {
+    Table<LinkEntry> dir;
+    Table<std::string> names;
+    for (int i = 0; i < 30; ++i) {
+      dir.items.push_back(LinkEntry{pick(), pick(), pick()});
+      names.items.push_back(pick());
+    }
+    LinkIndex index;
+    index.Clear();
+    index.BuildLookups(dir, names, names.Count());
+    for (const std::string& key : texts) {
+      SCOPED_TRACE(key);
+      int label = 0, node = 0, title = 0, topic = 0;
+      for (int i = dir.Count(); i >= 1; --i) {
+        if (TrimBlanks(dir[i].Label) == key) label = i;
+        if (dir[i].NodeName == key) node = i;
+        if (TrimBlanks(dir[i].Title) == key) title = i;
+      }
+      for (int i = names.Count(); i >= 1; --i) {
+        if (toolkit::UpperText(names[i]) == key) topic = i;
+      }
+      EXPECT_EQ(index.RowWithTrimmedLabel(key), label);
+      EXPECT_EQ(index.RowWithNodeName(key), node);
+      EXPECT_EQ(index.RowWithTrimmedTitle(key), title);
+      EXPECT_EQ(index.TopicWithUpperName(key), topic);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hytra

@@ -16,7 +16,7 @@ std::string CommandLineName(const std::vector<std::string>& args) {
   return first == std::string::npos ? std::string() : line.substr(first);
 }
 
-bool PrepareDocument(HytraRecord& r, std::string_view command_line) {
+bool ConvertDocument(HytraRecord& r, std::string_view command_line) {
   toolkit::Toolkit& tk = *r.ui;
   // Step 1: title bar, desktop and access-key colours.
   tk.SetPanel(toolkit::panel::kActiveTitle, 5);
@@ -29,7 +29,11 @@ bool PrepareDocument(HytraRecord& r, std::string_view command_line) {
   r.DocumentName = first == std::string_view::npos ? std::string() : std::string(command_line.substr(first));
   // Step 4.
   ConvertLineEnds(r, startup_failed);
-  if (startup_failed != 0) return false;
+  return startup_failed == 0;
+}
+
+bool PrepareDocument(HytraRecord& r, std::string_view command_line) {
+  if (!ConvertDocument(r, command_line)) return false;
   // Step 5.
   int registered = 0;
   HytraRegister(r, registered);

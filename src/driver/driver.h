@@ -14,8 +14,12 @@ namespace hytra {
 // leading blanks removed, letter case kept.
 std::string CommandLineName(const std::vector<std::string>& args);
 
-// Steps 1 to 5: the colour panel, DocumentName, the conversion and the
-// registration. True when the document is registered.
+// Steps 1 to 4: the colour panel, DocumentName and the conversion. True when
+// the working copy was written.
+bool ConvertDocument(HytraRecord& r, std::string_view command_line);
+
+// Steps 1 to 5: the conversion, then the registration. True when the
+// document is registered.
 bool PrepareDocument(HytraRecord& r, std::string_view command_line);
 
 // Every step: prepares the document, applies the driver's display options,

@@ -4,18 +4,51 @@
 // thousands of rows.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace hytra {
+
+struct LinkEntry;
+template <typename T>
+struct Table;
 
 class LinkIndex {
  public:
   // Forgets everything; registration starts with this.
   void Clear();
 
-  // Lookups for the topic display, valid after a successful registration.
-  // Each returns the first matching row or entry, or 0 when none matches.
+  // --- The registration's link matching --------------------------------
+  //
+  // The directory is changed only through these calls while registration
+  // runs, so that the index always mirrors every row's trimmed NodeName,
+  // Label and Title.
+
+  // The first row that matches the key node, label and title (a row matches
+  // when its trimmed NodeName equals the trimmed node and, where the label
+  // and the row's Label are both non-empty, the trimmed labels are equal, or
+  // else, where the title and the row's Title are both non-empty, the trimmed
+  // titles are equal). When no row matches, one row with three empty columns
+  // is added at the end and returned.
+  int FindOrAddRow(Table<LinkEntry>& directory, std::string_view node, std::string_view label,
+                   std::string_view title);
+  // Change one column of a row, keeping the index in step.
+  void SetNodeName(Table<LinkEntry>& directory, int row, std::string_view node);
+  void SetLabel(Table<LinkEntry>& directory, int row, std::string_view label);
+  void SetTitle(Table<LinkEntry>& directory, int row, std::string_view title);
+
+  // Builds the lookups below from the finished tables, and drops the
+  // matching structures, which are no longer needed.
+  void BuildLookups(const Table<LinkEntry>& directory, const Table<std::string>& topic_names,
+                    int topic_count);
+
+  // --- Lookups for the topic display -----------------------------------
+  //
+  // Valid after a successful registration. Each returns the first matching
+  // row or entry, or 0 when none matches.
 
   // First LinkDirectory row whose Label, blanks removed at both ends, equals
   // `trimmed_label` (already trimmed by the caller).
@@ -27,7 +60,56 @@ class LinkIndex {
   // First TopicNames entry whose name in upper case equals `upper_name`.
   int TopicWithUpperName(std::string_view upper_name) const;
 
-  // (The registration's own structures for FindOrAddLink live here too.)
+ private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using TextMap = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
+
+  // Rows that share one trimmed NodeName.
+  struct Group {
+    std::vector<int> rows;  // ascending
+    int empty_label = 0;    // bucket of its rows with an empty Label
+    int empty_title = 0;    // bucket of its rows with an empty Title
+  };
+  // What the index knows of one row.
+  struct RowState {
+    int group = 0;
+    int label_bucket = 0;
+    int title_bucket = 0;
+  };
+  // A set of rows kept as a min-heap. An entry is current only while the
+  // row's state still names this bucket; others are dropped when they reach
+  // the top, so a row can leave a bucket in constant time.
+  using Bucket = std::vector<int>;
+
+  int GroupOf(std::string_view trimmed_node);
+  int NewBucket();
+  // The bucket of the rows of `group` whose column (kind 'L' or 'T') is
+  // non-empty and trims to `trimmed`; 0 when there is none and `create` is
+  // false.
+  int TextBucket(int group, char kind, std::string_view trimmed, bool create);
+  // The lowest current row of a bucket, or 0.
+  int Lowest(int bucket, bool label);
+  void Place(int row, int bucket, bool label);
+  int LabelBucketFor(int group, std::string_view label);
+  int TitleBucketFor(int group, std::string_view title);
+
+  // Matching structures, live while registration runs. Index 0 of each
+  // vector is unused.
+  TextMap group_of_;
+  std::vector<Group> groups_{Group{}};
+  std::vector<RowState> rows_{RowState{}};
+  std::vector<Bucket> buckets_{Bucket{}};
+  TextMap bucket_of_;  // group number, kind and trimmed text -> bucket
+  std::string key_;    // scratch for bucket keys
+
+  // Lookups, built at the end of a successful registration.
+  TextMap row_by_trimmed_label_;
+  TextMap row_by_node_name_;
+  TextMap row_by_trimmed_title_;
+  TextMap topic_by_upper_name_;
 };
 
 }  // namespace hytra
