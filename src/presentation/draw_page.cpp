@@ -85,6 +85,12 @@ void DrawPage(HytraRecord& r, int first_line, int first_column) {
   const Ref text_area(kViewerWindow, kTextArea);
   const int h = tk.Get(text_area, Prop::kInteriorHeight);
   const int w = tk.Get(text_area, Prop::kInteriorWidth);
+  // Reaching a window that was not loaded runs its load handler, which
+  // resizes PageLines.
+  if (r.PageLines.Count() != n) {
+    DrawPage(r, first_line, first_column);
+    return;
+  }
   const int last = std::min(first_line + h, n);
   int pad = h + first_line + r.ButtonBarHeight - last;
   const auto from = static_cast<std::size_t>(first_column - 1);

@@ -100,6 +100,11 @@ void HytraShowTopic(HytraRecord& r, std::string& name) {
     return;
   }
 
+  // The window's load handler resizes PageLines: a window released since
+  // the last topic is loaded again before the page is filled, not after.
+  const Ref window(kViewerWindow);
+  tk.Get(window, Prop::kWindowState);
+
   LineReader* reader = r.files.Get(r.GuideFile);
   const int line_count = r.TopicSpans[i].LineCount;
   bool filled = false;
@@ -113,7 +118,6 @@ void HytraShowTopic(HytraRecord& r, std::string& name) {
     return;
   }
 
-  const Ref window(kViewerWindow);
   const Ref text_area(kViewerWindow, kTextArea);
   const Ref hsc(kViewerWindow, kHScrollBar);
   const Ref vsc(kViewerWindow, kVScrollBar);
