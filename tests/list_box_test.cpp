@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/headless_backend.h"
+#include "toolkit/toolkit.h"
+
+namespace toolkit {
+namespace {
+
+// A dialog with a list, a default OK button and a cancel button, placed so
+// that the list's first line is on screen row 6 from column 13.
+constexpr int kListX = 12;  // the list's frame on the screen
+constexpr int kListY = 5;
+constexpr int kRows = 12;  // lines the list shows
+
+WindowDesc ListDialog(bool sorted, std::vector<std::string>* log) {
+  WindowDesc w;
+  w.name = "frmList";
+  w.caption = "Search";
+  w.left = 10;
+  w.top = 2;
+  w.width = 55;
+  w.height = 18;
+
+  ControlDesc list;
+  list.number = 1;
+  list.name = "lstItems";
+  list.kind = Kind::kListBox;
+  list.left = 1;
+  list.top = 2;
+  list.width = 37;
+  list.height = 14;
+  list.sorted = sorted;
+  list.tab_stop = true;
+  list.tab_order = 1;
+  list.on.double_clicked = [log](int line) { log->push_back("double " + std::to_string(line)); };
+  w.controls.push_back(list);
+
+  ControlDesc ok;
+  ok.number = 2;
+  ok.name = "cmdOK";
+  ok.kind = Kind::kButton;
+  ok.caption = "OK";
+  ok.left = 40;
+  ok.top = 2;
+  ok.width = 12;
+  ok.height = 3;
+  ok.tab_stop = true;
+  ok.tab_order = 3;
+  ok.is_default = true;
+  ok.on.clicked = [log](int) { log->push_back("ok"); };
+  w.controls.push_back(ok);
+
+  ControlDesc cancel = ok;
+  cancel.number = 3;
+  cancel.name = "cmdCancel";
+  cancel.caption = "Cancel";
+  cancel.top = 5;
+  cancel.tab_order = 4;
+  cancel.is_default = false;
+  cancel.is_cancel = true;
+  cancel.on.clicked = [log](int) { log->push_back("cancel"); };
+  w.controls.push_back(cancel);
+  return w;
+}
+
+struct ListBoxTest : ::testing::Test {
+  HeadlessBackend screen{80, 25};
+  Toolkit tk{screen};
+  std::vector<std::string> log;
+  const Ref list{"frmList", "lstItems"};
+
+  void Make(bool sorted) { tk.RegisterWindow(ListDialog(sorted, &log)); }
+  void Fill(int n) {
+    for (int i = 0; i < n; ++i) {
+      tk.AddLine(list, "Line " + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    }
+  }
+  std::vector<std::string> Lines() {
+    std::vector<std::string> out;
+    for (int i = 0; i < tk.Get(list, Prop::kListCount); ++i) out.push_back(tk.ListLine(list, i));
+    return out;
+  }
+  // The text of the list's visible line `row`, without trailing blanks.
+  std::string Shown(int row) {
+    std::string s = screen.Text(kListX + 1, kListY + 1 + row, 35);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  }
+  // The background colour of the visible line `row`, as a hex digit.
+  char ShownBack(int row) { return screen.Background(kListY + 1 + row)[kListX + 1]; }
+  void Run() { tk.Show("frmList", true); }  // until the script runs out
+};
+
+TEST_F(ListBoxTest, SortedListFilesLinesCaseBlindWithAnEqualLineFirst) {
+  Make(true);
+  EXPECT_EQ(tk.AddLine(list, "pear"), 0);
+  EXPECT_EQ(tk.AddLine(list, "Apple"), 0);
+  EXPECT_EQ(tk.AddLine(list, "banana"), 1);
+  EXPECT_EQ(tk.AddLine(list, "apple"), 0);  // equal to "Apple" ignoring case: before it
+  EXPECT_EQ(tk.AddLine(list, "Banana split"), 3);
+  EXPECT_EQ(tk.AddLine(list, "PEAR"), 4);
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"apple", "Apple", "banana", "Banana split", "PEAR", "pear"}));
+}
+
+TEST_F(ListBoxTest, SortedListComparesIsoLatin1LettersWithoutCase) {
+  Make(true);
+  tk.AddLine(list, "\xe9t\xe9");  // été
+  tk.AddLine(list, "Zebra");
+  tk.AddLine(list, "\xc9t\xe9");   // Été: equal ignoring case, goes first
+  tk.AddLine(list, "\xe9tagere");  // étagere: A comes before É
+  // É (201) sorts after Z, as in the character set.
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Zebra", "\xe9tagere", "\xc9t\xe9", "\xe9t\xe9"}));
+}
+
+TEST_F(ListBoxTest, UnsortedListKeepsTheOrderOfAdding) {
+  Make(false);
+  EXPECT_EQ(tk.AddLine(list, "pear"), 0);
+  EXPECT_EQ(tk.AddLine(list, "Apple"), 1);
+  EXPECT_EQ(tk.AddLine(list, "apple"), 2);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"pear", "Apple", "apple"}));
+}
+
+TEST_F(ListBoxTest, AddingBeforeTheSelectedLineKeepsItSelected) {
+  Make(true);
+  tk.AddLine(list, "m");
+  tk.Set(list, Prop::kListIndex, 0);
+  tk.AddLine(list, "a");
+  EXPECT_EQ(tk.Get(list, Prop::kListIndex), 1);
+  EXPECT_EQ(tk.GetText(list, TextProp::kText), "m");
+}
+
+TEST_F(ListBoxTest, TextIsTheSelectedLineAndEmptyWithoutOne) {
+  Make(false);
+  Fill(3);
+  EXPECT_EQ(tk.Get(list, Prop::kListIndex), -1);
+  EXPECT_EQ(tk.GetText(list, TextProp::kText), "");
+  tk.Set(list, Prop::kListIndex, 2);
+  EXPECT_EQ(tk.GetText(list, TextProp::kText), "Line 02");
+}
+
+TEST_F(ListBoxTest, SelectedLineScrollsIntoViewAndIsHighlighted) {
+  Make(false);
+  Fill(40);
+  tk.Set(list, Prop::kListIndex, 30);
+  Run();
+  // Line 30 is now the last visible line.
+  EXPECT_EQ(Shown(kRows - 1), "Line 30");
+  EXPECT_EQ(Shown(0), "Line 19");
+  EXPECT_EQ(ShownBack(kRows - 1), '1');  // the selection's background
+  EXPECT_EQ(ShownBack(kRows - 2), '7');
+  // Back up above the view: it scrolls so the line is first.
+  tk.Set(list, Prop::kListIndex, 5);
+  Run();
+  EXPECT_EQ(Shown(0), "Line 05");
+  EXPECT_EQ(ShownBack(0), '1');
+}
+
+TEST_F(ListBoxTest, CursorKeysMoveTheSelectionAndScroll) {
+  Make(false);
+  Fill(40);
+  struct Step {
+    int key;
+    int want_index;
+    std::string want_first_shown;
+  };
+  const Step steps[] = {
+      {key::kDown, 0, "Line 00"},      {key::kDown, 1, "Line 00"},  {key::kPageDown, 12, "Line 01"},
+      {key::kPageDown, 23, "Line 12"}, {key::kUp, 22, "Line 12"},   {key::kPageUp, 11, "Line 11"},
+      {key::kEnd, 39, "Line 28"},      {key::kDown, 39, "Line 28"}, {key::kHome, 0, "Line 00"},
+      {key::kUp, 0, "Line 00"},
+  };
+  for (const Step& s : steps) {
+    screen.PushKey(s.key);
+    Run();
+    EXPECT_EQ(tk.Get(list, Prop::kListIndex), s.want_index) << "after key " << s.key;
+    EXPECT_EQ(Shown(0), s.want_first_shown) << "after key " << s.key;
+  }
+}
+
+TEST_F(ListBoxTest, CursorKeysOnAnEmptyListDoNothing) {
+  Make(false);
+  screen.PushKey(key::kDown);
+  screen.PushKey(key::kEnd);
+  Run();
+  EXPECT_EQ(tk.Get(list, Prop::kListIndex), -1);
+}
+
+TEST_F(ListBoxTest, AClickSelectsTheLineUnderIt) {
+  Make(false);
+  Fill(5);
+  screen.PushClick(kListX + 4, kListY + 1 + 3);
+  Run();
+  EXPECT_EQ(tk.Get(list, Prop::kListIndex), 3);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(ShownBack(3), '1');
+}
+
+TEST_F(ListBoxTest, AClickBelowTheLastLineSelectsNothing) {
+  Make(false);
+  Fill(3);
+  screen.PushClick(kListX + 4, kListY + 1 + 6);
+  Run();
+  EXPECT_EQ(tk.Get(list, Prop::kListIndex), -1);
+}
+
+TEST_F(ListBoxTest, ADoubleClickSelectsAndRaisesDoubleClicked) {
+  Make(false);
+  Fill(20);
+  tk.Set(list, Prop::kListIndex, 15);  // scrolled: line 4 shows first
+  const int y = kListY + 1 + 2;        // the third visible line: Line 06
+  screen.PushClick(kListX + 4, y);
+  screen.Push(Event::Mouse(MouseAction::kDoubleClick, kListX + 4, y));
+  screen.Push(Event::Mouse(MouseAction::kRelease, kListX + 4, y));
+  Run();
+  EXPECT_EQ(tk.Get(list, Prop::kListIndex), 6);
+  EXPECT_EQ(log, (std::vector<std::string>{"double 6"}));
+}
+
+TEST_F(ListBoxTest, ItsScrollBarScrollsWithoutChangingTheSelection) {
+  Make(false);
+  Fill(40);
+  tk.Set(list, Prop::kListIndex, 0);
+  Run();
+  const int bar_x = kListX + 36;  // the list's right frame column
+  EXPECT_EQ(screen.Text(bar_x, kListY + 1, 1), "▲");
+  EXPECT_EQ(screen.Text(bar_x, kListY + kRows, 1), "▼");
+  screen.PushClick(bar_x, kListY + kRows);  // the down arrow
+  screen.PushClick(bar_x, kListY + kRows);
+  Run();
+  EXPECT_EQ(Shown(0), "Line 02");
+  EXPECT_EQ(tk.Get(list, Prop::kListIndex), 0);
+  screen.PushClick(bar_x, kListY + 1);  // the up arrow
+  Run();
+  EXPECT_EQ(Shown(0), "Line 01");
+  EXPECT_EQ(tk.Get(list, Prop::kListIndex), 0);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ListBoxTest, ItsScrollBarTroughPagesAndItsThumbDrags) {
+  Make(false);
+  Fill(40);
+  const int bar_x = kListX + 36;
+  screen.PushClick(bar_x, kListY + 8);  // the trough below the thumb
+  Run();
+  EXPECT_EQ(Shown(0), "Line 11");
+  // Drag the thumb (now part way down) to the bottom of the track.
+  const std::string column = [&] {
+    std::string cells;
+    for (int y = kListY + 2; y < kListY + kRows; ++y) cells += screen.Text(bar_x, y, 1);
+    return cells;
+  }();
+  const std::size_t thumb = column.find("█");
+  ASSERT_NE(thumb, std::string::npos);
+  const int thumb_y = kListY + 2 + static_cast<int>(thumb / std::string("█").size());
+  screen.Push(Event::Mouse(MouseAction::kPress, bar_x, thumb_y));
+  screen.Push(Event::Mouse(MouseAction::kDrag, bar_x + 3, kListY + kRows - 1));
+  screen.Push(Event::Mouse(MouseAction::kRelease, bar_x + 3, kListY + kRows - 1));
+  Run();
+  EXPECT_EQ(Shown(0), "Line 28");  // the last page
+  EXPECT_EQ(tk.Get(list, Prop::kListIndex), -1);
+}
+
+TEST_F(ListBoxTest, TheWheelScrollsTheListByThree) {
+  Make(false);
+  Fill(40);
+  screen.Push(Event::Mouse(MouseAction::kWheelDown, kListX + 4, kListY + 3));
+  screen.Push(Event::Mouse(MouseAction::kWheelDown, kListX + 4, kListY + 3));
+  screen.Push(Event::Mouse(MouseAction::kWheelUp, kListX + 4, kListY + 3));
+  Run();
+  EXPECT_EQ(Shown(0), "Line 03");
+}
+
+TEST_F(ListBoxTest, ADisabledListIgnoresClicksAndKeys) {
+  Make(false);
+  Fill(5);
+  tk.Set(list, Prop::kEnabled, 0);
+  screen.PushClick(kListX + 4, kListY + 2);
+  screen.PushKey(key::kDown);
+  Run();
+  EXPECT_EQ(tk.Get(list, Prop::kListIndex), -1);
+}
+
+TEST_F(ListBoxTest, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
+  Make(false);
+  Fill(3);
+  screen.PushKey(key::kDown);
+  screen.PushChar(13);
+  screen.PushChar(27);
+  Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"ok", "cancel"}));
+  EXPECT_EQ(tk.Get(list, Prop::kListIndex), 0);
+}
+
+TEST_F(ListBoxTest, EnterOrSpaceOnAFocusedButtonPressesThatButton) {
+  Make(false);
+  screen.PushKey(key::kTab);
+  screen.PushKey(key::kTab);  // to Cancel
+  screen.PushChar(13);
+  screen.PushChar(' ');
+  Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"cancel", "cancel"}));
+}
+
+TEST_F(ListBoxTest, FocusMovesByTabOrderAndIsDrawn) {
+  Make(false);
+  Fill(3);
+  Run();
+  // The list has the focus first: a double frame.
+  EXPECT_EQ(screen.Text(kListX, kListY, 1), "╔");
+  EXPECT_EQ(screen.Text(kListX + 39, kListY, 1), "┌");  // OK's frame
+  screen.PushKey(key::kTab);
+  Run();
+  EXPECT_TRUE(tk.HasFocus(Ref("frmList", "cmdOK")));
+  EXPECT_EQ(screen.Text(kListX, kListY, 1), "┌");
+  EXPECT_EQ(screen.Text(kListX + 39, kListY, 1), "╔");
+  screen.PushKey(key::kTab, kShift);
+  screen.PushKey(key::kTab, kShift);
+  Run();
+  EXPECT_TRUE(tk.HasFocus(Ref("frmList", "cmdCancel")));
+}
+
+TEST_F(ListBoxTest, ADisabledButtonIsDimmedAndIgnoresClicksKeysAndAccessKeys) {
+  Make(false);
+  tk.SetText(Ref("frmList", "cmdCancel"), TextProp::kCaption, "&Cancel");
+  tk.Set(Ref("frmList", "cmdCancel"), Prop::kEnabled, 0);
+  const int x = kListX + 39 + 4;  // inside the Cancel button
+  const int y = kListY + 3 + 1;
+  screen.PushClick(x, y);
+  screen.PushChar('c', kAlt);
+  screen.PushChar(27);
+  screen.PushKey(key::kTab);
+  screen.PushKey(key::kTab);
+  Run();
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(tk.HasFocus(Ref("frmList", "cmdCancel")));
+  // The caption is in the disabled colour (8); OK's is not.
+  const std::string cancel_fg = screen.Foreground(y);
+  const std::string ok_fg = screen.Foreground(kListY + 1);
+  const std::size_t caption_x = static_cast<std::size_t>(kListX + 39 + 3);
+  EXPECT_EQ(screen.Text(static_cast<int>(caption_x), y, 6), "Cancel");
+  EXPECT_EQ(cancel_fg[caption_x], '8');
+  EXPECT_NE(ok_fg[caption_x + 2], '8');
+}
+
+}  // namespace
+}  // namespace toolkit

@@ -2,6 +2,7 @@
 // resizes, delivered to the active window (a modal one while it is up).
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "toolkit/charset.h"
 #include "toolkit/runtime.h"
@@ -30,6 +31,7 @@ enum Part {
   kTextBoxPart,
   kStripPart,
   kLabelPart,
+  kInnerThumb,  // the thumb of a list's or text box's own scroll bar
 };
 
 struct Hit {
@@ -44,6 +46,15 @@ constexpr int kWheelStep = 3;
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// Which part of a scroll bar of `length` cells, arrows included, lies
+// `along` cells from its start.
+Part BarPart(int along, int length, int min, int max, int value) {
+  if (along <= 0) return kArrowLess;
+  if (along >= length - 1) return kArrowMore;
+  const int thumb = 1 + ThumbOffset(length - 2, min, max, value);
+  return along < thumb ? kTroughLess : (along > thumb ? kTroughMore : kThumbPart);
+}
+
 Hit ScrollHit(Window& w, Control& c, int sx, int sy) {
   Rect r = w.ControlRect(c);
   const bool vertical = c.d.kind == Kind::kVScrollBar;
@@ -52,15 +63,78 @@ Hit ScrollHit(Window& w, Control& c, int sx, int sy) {
   Hit h;
   h.control = &c;
   h.x = along;
-  if (along <= 0) {
-    h.part = kArrowLess;
-  } else if (along >= length - 1) {
-    h.part = kArrowMore;
-  } else {
-    const int thumb = 1 + ThumbOffset(length - 2, c.d.min, c.d.max, c.d.value);
-    h.part = along < thumb ? kTroughLess : (along > thumb ? kTroughMore : kThumbPart);
-  }
+  h.part = BarPart(along, length, c.d.min, c.d.max, c.d.value);
   return h;
+}
+
+// The scroll bar a list box or a text box draws in its own frame: it moves
+// the view, not a value of its own.
+struct InnerBar {
+  bool vertical = true;
+  int along = 0;   // the cell of the bar at the point asked about
+  int length = 0;  // cells, arrows included
+  int max = 0;     // the view's first line (or column) runs from 0 to max
+  int value = 0;
+  int page = 1;
+};
+
+int WidestLine(const std::vector<TextLine>& lines) {
+  int widest = 0;
+  for (const TextLine& l : lines) widest = std::max(widest, l.length);
+  return widest;
+}
+
+// The inner scroll bar under the cell (x, y) of a list or text box,
+// counted from the control's top-left cell.
+std::optional<InnerBar> InnerBarAt(const Control& c, int x, int y) {
+  const int w = c.d.width;
+  const int h = c.d.height;
+  if (c.d.kind == Kind::kListBox) {
+    const int rows = c.InteriorHeight();
+    const int count = static_cast<int>(c.lines.size());
+    if (count <= rows || h <= 2 || x != w - 1 || y < 1 || y > h - 2) return std::nullopt;
+    return InnerBar{.vertical = true, .along = y - 1, .length = h - 2, .max = count - rows,
+                    .value = c.list_top, .page = std::max(1, rows - 1)};
+  }
+  if (c.d.kind != Kind::kTextBox || !c.d.border) return std::nullopt;
+  const std::vector<TextLine> lines = SplitTextLines(c.d.text);
+  if (c.d.v_scroll_bar && h > 2 && x == w - 1 && y >= 1 && y <= h - 2) {
+    const int rows = c.InteriorHeight();
+    return InnerBar{.vertical = true, .along = y - 1, .length = h - 2,
+                    .max = std::max(0, static_cast<int>(lines.size()) - rows),
+                    .value = c.view_top, .page = std::max(1, rows)};
+  }
+  if (c.d.h_scroll_bar && w > 2 && y == h - 1 && x >= 1 && x <= w - 2) {
+    const int cols = c.InteriorWidth();
+    return InnerBar{.vertical = false, .along = x - 1, .length = w - 2,
+                    .max = std::max(0, WidestLine(lines) - cols + 1), .value = c.view_left,
+                    .page = std::max(1, cols)};
+  }
+  return std::nullopt;
+}
+
+void SetInnerView(Control& c, const InnerBar& bar, int value) {
+  value = std::clamp(value, 0, bar.max);
+  if (c.d.kind == Kind::kListBox) {
+    c.list_top = value;
+  } else if (bar.vertical) {
+    c.view_top = value;
+  } else {
+    c.view_left = value;
+  }
+}
+
+// A press on an inner scroll bar. True when it landed on the thumb, which
+// the mouse may then drag.
+bool PressInnerBar(Control& c, const InnerBar& bar) {
+  switch (BarPart(bar.along, bar.length, 0, bar.max, bar.value)) {
+    case kArrowLess: SetInnerView(c, bar, bar.value - 1); break;
+    case kArrowMore: SetInnerView(c, bar, bar.value + 1); break;
+    case kTroughLess: SetInnerView(c, bar, bar.value - bar.page); break;
+    case kTroughMore: SetInnerView(c, bar, bar.value + bar.page); break;
+    default: return true;
+  }
+  return false;
 }
 
 Hit HitTest(Toolkit& tk, Window& w, int sx, int sy) {
@@ -280,6 +354,10 @@ void Toolkit::DispatchChar(Window& w, const Event& e) {
     return;
   }
   Control* focus = w.focus != nullptr && w.focus->CanFocus() ? w.focus : nullptr;
+  if (code == ' ' && focus != nullptr && focus->d.kind == Kind::kButton) {
+    Click(w, *focus, 0);  // Space presses the focused button, as Enter does
+    return;
+  }
   if (code == 13 || code == 27) {
     if (code == 13 && focus != nullptr && focus->d.kind == Kind::kButton) {
       Click(w, *focus, 0);
@@ -434,31 +512,36 @@ void Toolkit::DispatchMouse(const Event& e) {
           if (c->CanFocus()) w.focus = c;
           break;
         case kListPart: {
+          if (!c->d.enabled) break;
           if (c->CanFocus()) w.focus = c;
+          if (const std::optional<InnerBar> bar = InnerBarAt(*c, hit.x, hit.y)) {
+            if (PressInnerBar(*c, *bar)) {
+              capture_part_ = kInnerThumb;
+              capture_element_ = bar->vertical ? 0 : 1;
+            }
+            break;
+          }
           const int line = c->list_top + hit.y - 1;
-          if (hit.y >= 1 && hit.y <= c->InteriorHeight() && line >= 0 &&
+          if (hit.x >= 1 && hit.x <= c->InteriorWidth() && hit.y >= 1 &&
+              hit.y <= c->InteriorHeight() && line >= 0 &&
               line < static_cast<int>(c->lines.size())) {
             c->list_index = line;
             if (e.mouse == MouseAction::kDoubleClick && c->d.on.double_clicked) {
               c->d.on.double_clicked(line);
             }
-          } else if (hit.x == c->d.width - 1 &&
-                     static_cast<int>(c->lines.size()) > c->InteriorHeight()) {
-            // The list's own scroll bar.
-            const int rows = c->InteriorHeight();
-            const int max = static_cast<int>(c->lines.size()) - rows;
-            if (hit.y <= 1) {
-              c->list_top = std::max(0, c->list_top - 1);
-            } else if (hit.y >= c->d.height - 2) {
-              c->list_top = std::min(max, c->list_top + 1);
-            } else {
-              c->list_top = ValueAtOffset(c->d.height - 4, 0, max, hit.y - 2);
-            }
           }
           break;
         }
         case kTextBoxPart:
+          if (!c->d.enabled) break;
           if (c->CanFocus()) w.focus = c;
+          if (const std::optional<InnerBar> bar = InnerBarAt(*c, hit.x, hit.y)) {
+            if (PressInnerBar(*c, *bar)) {
+              capture_part_ = kInnerThumb;
+              capture_element_ = bar->vertical ? 0 : 1;
+            }
+            break;
+          }
           c->caret = TextOffsetAt(*c, hit.x, hit.y);
           if ((e.shift & kShift) == 0) c->anchor = c->caret;
           break;
@@ -479,6 +562,19 @@ void Toolkit::DispatchMouse(const Event& e) {
         const Rect r = w.ControlRect(c);
         c.caret = TextOffsetAt(c, e.x - (w.d.left + 1 + r.x), e.y - (w.d.top + 1 + r.y));
         EnsureCaretVisible(c);
+      } else if (capture_part_ == kInnerThumb) {
+        // The bar is found again from where the press was; the pointer may
+        // have left it sideways.
+        const Rect r = w.ControlRect(c);
+        const int x = e.x - (w.d.left + 1 + r.x);
+        const int y = e.y - (w.d.top + 1 + r.y);
+        const bool vertical = capture_element_ != 1;
+        const std::optional<InnerBar> bar =
+            vertical ? InnerBarAt(c, c.d.width - 1, 1) : InnerBarAt(c, 1, c.d.height - 1);
+        if (bar) {
+          const int along = vertical ? y - 1 : x - 1;
+          SetInnerView(c, *bar, ValueAtOffset(bar->length - 2, 0, bar->max, along - 1));
+        }
       } else if (capture_part_ == kButtonPart) {
         c.pressed = hit.control == &c && c.d.enabled ? -1 : -2;
       } else if (capture_part_ == kElementPart) {
