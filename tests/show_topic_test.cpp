@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "driver/convert_line_ends.h"
+#include "test_support.h"
+#include "toolkit/toolkit.h"
+#include "viewer/hytra.h"
+#include "viewer/viewer_window.h"
+
+namespace hytra {
+namespace {
+
+using toolkit::Prop;
+using toolkit::Ref;
+using toolkit::TextProp;
+
+std::string Page(std::string text) {
+  text.resize(static_cast<std::size_t>(kPageWidth), ' ');
+  return text;
+}
+
+const Ref kWindow(kViewerWindow);
+const Ref kHsc(kViewerWindow, kHScrollBar);
+const Ref kVsc(kViewerWindow, kVScrollBar);
+
+Ref Element(int e) { return Ref(kViewerWindow, kButtonBar, e); }
+
+// Three topics linked from the first, and a link to a node that is missing.
+constexpr const char* kGuide =
+    "@DATABASE \"Test Guide\"\n"
+    "@NODE main \"Main Page\"\n"
+    "Welcome.\n"
+    "@{\" Intro \" link intro} @{\"Chapter\" link chap} @{\"Missing\" link nowhere}\n"
+    "@ENDNODE\n"
+    "@NODE intro \"Introduction\"\n"
+    "Intro text\n"
+    "@ENDNODE\n"
+    "@NODE chap \"Chapter One\"\n"
+    "Chapter text\n"
+    "@ENDNODE\n";
+
+class ShowTopicTest : public ::testing::Test {
+ protected:
+  explicit ShowTopicTest(int columns = 80, int rows = 25) : v_(columns, rows) {
+    RegisterViewerWindows(v_.r);
+  }
+  // Converts and registers `guide` as the program's start-up does.
+  void Register(const std::string& guide) {
+    dir_.Write("doc.guide", guide);
+    v_.r.DocumentName = "doc.guide";
+    int failed = 0;
+    ConvertLineEnds(v_.r, failed);
+    ASSERT_EQ(failed, 0);
+    int registered = 0;
+    HytraRegister(v_.r, registered);
+    ASSERT_NE(registered, 0);
+    messages_ = v_.tk.MessagesShown().size();
+  }
+  std::string Show(std::string name) {
+    HytraShowTopic(v_.r, name);
+    return name;
+  }
+  std::string Caption() { return v_.tk.GetText(kWindow, TextProp::kCaption); }
+  // Messages shown since the registration.
+  std::vector<std::string> NewMessages() {
+    const auto& all = v_.tk.MessagesShown();
+    return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(messages_),
+                                    all.end());
+  }
+  bool Enabled(int e) { return v_.tk.Get(Element(e), Prop::kEnabled) != 0; }
+
+  testing::ScratchDir dir_;
+  testing::Viewer v_;
+  std::size_t messages_ = 0;
+};
+
+TEST_F(ShowTopicTest, TheFirstTopicByItsExactNameHasTheDatabaseTitle) {
+  Register(kGuide);
+  EXPECT_EQ(Show("main"), "main");
+  EXPECT_TRUE(NewMessages().empty());
+  EXPECT_TRUE(v_.tk.IsVisible(kViewerWindow));
+  EXPECT_EQ(Caption(), "Test Guide");
+  ASSERT_EQ(v_.r.PageLines.Count(), 2);
+  EXPECT_EQ(v_.r.PageLines[1], Page("Welcome."));
+  EXPECT_EQ(v_.r.PageWidth, 80);
+  EXPECT_EQ(v_.r.HistoryCount, 1);
+  EXPECT_EQ(v_.r.TopicHistory[1], "main");
+  EXPECT_EQ(v_.r.TopLine, 1);
+  EXPECT_EQ(v_.r.LeftColumn, 1);
+  v_.tk.Present();
+  EXPECT_EQ(v_.screen.Text(1, 5, 15), "◄Intro► ◄Chapte");
+}
+
+TEST_F(ShowTopicTest, TheFirstNameInAnotherLetterCaseIsFoundWithoutACaption) {
+  Register(kGuide);
+  EXPECT_EQ(Show("MAIN"), "MAIN");
+  EXPECT_TRUE(NewMessages().empty());
+  EXPECT_EQ(Caption(), "");
+  // The history holds the name as the index spells it.
+  EXPECT_EQ(v_.r.TopicHistory[1], "main");
+  EXPECT_EQ(v_.r.PageLines[1], Page("Welcome."));
+}
+
+TEST_F(ShowTopicTest, NamesResolveThroughTheLinkDirectory) {
+  Register(kGuide);
+  struct Case {
+    std::string name;
+    std::string node;
+    std::string caption;
+  };
+  const Case cases[] = {
+      // Trimmed labels, blanks only.
+      {"Intro", "intro", "Introduction"},
+      {" Intro ", "intro", "Introduction"},
+      {"  Intro", "intro", "Introduction"},
+      {"Chapter", "chap", "Chapter One"},
+      // Containment in the stored label: a label shown shorter still
+      // resolves, and the first row in directory order wins.
+      {"hapte", "chap", "Chapter One"},
+      {"t", "intro", "Introduction"},
+      // A node name that is no label: found by name, no caption.
+      {"chap", "chap", ""},
+      {"CHAP", "CHAP", ""},
+      // Letter case counts in the containment search as well.
+      {"Chap", "chap", "Chapter One"},
+      // An empty name takes the first row with an empty label: the first
+      // topic's own row.
+      {"", "main", "Main Page"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Show(c.name), c.node) << "name '" << c.name << "'";
+    EXPECT_EQ(Caption(), c.caption) << "name '" << c.name << "'";
+  }
+  EXPECT_TRUE(NewMessages().empty());
+}
+
+TEST_F(ShowTopicTest, UnknownTopicsAreReportedAndChangeNothing) {
+  Register(kGuide);
+  Show("Intro");
+  const int history = v_.r.HistoryCount;
+  // A label whose node is missing: the message quotes the node, and the
+  // caller's text holds it.
+  EXPECT_EQ(Show("Missing"), "nowhere");
+  // A text that is nothing at all is quoted as given.
+  EXPECT_EQ(Show("zzz"), "zzz");
+  EXPECT_EQ(NewMessages(), (std::vector<std::string>{"Hytra: Hytra topic 'nowhere' not found.",
+                                                     "Hytra: Hytra topic 'zzz' not found."}));
+  EXPECT_EQ(v_.r.HistoryCount, history);
+  EXPECT_EQ(v_.r.PageLines[1], Page("Intro text"));
+  EXPECT_EQ(Caption(), "Introduction");
+}
+
+TEST_F(ShowTopicTest, AnEmptyNameWithNothingToResolveItIsRefused) {
+  // Two blanks after @NODE give an empty node name, and its row an empty
+  // NodeName.
+  Register("@NODE  odd\nx\n@ENDNODE\n");
+  EXPECT_EQ(Show(""), "");
+  EXPECT_EQ(NewMessages(), std::vector<std::string>{"Hytra: A Hytra topic must be supplied"});
+  EXPECT_EQ(v_.r.HistoryCount, 0);
+}
+
+TEST_F(ShowTopicTest, NothingRegistered) {
+  EXPECT_EQ(Show("main"), "main");
+  ASSERT_EQ(v_.tk.MessagesShown().size(), 1u);
+  EXPECT_EQ(v_.tk.MessagesShown()[0],
+            "Hytra: You must call the HytraRegister procedure before calling HytraShowTopic.");
+  EXPECT_FALSE(v_.tk.IsVisible(kViewerWindow));
+}
+
+TEST_F(ShowTopicTest, AReleasedDocumentIsRegisteredAgain) {
+  Register(kGuide);
+  Show("main");
+  Show("intro");
+  v_.r.ReleaseOnClose = 2;
+  ASSERT_TRUE(v_.tk.Unload(kViewerWindow));
+  ASSERT_EQ(v_.r.GuideFile, 0);
+  EXPECT_EQ(Show("Chapter"), "chap");
+  EXPECT_TRUE(NewMessages().empty());
+  EXPECT_NE(v_.r.GuideFile, 0);
+  EXPECT_TRUE(v_.tk.IsVisible(kViewerWindow));
+  EXPECT_EQ(Caption(), "Chapter One");
+  // The registration started the history afresh.
+  EXPECT_EQ(v_.r.HistoryCount, 1);
+  EXPECT_EQ(v_.r.TopicHistory[1], "chap");
+  EXPECT_EQ(v_.r.PageLines.Count(), 1);
+  EXPECT_EQ(v_.r.PageLines[1], Page("Chapter text"));
+
+  // Without a working copy to register, the release is final.
+  v_.tk.Unload(kViewerWindow);
+  ASSERT_EQ(v_.r.GuideFile, 0);
+  std::remove("TMPGUIDE");
+  Show("main");
+  ASSERT_FALSE(NewMessages().empty());
+  EXPECT_EQ(NewMessages().back(),
+            "Hytra: You must call the HytraRegister procedure before calling HytraShowTopic.");
+}
+
+TEST_F(ShowTopicTest, ALostWorkingCopyClosesTheViewer) {
+  Register(kGuide);
+  Show("main");
+  v_.r.files.Close(v_.r.GuideFile);  // the number now stands for no file
+  Show("intro");
+  EXPECT_EQ(NewMessages(),
+            std::vector<std::string>{"Hytra: Insufficient memory to display Hytra."});
+  EXPECT_NE(v_.r.CloseRequested, 0);
+  EXPECT_EQ(v_.r.GuideFile, 0);
+  EXPECT_FALSE(v_.tk.IsLoaded(kViewerWindow));
+  EXPECT_EQ(v_.r.HistoryCount, 1);
+}
+
+TEST_F(ShowTopicTest, TabsExpandToMultiplesOfFour) {
+  struct Case {
+    std::string raw;
+    std::string page;
+  };
+  const Case cases[] = {
+      {"\tx", "   x"},
+      {"abcd\te", "abcd   e"},
+      {"a\t\tb", "a      b"},
+      {"ab\tc", "ab c"},
+      {std::string(79, 'y') + "\t", std::string(79, 'y') + " "},
+      // Past column 80 everything is lost, tabs included.
+      {std::string(78, 'y') + "\t\tz", std::string(78, 'y') + "  "},
+      {std::string(85, 'q') + "\tq", std::string(80, 'q')},
+      {"no tabs", "no tabs"},
+  };
+  std::string guide = "@NODE main\n";
+  for (const Case& c : cases) guide += c.raw + "\n";
+  guide += "next line\n@ENDNODE\n";
+  Register(guide);
+  Show("main");
+  ASSERT_EQ(v_.r.PageLines.Count(), static_cast<int>(std::size(cases)) + 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(v_.r.PageLines[static_cast<int>(i) + 1], Page(cases[i].page)) << "raw line " << i + 1;
+  }
+  // A line longer than 80 characters does not spill into the next one.
+  EXPECT_EQ(v_.r.PageLines[static_cast<int>(std::size(cases)) + 1], Page("next line"));
+}
+
+TEST_F(ShowTopicTest, HistoryKeepsTheLastTwentyAndEnablesBackAndHistory) {
+  std::string guide;
+  for (int i = 1; i <= 21; ++i) {
+    guide += "@NODE n" + std::to_string(i) + "\ntext " + std::to_string(i) + "\n@ENDNODE\n";
+  }
+  Register(guide);
+  EXPECT_FALSE(Enabled(2));
+  EXPECT_FALSE(Enabled(3));
+  for (int i = 1; i <= 21; ++i) {
+    Show("n" + std::to_string(i));
+    EXPECT_EQ(Enabled(2), i >= 2) << "after topic " << i;
+    EXPECT_EQ(Enabled(3), i >= 3) << "after topic " << i;
+    EXPECT_EQ(v_.r.HistoryCount, std::min(i, 20)) << "after topic " << i;
+  }
+  for (int k = 1; k <= 20; ++k) EXPECT_EQ(v_.r.TopicHistory[k], "n" + std::to_string(k + 1));
+  // The same topic again is appended again.
+  Show("n21");
+  EXPECT_EQ(v_.r.HistoryCount, 20);
+  EXPECT_EQ(v_.r.TopicHistory[19], "n21");
+  EXPECT_EQ(v_.r.TopicHistory[20], "n21");
+  EXPECT_EQ(v_.r.TopicHistory[1], "n3");
+}
+
+TEST_F(ShowTopicTest, ScrollRangesCaptionAndPageStep) {
+  std::string guide = "@DATABASE \"Long\"\n@NODE long \"Long one\"\n";
+  for (int i = 1; i <= 100; ++i) guide += "line " + std::to_string(i) + "\n";
+  guide += "@ENDNODE\n@NODE short\nonly\n@ENDNODE\n";
+  Register(guide);
+  Show("long");
+  Show("long");  // the text area has its full size from the first show on
+  // 78 by 20: the window's interior less the button bar.
+  EXPECT_EQ(v_.tk.Get(kHsc, Prop::kMin), 1);
+  EXPECT_EQ(v_.tk.Get(kHsc, Prop::kMax), 80 - 78 + 1);
+  EXPECT_EQ(v_.tk.Get(kVsc, Prop::kMin), 1);
+  EXPECT_EQ(v_.tk.Get(kVsc, Prop::kMax), 100 - 20 + 1);
+  EXPECT_EQ(v_.tk.Get(kVsc, Prop::kLargeChange), 20);
+  EXPECT_EQ(v_.tk.Get(kVsc, Prop::kValue), 1);
+  EXPECT_EQ(Caption(), "Long");
+
+  // Scrolled away, the next topic starts at its top again.
+  v_.tk.Set(kVsc, Prop::kValue, 50);
+  ASSERT_EQ(v_.r.TopLine, 50);
+  Show("short");
+  EXPECT_EQ(v_.r.TopLine, 1);
+  EXPECT_EQ(v_.tk.Get(kVsc, Prop::kValue), 1);
+  EXPECT_EQ(v_.tk.Get(kVsc, Prop::kMax), 1);
+  EXPECT_EQ(Caption(), "");
+}
+
+class WideShowTopicTest : public ShowTopicTest {
+ protected:
+  WideShowTopicTest() : ShowTopicTest(100, 25) {}
+};
+
+TEST_F(WideShowTopicTest, ATextAreaWiderThanThePageGivesAHorizontalMaximumOfOne) {
+  Register(kGuide);
+  Show("main");
+  Show("intro");
+  EXPECT_EQ(v_.tk.Get(kHsc, Prop::kMax), 1);
+  EXPECT_EQ(v_.tk.Get(kVsc, Prop::kMax), 1);
+}
+
+TEST_F(ShowTopicTest, AMinimizedWindowIsRestoredAndTheSelectionCleared) {
+  Register(kGuide);
+  Show("main");
+  v_.tk.Set(kWindow, Prop::kWindowState, toolkit::kStateMinimized);
+  v_.r.SelectedLine = 2;
+  v_.r.SelectedColumn = 2;
+  v_.r.SelectedLink = "Intro";
+  Show("chap");
+  EXPECT_EQ(v_.tk.Get(kWindow, Prop::kWindowState), toolkit::kStateNormal);
+  EXPECT_EQ(v_.r.SelectedLine, 0);
+  EXPECT_EQ(v_.r.SelectedColumn, 0);
+  EXPECT_EQ(v_.r.SelectedLink, "Intro");
+}
+
+TEST_F(ShowTopicTest, FollowingTheSelectedLinkLeavesItsNodeName) {
+  Register(kGuide);
+  Show("main");
+  v_.r.SelectedLink = "Intro";  // as shown on the page
+  HytraShowTopic(v_.r, v_.r.SelectedLink);
+  EXPECT_EQ(v_.r.SelectedLink, "intro");
+  EXPECT_EQ(Caption(), "Introduction");
+  EXPECT_EQ(v_.r.TopicHistory[2], "intro");
+}
+
+TEST_F(ShowTopicTest, AnEmptyTopicShowsAnEmptyPage) {
+  Register(
+      "@NODE main\nfirst page text\n@ENDNODE\n@NODE empty \"Nothing\"\n@ENDNODE\n"
+      "@NODE other\nx\n@ENDNODE\n");
+  Show("main");
+  Show("empty");
+  EXPECT_TRUE(NewMessages().empty());
+  EXPECT_TRUE(v_.tk.IsVisible(kViewerWindow));
+  EXPECT_EQ(v_.r.PageLines.Count(), 0);
+  EXPECT_EQ(v_.r.PageWidth, 0);
+  EXPECT_EQ(v_.r.HistoryCount, 2);
+  EXPECT_EQ(v_.r.TopicHistory[2], "empty");
+  EXPECT_TRUE(Enabled(2));
+  EXPECT_EQ(v_.tk.Get(kVsc, Prop::kMax), 1);
+  EXPECT_EQ(v_.tk.Get(kHsc, Prop::kMax), 1);
+  v_.tk.Present();
+  EXPECT_EQ(v_.screen.Text(1, 4, 15), std::string(15, ' '));
+  // And the viewer goes on.
+  Show("other");
+  EXPECT_EQ(v_.r.PageLines[1], Page("x"));
+}
+
+TEST_F(ShowTopicTest, NamesAreComparedInUpperCaseOfTheDocumentCharacterSet) {
+  Register(
+      "@NODE caf\xe9\nwith accent\n@ENDNODE\n"
+      "@NODE a\xf7\ndivided\n@ENDNODE\n");
+  EXPECT_EQ(Show("CAF\xc9"), "CAF\xc9");
+  EXPECT_EQ(v_.r.TopicHistory[1], "caf\xe9");
+  // The division sign has no capital: the multiplication sign is another
+  // character.
+  Show("A\xd7");
+  EXPECT_EQ(NewMessages(), std::vector<std::string>{"Hytra: Hytra topic 'A\xd7' not found."});
+  Show("A\xf7");
+  EXPECT_EQ(v_.r.TopicHistory[2], "a\xf7");
+}
+
+TEST_F(ShowTopicTest, PagesLongerThanSixteenBitsScrollToTheirEnd) {
+  std::string guide = "@NODE big\n";
+  for (int i = 1; i <= 40000; ++i) guide += "row " + std::to_string(i) + "\n";
+  guide += "@ENDNODE\n";
+  Register(guide);
+  Show("big");
+  ASSERT_EQ(v_.r.PageLines.Count(), 40000);
+  const int max = v_.tk.Get(kVsc, Prop::kMax);
+  EXPECT_EQ(max, 40000 - 20 + 1);
+  v_.tk.Set(kVsc, Prop::kValue, max);
+  EXPECT_EQ(v_.r.TopLine, max);
+  v_.tk.Present();
+  EXPECT_EQ(v_.screen.Text(1, 23, 9), "row 40000");
+}
+
+}  // namespace
+}  // namespace hytra
