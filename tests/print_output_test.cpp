@@ -1,0 +1,179 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "driver/script_output.h"
+#include "test_support.h"
+#include "viewer/hytra.h"
+
+namespace hytra {
+namespace {
+
+struct Printed {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Printed Print(const std::string& topic, const std::string& file) {
+  std::ostringstream out;
+  std::ostringstream err;
+  Printed p;
+  p.status = RunPrint(topic, file, out, err);
+  p.out = out.str();
+  p.err = err.str();
+  return p;
+}
+
+constexpr const char* kGuide =
+    "@DATABASE \"Printed\"\n"
+    "@NODE main \"Main\"\n"
+    "@TOC main\n"
+    "  Title   \n"
+    "@{\" Intro \" link intro}, @{\"Next\" LINK intro} and @{Bare link intro}\n"
+    "@{b}bold@{ub} @{fg shine}shine@{fg text} @{\" Run \" system \"rm -rf x\"}\n"
+    "\tTabbed\tline\n"
+    "Caf\xe9 \xab\x64\xe9j\xe0 vu\xbb\n"
+    "open @{\" unclosed\" link x\n"
+    "\n"
+    "@ENDNODE\n"
+    "@NODE intro \"Introduction\"\n"
+    "Intro text\n"
+    "@ENDNODE\n"
+    "@NODE empty\n"
+    "@ENDNODE\n";
+
+TEST(PrintOutput, PrintsATopicAsTheViewerShowsIt) {
+  testing::ScratchDir dir;
+  dir.Write("doc.guide", kGuide);
+  const Printed p = Print("main", "doc.guide");
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.err, "");
+  EXPECT_EQ(p.out,
+            "\n"
+            "  Title\n"
+            "◄Intro►, ◄Next► and ◄Bare►\n"
+            "bold shine Run\n"
+            "   Tabbed  line\n"
+            "Café «déjà vu»\n"
+            "open @{\" unclosed\" link x\n"
+            "\n");
+  // The working copy stays, as after a viewer run.
+  EXPECT_TRUE(dir.Exists("TMPGUIDE"));
+}
+
+TEST(PrintOutput, ResolvesTheTopicAsAFollowedLinkWould) {
+  testing::ScratchDir dir;
+  dir.Write("doc.guide", kGuide);
+  for (const std::string topic : {"intro", "INTRO", "Intro", " Intro ", "ntr"}) {
+    const Printed p = Print(topic, "doc.guide");
+    EXPECT_EQ(p.status, 0) << topic;
+    EXPECT_EQ(p.out, "Intro text\n") << topic;
+  }
+}
+
+TEST(PrintOutput, LinesBelowTheScreenAreConvertedToo) {
+  testing::ScratchDir dir;
+  std::string guide = "@NODE long\n";
+  for (int i = 1; i <= 60; ++i) guide += "@{\"L" + std::to_string(i) + "\" link long}\n";
+  guide += "@ENDNODE\n";
+  dir.Write("long.guide", guide);
+  const Printed p = Print("long", "long.guide");
+  ASSERT_EQ(p.status, 0);
+  std::string expected;
+  for (int i = 1; i <= 60; ++i) expected += "◄L" + std::to_string(i) + "►\n";
+  EXPECT_EQ(p.out, expected);
+}
+
+TEST(PrintOutput, AnEmptyTopicPrintsNothing) {
+  testing::ScratchDir dir;
+  dir.Write("doc.guide", kGuide);
+  const Printed p = Print("empty", "doc.guide");
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.out, "");
+  EXPECT_EQ(p.err, "");
+}
+
+TEST(PrintOutput, FailuresGoToStandardErrorWithStatusOne) {
+  testing::ScratchDir dir;
+  dir.Write("doc.guide", kGuide);
+  struct Case {
+    std::string topic;
+    std::string file;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"nothing", "doc.guide", "hytra: Hytra topic 'nothing' not found.\n"},
+      {"main", "missing.guide", "hytra: Hytra file " + dir.Path() + "/missing.guide not found.\n"},
+  };
+  for (const Case& c : cases) {
+    const Printed p = Print(c.topic, c.file);
+    EXPECT_EQ(p.status, 1) << c.topic << " in " << c.file;
+    EXPECT_EQ(p.out, "") << c.topic << " in " << c.file;
+    EXPECT_EQ(p.err, c.err) << c.topic << " in " << c.file;
+  }
+}
+
+TEST(PrintOutput, TheProgramTakesTheOption) {
+  testing::ScratchDir dir;
+  dir.Write("doc.guide", kGuide);
+  const testing::CommandResult ok =
+      testing::RunCommand(std::string(HYTRA_BINARY) + " --print Intro doc.guide");
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(ok.out, "Intro text\n");
+  const testing::CommandResult bad =
+      testing::RunCommand(std::string(HYTRA_BINARY) + " --print nothing doc.guide");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "hytra: Hytra topic 'nothing' not found.\n");
+  const testing::CommandResult help = testing::RunCommand(std::string(HYTRA_BINARY) + " --help");
+  EXPECT_NE(help.out.find("--print TOPIC DOCUMENT"), std::string::npos);
+}
+
+// Real documents: the first topic of each prints, and nothing but text and
+// line ends reaches the output.
+TEST(PrintOutput, FirstTopicsOfTheCorpusPrintAsText) {
+  const std::string corpus = testing::CorpusDir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
+  std::vector<std::string> files;
+  if (DIR* d = ::opendir(corpus.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > 4 && name[3] == '-') files.push_back(corpus + "/" + name);
+    }
+    ::closedir(d);
+  }
+  if (files.empty()) GTEST_SKIP() << "no corpus documents";
+  std::sort(files.begin(), files.end());
+  files.resize(std::min<std::size_t>(files.size(), 40));
+  testing::ScratchDir dir;
+  int printed = 0;
+  for (const std::string& file : files) {
+    testing::Viewer v;
+    RegisterViewerWindows(v.r);
+    if (!PrepareDocument(v.r, file)) continue;  // not every file is a valid guide
+    const std::string first = v.r.TopicNames[1];
+    const Printed p = Print(first, file);
+    EXPECT_EQ(p.status, 0) << file << ": " << p.err;
+    EXPECT_EQ(p.err, "") << file;
+    for (char ch : p.out) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c < 32 && c != '\n') {
+        ADD_FAILURE() << file << ": control character " << static_cast<int>(c);
+        break;
+      }
+    }
+    // As many lines as the topic has.
+    const int lines = v.r.TopicSpans[1].LineCount;
+    EXPECT_EQ(static_cast<int>(std::count(p.out.begin(), p.out.end(), '\n')), lines) << file;
+    ++printed;
+  }
+  EXPECT_GT(printed, 0);
+}
+
+}  // namespace
+}  // namespace hytra
