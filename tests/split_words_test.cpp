@@ -1,0 +1,113 @@
+#include "guide/split_words.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace hytra {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct SplitCase {
+  std::string input;
+  Strings words;
+};
+
+const SplitCase kSplitCases[] = {
+    // The directive line and link markup forms.
+    {"@NODE main \"Main title\"", {"@NODE", "main", "Main title"}},
+    {"@NODE main", {"@NODE", "mai"}},
+    {"@{\"Contents\" link main}", {"Contents", "link", "main"}},
+    {"@{\" Next \" link chapter2}", {" Next ", "link", "chapter2"}},
+    {"@{b}", {"@{b"}},
+    {"a  b", {"a", "", ""}},
+    {"a b ", {"a", "b"}},
+    {"", {}},
+    // Blanks.
+    {" ", {""}},
+    {"  ", {"", ""}},
+    {" a ", {"", "a"}},
+    {"x", {""}},
+    {"ab", {"a"}},
+    {"a\tb c", {"a\tb", ""}},
+    // Quotes.
+    {"\"quoted at the end\"", {"quoted at the end"}},
+    {"\"a\"b c", {"a", "", ""}},  // the character after the closing quote is dropped
+    {"pre\"fix\" rest", {"fix", "res"}},
+    {"say \"unclosed here", {"say", "\"unclosed", "her"}},
+    {"\"\" x ", {"", "x"}},
+    {"\"a b\"\"c d\" e", {"a b", "c", "d\"", ""}},
+    {"@{\"Label\" link \"Node name\"}", {"Label", "link", "Node name"}},
+    {"@{\"x\"}", {"x"}},
+    {"word\" \"quoted\" tail", {" ", "uoted\"", "tai"}},
+};
+
+TEST(SplitWords, TableOfCases) {
+  for (const SplitCase& c : kSplitCases) {
+    SCOPED_TRACE("input: [" + c.input + "]");
+    std::string text = c.input;
+    int count = -1;
+    WordList words;
+    SplitWords(text, count, words);
+    EXPECT_TRUE(text.empty());
+    ASSERT_EQ(count, static_cast<int>(c.words.size()));
+    ASSERT_GE(words.size(), 2u) << "entry 1 always exists";
+    ASSERT_GE(words.size(), c.words.size() + 1);
+    for (std::size_t i = 0; i < c.words.size(); ++i) {
+      EXPECT_EQ(words[i + 1], c.words[i]) << "word " << i + 1;
+    }
+    if (c.words.empty()) {
+      EXPECT_EQ(words[1], "");
+    }
+    // The view form gives the same words and keeps its text.
+    int view_count = -1;
+    WordList view_words;
+    SplitWordsOf(c.input, view_count, view_words);
+    EXPECT_EQ(view_count, count);
+    for (int i = 1; i <= count; ++i) {
+      EXPECT_EQ(view_words[static_cast<std::size_t>(i)], words[static_cast<std::size_t>(i)]);
+    }
+  }
+}
+
+TEST(SplitWords, RecreatesTheListEveryCall) {
+  WordList words;
+  int count = 0;
+  std::string text = "one two three four ";
+  SplitWords(text, count, words);
+  ASSERT_EQ(count, 4);
+  text = "";
+  SplitWords(text, count, words);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(words[1], "");
+  text = "solo ";
+  SplitWords(text, count, words);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(words[1], "solo");
+}
+
+TEST(QuotedText, TextBetweenTheFirstTwoQuotes) {
+  struct Case {
+    std::string line;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"@DATABASE \"Guide\"", "Guide"},
+      {"@DATABASE \"Guide", ""},
+      {"@DATABASE Guide", ""},
+      {"\"one\" \"two\" \"three\"", "one"},
+      {"\"a\"b\"", "a"},
+      {"\"\"", ""},
+      {"x \" spaced out \" y", " spaced out "},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(QuotedText(c.line, "\""), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace hytra

@@ -4,13 +4,42 @@
 // thousands of rows.
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace hytra {
+
+// A map from texts to positive numbers, open-addressed, with every key's
+// characters in one store: no allocation per key, and a lookup touches one
+// slot and one key.
+class TextMap {
+ public:
+  // The number held for `key`, or 0.
+  int Find(std::string_view key) const;
+  // The number held for `key`; when there is none, `value` (> 0) is entered
+  // and returned.
+  int FindOrAdd(std::string_view key, int value);
+  void Reserve(std::size_t keys);
+  // Forgets every key; Release also gives the memory back.
+  void Clear();
+  void Release();
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint64_t offset = 0;
+    std::uint32_t length = 0;
+    int value = 0;  // 0: free
+  };
+  std::size_t SlotOf(std::string_view key, std::uint64_t hash) const;
+  void Grow(std::size_t slots);
+
+  std::vector<Slot> slots_;
+  std::string text_;
+  std::size_t used_ = 0;
+};
 
 struct LinkEntry;
 template <typename T>
@@ -61,12 +90,6 @@ class LinkIndex {
   int TopicWithUpperName(std::string_view upper_name) const;
 
  private:
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  using TextMap = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
-
   // Rows that share one trimmed NodeName.
   struct Group {
     std::vector<int> rows;  // ascending
@@ -84,7 +107,13 @@ class LinkIndex {
   // the top, so a row can leave a bucket in constant time.
   using Bucket = std::vector<int>;
 
+  // The group of a trimmed node name; FindGroup gives 0 for none, GroupOf
+  // makes one.
+  int FindGroup(std::string_view trimmed_node);
   int GroupOf(std::string_view trimmed_node);
+  // Puts a row into a group, with its Label and Title in their buckets.
+  void Enter(const Table<LinkEntry>& directory, int row, int group);
+  void EnterPending(const Table<LinkEntry>& directory);
   int NewBucket();
   // The bucket of the rows of `group` whose column (kind 'L' or 'T') is
   // non-empty and trims to `trimmed`; 0 when there is none and `create` is
@@ -102,8 +131,12 @@ class LinkIndex {
   std::vector<Group> groups_{Group{}};
   std::vector<RowState> rows_{RowState{}};
   std::vector<Bucket> buckets_{Bucket{}};
-  TextMap bucket_of_;  // group number, kind and trimmed text -> bucket
-  std::string key_;    // scratch for bucket keys
+  TextMap bucket_of_;      // group number, kind and trimmed text -> bucket
+  std::string key_;        // scratch for bucket keys
+  int pending_ = 0;        // a new row not yet in any group
+  std::string last_node_;  // the last name FindGroup was asked for
+  int last_group_ = 0;
+  bool last_valid_ = false;
 
   // Lookups, built at the end of a successful registration.
   TextMap row_by_trimmed_label_;

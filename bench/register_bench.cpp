@@ -1,0 +1,262 @@
+// Conversion plus registration of generated documents of 1, 10 and 100 MB,
+// beside a baseline measured in the same run: copying the same file and
+// counting its lines.
+//
+// The documents have the density of real ones: a 100 MB document holds about
+// 79,000 topics and 435,000 lines with link markup, titles in quotes on the
+// @NODE lines, style markup in the text and @ENDNODE for most topics.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "guide/document_model.h"
+#include "toolkit/headless_backend.h"
+#include "toolkit/toolkit.h"
+#include "viewer/hytra.h"
+
+namespace {
+
+constexpr std::int64_t kMegabyte = 1024 * 1024;
+
+// A small deterministic generator, so every run measures the same bytes.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint32_t Next() {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::uint32_t>(state_ >> 33);
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
+
+ private:
+  std::uint64_t state_;
+};
+
+const char* const kWords[] = {
+    "the",    "Amiga",   "screen", "window",  "file",   "program", "menu",   "select",
+    "option", "default", "mode",   "picture", "colour", "drawer",  "icon",   "disk",
+    "press",  "button",  "to",     "and",     "of",     "a",       "is",     "with",
+    "set",    "value",   "use",    "for",     "this",   "gadget",  "public", "port",
+};
+const char* const kCommonLabels[] = {" Contents ", " Next ", " Previous ", " Main ", "Index"};
+
+void AppendWords(std::string& out, Random& rnd, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) out += ' ';
+    out += kWords[rnd.Below(static_cast<int>(std::size(kWords)))];
+  }
+}
+
+// A document of at least `bytes` bytes: about 1,330 bytes and 5.5 link lines
+// per topic.
+std::string MakeDocument(std::int64_t bytes) {
+  Random rnd(20240601);
+  std::string doc;
+  doc.reserve(static_cast<std::size_t>(bytes + 4096));
+  doc += "@DATABASE \"Generated.guide\"\n@$VER: Generated.guide 1.0\n@TOC node_0\n@WORDWRAP\n";
+  const int expected_topics = static_cast<int>(bytes / 1330) + 1;
+  for (int topic = 0; static_cast<std::int64_t>(doc.size()) < bytes; ++topic) {
+    doc += "@NODE node_" + std::to_string(topic) + " \"";
+    AppendWords(doc, rnd, 2 + rnd.Below(4));
+    doc += "\"\n";
+    const int link_lines = 4 + rnd.Below(4);  // 5.5 on average
+    const int text_lines = 22 + rnd.Below(4);
+    int next_link = text_lines / link_lines;
+    for (int line = 0, links = 0; line < text_lines || links < link_lines; ++line) {
+      if (links < link_lines && (line >= text_lines || line == next_link)) {
+        ++links;
+        next_link += text_lines / link_lines + 1;
+        doc += "   ";
+        const int kind = rnd.Below(10);
+        if (kind < 4) {
+          doc += "@{\"";
+          doc += kCommonLabels[rnd.Below(static_cast<int>(std::size(kCommonLabels)))];
+          doc += "\" link node_" + std::to_string((topic + 1 + rnd.Below(3)) % expected_topics);
+          doc += "}";
+        } else {
+          doc += kind < 7 ? "@{\" " : "@{\"";
+          AppendWords(doc, rnd, 1 + rnd.Below(3));
+          doc += kind < 7 ? " \" link " : "\" LINK ";
+          doc += "node_" + std::to_string(rnd.Below(expected_topics)) + "}";
+        }
+        doc += "  ";
+        AppendWords(doc, rnd, 2 + rnd.Below(5));
+        doc += '\n';
+        continue;
+      }
+      doc += "  ";
+      if (rnd.Below(6) == 0) {
+        doc += "@{b}";
+        AppendWords(doc, rnd, 2);
+        doc += "@{ub} ";
+      }
+      AppendWords(doc, rnd, 6 + rnd.Below(5));
+      doc += '\n';
+    }
+    if (rnd.Below(10) != 0) doc += "@ENDNODE\n";
+    doc += '\n';
+  }
+  return doc;
+}
+
+// A scratch directory, made the current directory while the benchmarks run,
+// holding one generated document per size.
+class Documents {
+ public:
+  static Documents& Get() {
+    static Documents documents;
+    return documents;
+  }
+  const std::string& PathFor(std::int64_t megabytes) {
+    auto it = paths_.find(megabytes);
+    if (it != paths_.end()) return it->second;
+    const std::string doc = MakeDocument(megabytes * kMegabyte);
+    const std::string path = dir_ + "/doc" + std::to_string(megabytes) + ".guide";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr || std::fwrite(doc.data(), 1, doc.size(), f) != doc.size()) {
+      throw std::runtime_error("cannot write " + path);
+    }
+    std::fclose(f);
+    return paths_.emplace(megabytes, path).first->second;
+  }
+  std::int64_t SizeOf(const std::string& path) const {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return 0;
+    std::fseek(f, 0, SEEK_END);
+    const long n = std::ftell(f);
+    std::fclose(f);
+    return n;
+  }
+
+ private:
+  Documents() {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base != nullptr ? base : "/tmp") + "/hytra-bench-XXXXXX";
+    if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = templ;
+    if (::chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir failed");
+  }
+  ~Documents() {
+    for (const auto& [size, path] : paths_) ::unlink(path.c_str());
+    ::unlink((dir_ + "/TMPGUIDE").c_str());
+    ::unlink((dir_ + "/copy").c_str());
+    ::rmdir(dir_.c_str());
+  }
+  std::string dir_;
+  std::map<std::int64_t, std::string> paths_;
+};
+
+// The baseline: the same file copied through a 1 MB buffer, its lines
+// counted. Returns the line count.
+std::int64_t CopyAndCountLines(const std::string& path) {
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = ::open("copy", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (in < 0 || out < 0) throw std::runtime_error("cannot copy " + path);
+  std::vector<char> buf(static_cast<std::size_t>(kMegabyte));
+  std::int64_t lines = 0;
+  for (;;) {
+    const ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n <= 0) break;
+    const char* p = buf.data();
+    const char* end = p + n;
+    while ((p = static_cast<const char*>(
+                std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
+      ++lines;
+      ++p;
+    }
+    if (::write(out, buf.data(), static_cast<std::size_t>(n)) != n) {
+      throw std::runtime_error("cannot write the copy");
+    }
+  }
+  ::close(in);
+  ::close(out);
+  return lines;
+}
+
+double SecondsOf(const std::string& path, int repeats) {
+  double best = 1e9;
+  for (int i = 0; i < repeats; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(CopyAndCountLines(path));
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count());
+  }
+  return best;
+}
+
+void BM_CopyAndCountLines(benchmark::State& state) {
+  const std::string& path = Documents::Get().PathFor(state.range(0));
+  const std::int64_t bytes = Documents::Get().SizeOf(path);
+  std::int64_t lines = 0;
+  for (auto _ : state) lines = CopyAndCountLines(path);
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["lines"] = static_cast<double>(lines);
+}
+
+// Conversion into TMPGUIDE and registration, as the program starts up: the
+// viewer window's description is registered, so every caption reaches it.
+void BM_PrepareDocument(benchmark::State& state) {
+  const std::string& path = Documents::Get().PathFor(state.range(0));
+  const std::int64_t bytes = Documents::Get().SizeOf(path);
+  int topics = 0;
+  int rows = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    toolkit::HeadlessBackend screen;
+    toolkit::Toolkit tk(screen);
+    hytra::HytraRecord r;
+    r.ui = &tk;
+    hytra::RegisterViewerWindows(r);
+    const auto start = std::chrono::steady_clock::now();
+    if (!hytra::PrepareDocument(r, path)) {
+      state.SkipWithError("the document did not register");
+      break;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    seconds += took.count();
+    topics = r.TopicCount;
+    rows = r.LinkDirectory.Count();
+    state.PauseTiming();
+    r.files.CloseAll();  // the record's teardown is not part of the start-up
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["topics"] = topics;
+  state.counters["link_rows"] = rows;
+  // The baseline in the same run, on the same file, and how far behind it
+  // the start-up path is.
+  const double baseline = SecondsOf(path, 3);
+  const double mb = static_cast<double>(bytes) / static_cast<double>(kMegabyte);
+  const double own = seconds / static_cast<double>(state.iterations());
+  state.counters["MB/s"] = mb / own;
+  state.counters["baseline_MB/s"] = mb / baseline;
+  state.counters["x_baseline"] = own / baseline;
+}
+
+BENCHMARK(BM_CopyAndCountLines)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PrepareDocument)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
