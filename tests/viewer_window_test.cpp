@@ -382,6 +382,17 @@ TEST_F(ViewerWindowTest, CtrlQOnlyHidesWhenClosingKeepsTheDocument) {
   EXPECT_NE(v_.r.GuideFile, 0);
 }
 
+TEST_F(ViewerWindowTest, TabKeepsTheFocusOnTheTextArea) {
+  SetPage(1);
+  DrawPage(v_.r, 1, 1);
+  ASSERT_TRUE(v_.tk.HasFocus(kArea));
+  v_.screen.PushKey(toolkit::key::kTab);
+  v_.screen.PushKey(toolkit::key::kTab, toolkit::kShift);
+  v_.screen.PushKey(toolkit::key::kTab);
+  v_.tk.Run();
+  EXPECT_TRUE(v_.tk.HasFocus(kArea));
+}
+
 TEST_F(ViewerWindowTest, ScrollBarsRedrawFromTheirNewPosition) {
   SetPage(100);
   DrawPage(v_.r, 1, 1);
