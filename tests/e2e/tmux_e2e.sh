@@ -62,7 +62,7 @@ mouse_click() {
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 settings() {
   stty_line=$(screen_text | grep '^STTY' | tail -n 1)
-  [ "$stty_line" = "STTY echo icanon icrnl isig ixon" ]
+  [ "$stty_line" = "STTY echo icanon icrnl isig ixon onlcr" ]
 }
 
 # A document with accents, control bytes and escape sequences in its text.
@@ -156,9 +156,9 @@ fi
 check "after the end the terminal is back on the normal screen" [ "$(flag alternate_on)" = 0 ]
 check "after the end mouse reporting is off" [ "$(flag mouse_any_flag)" = 0 ]
 check "after the end the cursor is visible" [ "$(flag cursor_flag)" = 1 ]
-run "echo STTY \$(stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e echo -e isig -e ixon -e icrnl | sort)"
+run "echo STTY \$(stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e echo -e isig -e ixon -e icrnl -e onlcr | sort)"
 check "after the end the terminal's settings are restored" wait_for "STTY " 20
-check "  (echo, icanon, icrnl, isig, ixon)" settings
+check "  (echo, icanon, icrnl, isig, ixon, onlcr)" settings
 run clear
 
 # --- Esc acts at once: the message box for a missing document ---------------
@@ -194,7 +194,7 @@ for signal in TERM HUP SEGV; do
       [ "$(flag alternate_on)" = 0 ]
     check "after SIG$signal mouse reporting is off" [ "$(flag mouse_any_flag)" = 0 ]
     check "after SIG$signal the cursor is visible" [ "$(flag cursor_flag)" = 1 ]
-    run "echo STTY \$(stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e echo -e isig -e ixon -e icrnl | sort)"
+    run "echo STTY \$(stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e echo -e isig -e ixon -e icrnl -e onlcr | sort)"
     wait_for "STTY " 20 >/dev/null
     check "after SIG$signal the terminal's settings are restored" settings
   else
@@ -202,6 +202,30 @@ for signal in TERM HUP SEGV; do
   fi
   run clear
 done
+
+# --- Terminal types that cannot run it ---------------------------------------
+run "TERM=no-such-terminal '$hytra' doc.guide; echo EXIT=\$?"
+check "an unknown terminal type is named on standard error" \
+  wait_for 'hytra: the terminal type "no-such-terminal" is unknown' 30
+check "an unknown terminal type exits 2" wait_for "EXIT=2" 10
+run clear
+run "TERM=dumb '$hytra' doc.guide; echo EXIT=\$?"
+check "a terminal that cannot place the cursor is refused" \
+  wait_for 'hytra: the terminal type "dumb" cannot place the cursor' 30
+run "echo STTY \$(stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e echo -e isig -e ixon -e icrnl -e onlcr | sort)"
+wait_for "STTY " 20 >/dev/null
+check "a refused terminal keeps its settings" settings
+run clear
+
+# --- Standard input redirected: keys still come from the terminal ------------
+run "'$hytra' doc.guide </dev/null; echo EXIT=\$?"
+if wait_for "now."; then
+  T send-keys -t main C-q
+  check "with standard input redirected Ctrl+Q still reaches the viewer" wait_for "EXIT=0" 30
+else
+  fail "the viewer starts with standard input redirected"
+fi
+run clear
 
 # --- An 8-colour terminal: bright text is bold, no bright colours ------------
 run "TERM=screen '$hytra' doc.guide; echo EXIT=\$?"

@@ -322,13 +322,14 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& why) {
 TerminalBackend::~TerminalBackend() {
   State& s = *state_;
   if (s.screen != nullptr) {
-    if (g_active != 0) {
-      WriteAll(s.out_fd, kMouseOff, sizeof kMouseOff - 1);
-      endwin();
-    }
+    // Also when Open gave up after curses started: curses may have changed
+    // the terminal's settings already.
+    if (g_active != 0) WriteAll(s.out_fd, kMouseOff, sizeof kMouseOff - 1);
     g_active = 0;
+    endwin();
     delscreen(s.screen);
     s.screen = nullptr;
+    ::tcsetattr(s.out_fd, TCSANOW, &g_saved_termios);
   }
   if (g_signal_pipe[0] >= 0) {
     UninstallHandlers();
