@@ -7,8 +7,8 @@ namespace {
 bool IsColour(int v) { return v >= 0 && v <= 15; }
 }  // namespace
 
-void HytraSetOptions(HytraRecord& r, int text_back, int text_fore, int dialog_back,
-                     int dialog_fore, int window_back, int highlight, int flags) {
+void HytraSetOptions(HytraRecord& r, int text_back, int text_fore, int dialog_back, int dialog_fore,
+                     int window_back, int highlight, int flags) {
   using toolkit::Prop;
   using toolkit::Ref;
   toolkit::Toolkit& tk = *r.ui;
