@@ -14,6 +14,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,6 +33,11 @@
 #include "toolkit/terminal/clipboard_sequence.h"
 #include "toolkit/terminal/colors.h"
 #include "toolkit/terminal/key_decoder.h"
+
+// term.h names every capability as a macro; these two would hide fields of
+// ours.
+#undef columns
+#undef lines
 
 namespace toolkit {
 namespace {
@@ -243,6 +249,20 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& why) {
     return nullptr;
   }
 
+  // The terminal type is looked at before curses starts, so that a refusal
+  // leaves nothing behind: neither changed settings nor curses' memory.
+  int setup_error = 0;
+  if (setupterm(term, STDOUT_FILENO, &setup_error) != OK) {
+    why = std::string("the terminal type \"") + term + "\" is unknown";
+    return nullptr;
+  }
+  const bool can_place_cursor = !Capability("cup").empty();
+  del_curterm(set_curterm(nullptr));
+  if (!can_place_cursor) {
+    why = std::string("the terminal type \"") + term + "\" cannot place the cursor";
+    return nullptr;
+  }
+
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");  // numbers in texts keep their points
   const char* codeset = nl_langinfo(CODESET);
@@ -284,11 +304,6 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& why) {
     return nullptr;
   }
   set_term(s.screen);
-  if (Capability("cup").empty()) {
-    why = std::string("the terminal type \"") + term + "\" cannot place the cursor";
-    backend.reset();
-    return nullptr;
-  }
 
   // Raw: Ctrl+C, Ctrl+Q and Ctrl+S arrive as bytes. Enter arrives as 13.
   raw();
