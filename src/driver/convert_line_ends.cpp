@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -68,6 +69,26 @@ void SetProgress(HytraRecord& r, std::int64_t blocks_done) {
                 std::string_view(caption, static_cast<std::size_t>(p - caption)));
 }
 
+// Replaces every byte 10 by byte 13, eight bytes at a time: the mask marks
+// exactly the bytes equal to 10, and 10 ^ 7 is 13.
+void LineFeedsToReturns(char* data, std::size_t n) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr std::uint64_t kTens = 0x0A0A0A0A0A0A0A0AULL;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, data + i, 8);
+    const std::uint64_t x = w ^ kTens;  // bytes that were 10 are now 0
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 where x is 0
+    if (zero == 0) continue;
+    w ^= (zero >> 7) * 7;
+    std::memcpy(data + i, &w, 8);
+  }
+  for (; i < n; ++i) {
+    if (data[i] == 10) data[i] = 13;
+  }
+}
+
 }  // namespace
 
 void ConvertLineEnds(HytraRecord& r, int& startup_failed) {
@@ -87,37 +108,29 @@ void ConvertLineEnds(HytraRecord& r, int& startup_failed) {
     f.temp = temp;
     ::fchmod(f.out, 0644);
 
-    std::vector<char> in(kChunk);
-    std::vector<char> out;
-    out.reserve(kChunk + kBlockSize);
+    // A chunk is a whole number of blocks, with room for the padding of a
+    // last, short block.
+    std::vector<char> buf(kChunk);
+    constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
     std::int64_t blocks = 0;
-    std::size_t have = 0;  // bytes of `in` not yet made into blocks
-    std::size_t used = 0;
     bool end = false;
     while (!end) {
-      if (used == have) {
-        have = ReadFull(f.doc, in.data(), kChunk);
-        used = 0;
+      const std::size_t have = ReadFull(f.doc, buf.data(), kChunk);
+      // One caption per block: the next 1024 bytes, or what is left padded
+      // with bytes 0, which is the last block.
+      std::size_t size = 0;
+      while (size < have || !end) {
+        SetProgress(r, blocks);
+        ++blocks;
+        if (have - size < kBlock) {
+          std::memset(buf.data() + have, 0, size + kBlock - have);
+          end = true;
+        }
+        size += kBlock;
+        if (size == kChunk) break;
       }
-      // One block: the next 1024 bytes, or what is left padded with bytes 0.
-      const std::size_t take = have - used < static_cast<std::size_t>(kBlockSize)
-                                   ? have - used
-                                   : static_cast<std::size_t>(kBlockSize);
-      // A chunk is a whole number of blocks, so a short block is the last.
-      if (take < static_cast<std::size_t>(kBlockSize)) end = true;
-      SetProgress(r, blocks);
-      ++blocks;
-      const std::size_t at = out.size();
-      out.insert(out.end(), in.data() + used, in.data() + used + take);
-      out.resize(at + static_cast<std::size_t>(kBlockSize), 0);
-      for (std::size_t i = at; i < at + take; ++i) {
-        if (out[i] == 10) out[i] = 13;
-      }
-      used += take;
-      if (out.size() >= kChunk || end) {
-        WriteFull(f.out, out.data(), out.size());
-        out.clear();
-      }
+      LineFeedsToReturns(buf.data(), have);
+      WriteFull(f.out, buf.data(), size);
     }
     if (::close(f.out) != 0) {
       f.out = -1;

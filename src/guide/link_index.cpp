@@ -28,19 +28,26 @@ bool RowMatches(const LinkEntry& e, std::string_view trimmed_label, bool has_lab
   return true;
 }
 
-std::uint64_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+std::uint32_t HashOf(std::string_view key) {
+  // Never 0 is not needed: a free slot is told by its value.
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+}
 
 }  // namespace
 
-std::size_t TextMap::SlotOf(std::string_view key, std::uint64_t hash) const {
+std::string_view TextMap::KeyOf(const Slot& slot) const {
+  if (slot.length <= kInline) return std::string_view(slot.bytes, slot.length);
+  std::uint64_t offset = 0;
+  std::memcpy(&offset, slot.bytes, sizeof offset);
+  return std::string_view(text_.data() + offset, slot.length);
+}
+
+std::size_t TextMap::SlotOf(std::string_view key, std::uint32_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.value == 0) return i;
-    if (slot.hash == hash && slot.length == key.size() &&
-        std::memcmp(text_.data() + slot.offset, key.data(), key.size()) == 0) {
-      return i;
-    }
+    if (slot.hash == hash && slot.length == key.size() && KeyOf(slot) == key) return i;
   }
 }
 
@@ -52,14 +59,19 @@ int TextMap::Find(std::string_view key) const {
 int TextMap::FindOrAdd(std::string_view key, int value) {
   // At most half the slots are in use, so a probe ends soon.
   if (2 * (used_ + 1) > slots_.size()) Grow(slots_.empty() ? 64 : 2 * slots_.size());
-  const std::uint64_t hash = HashOf(key);
+  const std::uint32_t hash = HashOf(key);
   Slot& slot = slots_[SlotOf(key, hash)];
   if (slot.value != 0) return slot.value;
   slot.hash = hash;
-  slot.offset = text_.size();
   slot.length = static_cast<std::uint32_t>(key.size());
   slot.value = value;
-  text_.append(key);
+  if (key.size() <= kInline) {
+    if (!key.empty()) std::memcpy(slot.bytes, key.data(), key.size());
+  } else {
+    const std::uint64_t offset = text_.size();
+    std::memcpy(slot.bytes, &offset, sizeof offset);
+    text_.append(key);
+  }
   ++used_;
   return value;
 }
@@ -109,6 +121,8 @@ void LinkIndex::Clear() {
   row_by_node_name_.Release();
   row_by_trimmed_title_.Release();
   topic_by_upper_name_.Release();
+  first_blank_label_ = 0;
+  first_blank_title_ = 0;
 }
 
 int LinkIndex::NewBucket() {
@@ -161,13 +175,20 @@ int LinkIndex::TitleBucketFor(int group, std::string_view title) {
 }
 
 int LinkIndex::Lowest(int bucket, bool label) {
-  Bucket& heap = buckets_[Index(bucket)];
-  while (!heap.empty()) {
-    const int row = heap.front();
+  Bucket& b = buckets_[Index(bucket)];
+  auto current = [&](int row) {
     const RowState& state = rows_[Index(row)];
-    if ((label ? state.label_bucket : state.title_bucket) == bucket) return row;
-    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-    heap.pop_back();
+    return (label ? state.label_bucket : state.title_bucket) == bucket;
+  };
+  if (b.heap.empty()) {
+    if (b.single != 0 && !current(b.single)) b.single = 0;
+    return b.single;
+  }
+  while (!b.heap.empty()) {
+    const int row = b.heap.front();
+    if (current(row)) return row;
+    std::pop_heap(b.heap.begin(), b.heap.end(), std::greater<>());
+    b.heap.pop_back();
   }
   return 0;
 }
@@ -177,17 +198,58 @@ void LinkIndex::Place(int row, int bucket, bool label) {
   int& current = label ? state.label_bucket : state.title_bucket;
   if (current == bucket) return;
   current = bucket;
-  Bucket& heap = buckets_[Index(bucket)];
-  heap.push_back(row);
-  std::push_heap(heap.begin(), heap.end(), std::greater<>());
+  Bucket& b = buckets_[Index(bucket)];
+  if (b.heap.empty()) {
+    if (b.single == 0 || b.single == row) {
+      b.single = row;
+      return;
+    }
+    b.heap.push_back(b.single);
+    b.single = 0;
+  }
+  b.heap.push_back(row);
+  std::push_heap(b.heap.begin(), b.heap.end(), std::greater<>());
 }
 
 void LinkIndex::Enter(const Table<LinkEntry>& directory, int row, int group) {
-  rows_[Index(row)].group = group;
-  std::vector<int>& rows = groups_[Index(group)].rows;
-  rows.insert(std::lower_bound(rows.begin(), rows.end(), row), row);
+  RowState& state = rows_[Index(row)];
+  state.group = group;
+  Group& g = groups_[Index(group)];
+  if (g.first == 0) {
+    g.first = g.last = row;
+    state.next = 0;
+  } else if (row > g.last) {
+    // Registration only ever enters its newest row.
+    rows_[Index(g.last)].next = row;
+    g.last = row;
+    state.next = 0;
+  } else if (row < g.first) {
+    state.next = g.first;
+    g.first = row;
+  } else {
+    int before = g.first;
+    while (rows_[Index(before)].next < row) before = rows_[Index(before)].next;
+    state.next = rows_[Index(before)].next;
+    rows_[Index(before)].next = row;
+  }
   Place(row, LabelBucketFor(group, directory[row].Label), true);
   Place(row, TitleBucketFor(group, directory[row].Title), false);
+}
+
+void LinkIndex::Leave(int row) {
+  RowState& state = rows_[Index(row)];
+  Group& g = groups_[Index(state.group)];
+  if (g.first == row) {
+    g.first = state.next;
+    if (g.last == row) g.last = 0;
+  } else {
+    int before = g.first;
+    while (rows_[Index(before)].next != row) before = rows_[Index(before)].next;
+    rows_[Index(before)].next = state.next;
+    if (g.last == row) g.last = before;
+  }
+  state.next = 0;
+  state.group = 0;
 }
 
 void LinkIndex::EnterPending(const Table<LinkEntry>& directory) {
@@ -207,7 +269,7 @@ int LinkIndex::FindOrAddRow(Table<LinkEntry>& directory, std::string_view node,
       // Registration never asks with both; the rule is still kept exactly.
       const std::string_view tl = TrimBlanks(label);
       const std::string_view tt = TrimBlanks(title);
-      for (const int candidate : group.rows) {
+      for (int candidate = group.first; candidate != 0; candidate = rows_[Index(candidate)].next) {
         if (RowMatches(directory[candidate], tl, true, tt, true)) {
           row = candidate;
           break;
@@ -220,8 +282,8 @@ int LinkIndex::FindOrAddRow(Table<LinkEntry>& directory, std::string_view node,
     } else if (!title.empty()) {
       const int same = TextBucket(g, 'T', TrimBlanks(title), false);
       row = FirstOf(Lowest(group.empty_title, false), same == 0 ? 0 : Lowest(same, false));
-    } else if (!group.rows.empty()) {
-      row = group.rows.front();
+    } else {
+      row = group.first;
     }
     if (row != 0) return row;
   }
@@ -251,16 +313,8 @@ void LinkIndex::SetNodeName(Table<LinkEntry>& directory, int row, std::string_vi
 
   // The row moves to the group of its new name; its Label and Title are
   // placed again within that group.
-  const int from = rows_[Index(row)].group;
-  const int to = GroupOf(trimmed);
-  std::vector<int>& old_rows = groups_[Index(from)].rows;
-  const auto at = std::lower_bound(old_rows.begin(), old_rows.end(), row);
-  if (at != old_rows.end() && *at == row) old_rows.erase(at);
-  std::vector<int>& new_rows = groups_[Index(to)].rows;
-  new_rows.insert(std::lower_bound(new_rows.begin(), new_rows.end(), row), row);
-  rows_[Index(row)].group = to;
-  Place(row, LabelBucketFor(to, e.Label), true);
-  Place(row, TitleBucketFor(to, e.Title), false);
+  Leave(row);
+  Enter(directory, row, GroupOf(trimmed));
 }
 
 void LinkIndex::SetLabel(Table<LinkEntry>& directory, int row, std::string_view label) {
@@ -284,6 +338,7 @@ void LinkIndex::SetTitle(Table<LinkEntry>& directory, int row, std::string_view 
 void LinkIndex::BuildLookups(const Table<LinkEntry>& directory,
                              const Table<std::string>& topic_names, int topic_count) {
   // The matching structures have served their purpose.
+  const std::size_t groups = groups_.size();
   group_of_.Release();
   std::vector<Group>(1).swap(groups_);
   std::vector<RowState>(1).swap(rows_);
@@ -294,16 +349,27 @@ void LinkIndex::BuildLookups(const Table<LinkEntry>& directory,
   row_by_node_name_.Release();
   row_by_trimmed_title_.Release();
   topic_by_upper_name_.Release();
+  first_blank_label_ = 0;
+  first_blank_title_ = 0;
   const int rows = directory.Count();
-  row_by_trimmed_label_.Reserve(Index(rows));
-  row_by_node_name_.Reserve(Index(rows));
-  row_by_trimmed_title_.Reserve(Index(rows));
+  // Distinct node names are about as many as the groups were.
+  row_by_node_name_.Reserve(groups);
   for (int i = 1; i <= rows; ++i) {
     const LinkEntry& e = directory[i];
     // The first row holding a key keeps it.
-    row_by_trimmed_label_.FindOrAdd(TrimBlanks(e.Label), i);
+    const std::string_view label = TrimBlanks(e.Label);
+    if (!label.empty()) {
+      row_by_trimmed_label_.FindOrAdd(label, i);
+    } else if (first_blank_label_ == 0) {
+      first_blank_label_ = i;
+    }
     row_by_node_name_.FindOrAdd(e.NodeName, i);
-    row_by_trimmed_title_.FindOrAdd(TrimBlanks(e.Title), i);
+    const std::string_view title = TrimBlanks(e.Title);
+    if (!title.empty()) {
+      row_by_trimmed_title_.FindOrAdd(title, i);
+    } else if (first_blank_title_ == 0) {
+      first_blank_title_ = i;
+    }
   }
   const int topics = std::min(topic_count, topic_names.Count());
   topic_by_upper_name_.Reserve(Index(topics < 0 ? 0 : topics));
@@ -315,12 +381,14 @@ void LinkIndex::BuildLookups(const Table<LinkEntry>& directory,
 }
 
 int LinkIndex::RowWithTrimmedLabel(std::string_view trimmed_label) const {
+  if (trimmed_label.empty()) return first_blank_label_;
   return row_by_trimmed_label_.Find(trimmed_label);
 }
 
 int LinkIndex::RowWithNodeName(std::string_view node) const { return row_by_node_name_.Find(node); }
 
 int LinkIndex::RowWithTrimmedTitle(std::string_view trimmed_title) const {
+  if (trimmed_title.empty()) return first_blank_title_;
   return row_by_trimmed_title_.Find(trimmed_title);
 }
 

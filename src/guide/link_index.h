@@ -27,13 +27,18 @@ class TextMap {
   void Release();
 
  private:
+  // A key of up to kInline characters is kept in its slot, so that most
+  // lookups touch one cache line; a longer one is kept in `text_`, its
+  // offset in the slot.
+  static constexpr std::size_t kInline = 20;
   struct Slot {
-    std::uint64_t hash = 0;
-    std::uint64_t offset = 0;
+    std::uint32_t hash = 0;
     std::uint32_t length = 0;
     int value = 0;  // 0: free
+    char bytes[kInline] = {};
   };
-  std::size_t SlotOf(std::string_view key, std::uint64_t hash) const;
+  std::string_view KeyOf(const Slot& slot) const;
+  std::size_t SlotOf(std::string_view key, std::uint32_t hash) const;
   void Grow(std::size_t slots);
 
   std::vector<Slot> slots_;
@@ -90,22 +95,29 @@ class LinkIndex {
   int TopicWithUpperName(std::string_view upper_name) const;
 
  private:
-  // Rows that share one trimmed NodeName.
+  // Rows that share one trimmed NodeName, chained in ascending order
+  // through RowState::next.
   struct Group {
-    std::vector<int> rows;  // ascending
-    int empty_label = 0;    // bucket of its rows with an empty Label
-    int empty_title = 0;    // bucket of its rows with an empty Title
+    int first = 0;
+    int last = 0;
+    int empty_label = 0;  // bucket of its rows with an empty Label
+    int empty_title = 0;  // bucket of its rows with an empty Title
   };
   // What the index knows of one row.
   struct RowState {
     int group = 0;
     int label_bucket = 0;
     int title_bucket = 0;
+    int next = 0;  // the next row of the same group
   };
   // A set of rows kept as a min-heap. An entry is current only while the
   // row's state still names this bucket; others are dropped when they reach
-  // the top, so a row can leave a bucket in constant time.
-  using Bucket = std::vector<int>;
+  // the top, so a row can leave a bucket in constant time. Most buckets
+  // only ever hold one row, which is kept in `single` with no heap at all.
+  struct Bucket {
+    int single = 0;
+    std::vector<int> heap;  // used once a second row comes; `single` is 0 then
+  };
 
   // The group of a trimmed node name; FindGroup gives 0 for none, GroupOf
   // makes one.
@@ -114,6 +126,7 @@ class LinkIndex {
   // Puts a row into a group, with its Label and Title in their buckets.
   void Enter(const Table<LinkEntry>& directory, int row, int group);
   void EnterPending(const Table<LinkEntry>& directory);
+  void Leave(int row);
   int NewBucket();
   // The bucket of the rows of `group` whose column (kind 'L' or 'T') is
   // non-empty and trims to `trimmed`; 0 when there is none and `create` is
@@ -139,9 +152,13 @@ class LinkIndex {
   bool last_valid_ = false;
 
   // Lookups, built at the end of a successful registration.
+  // Rows whose Label or Title trims to nothing are many; the first of each
+  // is kept here rather than in the maps.
   TextMap row_by_trimmed_label_;
+  int first_blank_label_ = 0;
   TextMap row_by_node_name_;
   TextMap row_by_trimmed_title_;
+  int first_blank_title_ = 0;
   TextMap topic_by_upper_name_;
 };
 

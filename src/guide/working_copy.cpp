@@ -28,6 +28,7 @@ bool LineReader::Fill() {
   if (eof_ || failed_) return false;
   next_ = 0;
   end_ = 0;
+  clean_end_ = 0;
   for (;;) {
     const ssize_t n = ::read(fd_, buf_.data(), buf_.size());
     if (n < 0 && errno == EINTR) continue;
@@ -53,7 +54,36 @@ bool LineReader::AtEnd() {
   return stopped_;
 }
 
+void LineReader::FindDirt() {
+  // The scan stops at the nearest byte 0, so that a run of them costs no
+  // more than its own length; a byte 26 ends the reading anyway.
+  const char* start = buf_.data() + next_;
+  const std::size_t avail = end_ - next_;
+  const void* zero = std::memchr(start, 0, avail);
+  std::size_t clean =
+      zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : avail;
+  if (const void* sub = std::memchr(start, 26, clean); sub != nullptr) {
+    clean = static_cast<std::size_t>(static_cast<const char*>(sub) - start);
+  }
+  clean_end_ = next_ + clean;
+}
+
 bool LineReader::ReadLine(std::string& line) {
+  // Most lines lie inside the buffer with no byte 0 or 26 in them: one
+  // search for their end.
+  if (!stopped_ && next_ < end_) {
+    if (next_ >= clean_end_) FindDirt();
+    if (next_ < clean_end_) {
+      const char* start = buf_.data() + next_;
+      const void* cr = std::memchr(start, 13, clean_end_ - next_);
+      if (cr != nullptr) {
+        const auto len = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+        line.assign(start, len);
+        next_ += len + 1;
+        return true;
+      }
+    }
+  }
   line.clear();
   if (AtEnd()) return false;
   for (;;) {
@@ -97,7 +127,7 @@ void LineReader::Seek(std::int64_t pos) {
     return;
   }
   file_pos_ = pos;
-  next_ = end_ = 0;
+  next_ = end_ = clean_end_ = 0;
   eof_ = false;
   stopped_ = false;
 }
@@ -114,7 +144,8 @@ int FileTable::FreeNumber() const {
 
 int FileTable::Add(std::unique_ptr<LineReader> reader) {
   const int number = FreeNumber();
-  if (static_cast<std::size_t>(number) > open_.size()) open_.resize(static_cast<std::size_t>(number));
+  if (static_cast<std::size_t>(number) > open_.size())
+    open_.resize(static_cast<std::size_t>(number));
   open_[static_cast<std::size_t>(number) - 1] = std::move(reader);
   return number;
 }

@@ -36,11 +36,14 @@ class LineReader {
  private:
   explicit LineReader(int fd);
   bool Fill();
+  // Sets clean_end_ to the first byte 0 or 26 at or after next_.
+  void FindDirt();
 
   int fd_;
   std::vector<char> buf_;
   std::size_t next_ = 0;
   std::size_t end_ = 0;
+  std::size_t clean_end_ = 0;  // buf_[next_, clean_end_) holds no byte 0 or 26
   std::int64_t file_pos_ = 0;  // file offset of buf_[end_]
   bool eof_ = false;           // the file has no more bytes
   bool stopped_ = false;       // a byte 26 was met
