@@ -143,9 +143,11 @@ if wait_for "now."; then
   else
     fail "the screen redraws after a resize"
   fi
-  T resize-window -t main -x 100 -y 30
-  check "resizing back redraws at 100 by 30" sh -c \
-    "sleep 0.3; tmux -L '$sock' capture-pane -p -t main | sed -n '30p' | grep -q '^└◄█░\{90,\}►─┘$'"
+  # Larger than at the start: the normal screen, kept at 100 by 30, grows
+  # too when the program ends.
+  T resize-window -t main -x 120 -y 35
+  check "growing to 120 by 35 redraws at that size" sh -c \
+    "sleep 0.3; tmux -L '$sock' capture-pane -p -t main | sed -n '35p' | grep -q '^└◄█░\{100,\}►─┘$'"
 
   # Ctrl+Q closes the viewer, which ends the program.
   T send-keys -t main C-q
@@ -154,6 +156,8 @@ else
   fail "the viewer shows the document"
 fi
 check "after the end the terminal is back on the normal screen" [ "$(flag alternate_on)" = 0 ]
+check "after the end nothing of the program's screen is left on the normal screen" \
+  sh -c "! tmux -L '$sock' capture-pane -p -t main | grep -q '[░│┌└]'"
 check "after the end mouse reporting is off" [ "$(flag mouse_any_flag)" = 0 ]
 check "after the end the cursor is visible" [ "$(flag cursor_flag)" = 1 ]
 run "echo STTY \$(stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e echo -e isig -e ixon -e icrnl -e onlcr | sort)"

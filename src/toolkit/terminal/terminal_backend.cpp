@@ -177,6 +177,7 @@ struct TerminalBackend::State {
   std::deque<Event> events;
   ClickTracker clicks;
   bool ended = false;
+  std::string blank_screen;  // plain colours and an erased screen
 
   void PutCell(int x, int y, const Cell& c);
   void QueueInput(bool complete);
@@ -320,8 +321,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& why) {
   }
   s.size = Size{std::max(1, getmaxx(stdscr)), std::max(1, getmaxy(stdscr))};
 
-  const std::string restore =
-      std::string(kMouseOff) + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+  const std::string restore = std::string(kMouseOff) + Capability("sgr0") + Capability("clear") +
+                              Capability("cnorm") + Capability("rmcup");
+  s.blank_screen = Capability("sgr0") + Capability("clear");
   g_restore_length = std::min(restore.size(), sizeof g_restore);
   std::memcpy(g_restore, restore.data(), g_restore_length);
   g_active = 1;
@@ -339,7 +341,13 @@ TerminalBackend::~TerminalBackend() {
   if (s.screen != nullptr) {
     // Also when Open gave up after curses started: curses may have changed
     // the terminal's settings already.
-    if (g_active != 0) WriteAll(s.out_fd, kMouseOff, sizeof kMouseOff - 1);
+    if (g_active != 0) {
+      WriteAll(s.out_fd, kMouseOff, sizeof kMouseOff - 1);
+      // An empty screen to leave: tmux can carry lines of the alternate
+      // screen that reach its last column over to the normal screen when the
+      // pane has grown meanwhile.
+      if (!s.ended) WriteAll(s.out_fd, s.blank_screen.data(), s.blank_screen.size());
+    }
     g_active = 0;
     endwin();
     delscreen(s.screen);
