@@ -443,7 +443,7 @@ std::optional<Event> TerminalBackend::NextEvent() {
 }
 
 void TerminalBackend::SetClipboard(std::string_view bytes) {
-  State& s = *state_;
+  const State& s = *state_;
   if (s.ended) return;
   const std::string sequence = Osc52Sequence(bytes);
   WriteAll(s.out_fd, sequence.data(), sequence.size());
