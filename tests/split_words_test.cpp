@@ -69,6 +69,17 @@ TEST(SplitWords, TableOfCases) {
     for (int i = 1; i <= count; ++i) {
       EXPECT_EQ(view_words[static_cast<std::size_t>(i)], words[static_cast<std::size_t>(i)]);
     }
+    // And the views, into a list that held longer words before.
+    std::vector<std::string_view> views(9, "stale");
+    int views_count = -1;
+    SplitWordViews(c.input, views_count, views);
+    EXPECT_EQ(views_count, count);
+    for (int i = 1; i <= count; ++i) {
+      EXPECT_EQ(views[static_cast<std::size_t>(i)], words[static_cast<std::size_t>(i)]);
+    }
+    if (count == 0) {
+      EXPECT_EQ(views[1], "");
+    }
   }
 }
 

@@ -1,8 +1,12 @@
 #include "guide/link_index.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #include "guide/document_model.h"
 #include "toolkit/charset.h"
@@ -33,7 +37,36 @@ std::uint32_t HashOf(std::string_view key) {
   return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
 }
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 }  // namespace
+
+void* AllocateLarge(std::size_t bytes) {
+  if (bytes < kHugePage) return ::operator new(bytes);
+  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (p == nullptr) throw std::bad_alloc();
+  ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint; without it, plain pages
+  return p;
+}
+
+void FreeLarge(void* p, std::size_t bytes) {
+  if (bytes < kHugePage) {
+    ::operator delete(p);
+  } else {
+    std::free(p);
+  }
+}
+
+void LinkIndex::ReserveRows(Table<LinkEntry>& directory, std::size_t rows) {
+  directory.items.reserve(rows + 1);
+  // The whole huge pages inside the vector's storage.
+  const auto begin = reinterpret_cast<std::uintptr_t>(directory.items.data());
+  const std::uintptr_t end = begin + directory.items.capacity() * sizeof(LinkEntry);
+  const std::uintptr_t from = (begin + kHugePage - 1) / kHugePage * kHugePage;
+  const std::uintptr_t to = end / kHugePage * kHugePage;
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 std::string_view TextMap::KeyOf(const Slot& slot) const {
   if (slot.length <= kInline) return std::string_view(slot.bytes, slot.length);
@@ -77,7 +110,7 @@ int TextMap::FindOrAdd(std::string_view key, int value) {
 }
 
 void TextMap::Grow(std::size_t slots) {
-  std::vector<Slot> old;
+  LargeVector<Slot> old;
   old.swap(slots_);
   slots_.assign(slots, Slot{});
   const std::size_t mask = slots - 1;
@@ -102,7 +135,7 @@ void TextMap::Clear() {
 }
 
 void TextMap::Release() {
-  std::vector<Slot>().swap(slots_);
+  LargeVector<Slot>().swap(slots_);
   std::string().swap(text_);
   used_ = 0;
 }
@@ -141,10 +174,7 @@ int LinkIndex::FindGroup(std::string_view trimmed_node) {
 
 int LinkIndex::GroupOf(std::string_view trimmed_node) {
   if (const int found = FindGroup(trimmed_node); found != 0) return found;
-  Group g;
-  g.empty_label = NewBucket();
-  g.empty_title = NewBucket();
-  groups_.push_back(std::move(g));
+  groups_.emplace_back();
   const int number = static_cast<int>(groups_.size()) - 1;
   group_of_.FindOrAdd(trimmed_node, number);
   last_group_ = number;  // FindGroup has just cached this name
@@ -164,14 +194,30 @@ int LinkIndex::TextBucket(int group, char kind, std::string_view trimmed, bool c
   return bucket;
 }
 
+// Rows with an empty column are in no bucket: the group's cursors find them.
 int LinkIndex::LabelBucketFor(int group, std::string_view label) {
-  if (label.empty()) return groups_[Index(group)].empty_label;
+  if (label.empty()) return 0;
   return TextBucket(group, 'L', TrimBlanks(label), true);
 }
 
 int LinkIndex::TitleBucketFor(int group, std::string_view title) {
-  if (title.empty()) return groups_[Index(group)].empty_title;
+  if (title.empty()) return 0;
   return TextBucket(group, 'T', TrimBlanks(title), true);
+}
+
+int LinkIndex::FirstEmpty(const Table<LinkEntry>& directory, int group, bool label) {
+  int& cursor = label ? groups_[Index(group)].label_cursor : groups_[Index(group)].title_cursor;
+  while (cursor != 0) {
+    const LinkEntry& e = directory[cursor];
+    if ((label ? e.Label : e.Title).empty()) break;
+    cursor = rows_[Index(cursor)].next;
+  }
+  return cursor;
+}
+
+void LinkIndex::NoteEmpty(int group, int row, bool label) {
+  int& cursor = label ? groups_[Index(group)].label_cursor : groups_[Index(group)].title_cursor;
+  if (cursor == 0 || row < cursor) cursor = row;
 }
 
 int LinkIndex::Lowest(int bucket, bool label) {
@@ -198,6 +244,7 @@ void LinkIndex::Place(int row, int bucket, bool label) {
   int& current = label ? state.label_bucket : state.title_bucket;
   if (current == bucket) return;
   current = bucket;
+  if (bucket == 0) return;
   Bucket& b = buckets_[Index(bucket)];
   if (b.heap.empty()) {
     if (b.single == 0 || b.single == row) {
@@ -232,13 +279,18 @@ void LinkIndex::Enter(const Table<LinkEntry>& directory, int row, int group) {
     state.next = rows_[Index(before)].next;
     rows_[Index(before)].next = row;
   }
-  Place(row, LabelBucketFor(group, directory[row].Label), true);
-  Place(row, TitleBucketFor(group, directory[row].Title), false);
+  const LinkEntry& e = directory[row];
+  Place(row, LabelBucketFor(group, e.Label), true);
+  Place(row, TitleBucketFor(group, e.Title), false);
+  if (e.Label.empty()) NoteEmpty(group, row, true);
+  if (e.Title.empty()) NoteEmpty(group, row, false);
 }
 
 void LinkIndex::Leave(int row) {
   RowState& state = rows_[Index(row)];
   Group& g = groups_[Index(state.group)];
+  if (g.label_cursor == row) g.label_cursor = state.next;
+  if (g.title_cursor == row) g.title_cursor = state.next;
   if (g.first == row) {
     g.first = state.next;
     if (g.last == row) g.last = 0;
@@ -278,10 +330,10 @@ int LinkIndex::FindOrAddRow(Table<LinkEntry>& directory, std::string_view node,
     } else if (!label.empty()) {
       // Rows without a Label match any label; rows with one must agree.
       const int same = TextBucket(g, 'L', TrimBlanks(label), false);
-      row = FirstOf(Lowest(group.empty_label, true), same == 0 ? 0 : Lowest(same, true));
+      row = FirstOf(FirstEmpty(directory, g, true), same == 0 ? 0 : Lowest(same, true));
     } else if (!title.empty()) {
       const int same = TextBucket(g, 'T', TrimBlanks(title), false);
-      row = FirstOf(Lowest(group.empty_title, false), same == 0 ? 0 : Lowest(same, false));
+      row = FirstOf(FirstEmpty(directory, g, false), same == 0 ? 0 : Lowest(same, false));
     } else {
       row = group.first;
     }
@@ -322,8 +374,10 @@ void LinkIndex::SetLabel(Table<LinkEntry>& directory, int row, std::string_view 
   const bool same_bucket =
       e.Label.empty() == label.empty() && TrimBlanks(e.Label) == TrimBlanks(label);
   e.Label.assign(label);
-  if (!same_bucket && row != pending_)
-    Place(row, LabelBucketFor(rows_[Index(row)].group, label), true);
+  if (same_bucket || row == pending_) return;
+  const int group = rows_[Index(row)].group;
+  Place(row, LabelBucketFor(group, label), true);
+  if (label.empty()) NoteEmpty(group, row, true);
 }
 
 void LinkIndex::SetTitle(Table<LinkEntry>& directory, int row, std::string_view title) {
@@ -331,8 +385,10 @@ void LinkIndex::SetTitle(Table<LinkEntry>& directory, int row, std::string_view 
   const bool same_bucket =
       e.Title.empty() == title.empty() && TrimBlanks(e.Title) == TrimBlanks(title);
   e.Title.assign(title);
-  if (!same_bucket && row != pending_)
-    Place(row, TitleBucketFor(rows_[Index(row)].group, title), false);
+  if (same_bucket || row == pending_) return;
+  const int group = rows_[Index(row)].group;
+  Place(row, TitleBucketFor(group, title), false);
+  if (title.empty()) NoteEmpty(group, row, false);
 }
 
 void LinkIndex::BuildLookups(const Table<LinkEntry>& directory,
@@ -340,9 +396,9 @@ void LinkIndex::BuildLookups(const Table<LinkEntry>& directory,
   // The matching structures have served their purpose.
   const std::size_t groups = groups_.size();
   group_of_.Release();
-  std::vector<Group>(1).swap(groups_);
-  std::vector<RowState>(1).swap(rows_);
-  std::vector<Bucket>(1).swap(buckets_);
+  LargeVector<Group>(1).swap(groups_);
+  LargeVector<RowState>(1).swap(rows_);
+  LargeVector<Bucket>(1).swap(buckets_);
   bucket_of_.Release();
 
   row_by_trimmed_label_.Release();

@@ -11,6 +11,29 @@
 
 namespace hytra {
 
+// Storage for the index's large arrays. Blocks of 2 MB and more are asked to
+// be backed by huge pages, which keeps the page-table walks of random
+// lookups into hundreds of megabytes of index from dominating.
+void* AllocateLarge(std::size_t bytes);
+void FreeLarge(void* p, std::size_t bytes);
+
+template <typename T>
+struct LargeAllocator {
+  using value_type = T;
+  LargeAllocator() = default;
+  template <typename U>
+  LargeAllocator(const LargeAllocator<U>&) {}  // NOLINT: allocators convert
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { FreeLarge(p, n * sizeof(T)); }
+  template <typename U>
+  bool operator==(const LargeAllocator<U>&) const {
+    return true;
+  }
+};
+
+template <typename T>
+using LargeVector = std::vector<T, LargeAllocator<T>>;
+
 // A map from texts to positive numbers, open-addressed, with every key's
 // characters in one store: no allocation per key, and a lookup touches one
 // slot and one key.
@@ -41,7 +64,7 @@ class TextMap {
   std::size_t SlotOf(std::string_view key, std::uint32_t hash) const;
   void Grow(std::size_t slots);
 
-  std::vector<Slot> slots_;
+  LargeVector<Slot> slots_;
   std::string text_;
   std::size_t used_ = 0;
 };
@@ -54,6 +77,10 @@ class LinkIndex {
  public:
   // Forgets everything; registration starts with this.
   void Clear();
+
+  // Makes room in the (empty) directory for about `rows` rows up front, in
+  // huge pages where the system grants them.
+  static void ReserveRows(Table<LinkEntry>& directory, std::size_t rows);
 
   // --- The registration's link matching --------------------------------
   //
@@ -96,12 +123,15 @@ class LinkIndex {
 
  private:
   // Rows that share one trimmed NodeName, chained in ascending order
-  // through RowState::next.
+  // through RowState::next. Every row of the chain before label_cursor has
+  // a non-empty Label (0: no row has an empty one, as far as is known), and
+  // likewise for titles; a search moves the cursor on, an empty column set
+  // on an earlier row moves it back.
   struct Group {
     int first = 0;
     int last = 0;
-    int empty_label = 0;  // bucket of its rows with an empty Label
-    int empty_title = 0;  // bucket of its rows with an empty Title
+    int label_cursor = 0;
+    int title_cursor = 0;
   };
   // What the index knows of one row.
   struct RowState {
@@ -137,13 +167,17 @@ class LinkIndex {
   void Place(int row, int bucket, bool label);
   int LabelBucketFor(int group, std::string_view label);
   int TitleBucketFor(int group, std::string_view title);
+  // The lowest row of a group whose Label (or Title) is empty, or 0.
+  int FirstEmpty(const Table<LinkEntry>& directory, int group, bool label);
+  // A row of `group` now has an empty Label (or Title).
+  void NoteEmpty(int group, int row, bool label);
 
   // Matching structures, live while registration runs. Index 0 of each
   // vector is unused.
   TextMap group_of_;
-  std::vector<Group> groups_{Group{}};
-  std::vector<RowState> rows_{RowState{}};
-  std::vector<Bucket> buckets_{Bucket{}};
+  LargeVector<Group> groups_{Group{}};
+  LargeVector<RowState> rows_{RowState{}};
+  LargeVector<Bucket> buckets_{Bucket{}};
   TextMap bucket_of_;      // group number, kind and trimmed text -> bucket
   std::string key_;        // scratch for bucket keys
   int pending_ = 0;        // a new row not yet in any group

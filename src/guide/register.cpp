@@ -1,9 +1,12 @@
 // HytraRegister: one pass over the working copy that builds the topic index,
 // the link directory, DatabaseTitle and ContentsNode.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "guide/document_model.h"
 #include "guide/split_words.h"
@@ -33,7 +36,24 @@ bool StartsWithKeyword(std::string_view line, std::string_view keyword) {
 
 // The second word of markup names the command; LINK in any letter case.
 bool IsLinkCommand(std::string_view word) {
-  return word.size() == 4 && toolkit::UpperText(word) == "LINK";
+  if (word.size() != 4) return false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (toolkit::UpperByte(static_cast<unsigned char>(word[i])) !=
+        static_cast<unsigned char>("LINK"[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Every word is a piece of the markup, so markup whose second word is LINK
+// holds those four letters together somewhere. Most markup (style, other
+// commands) is passed over by this test without being split.
+bool MayBeLink(std::string_view markup) {
+  for (std::size_t i = 0; i + 4 <= markup.size(); ++i) {
+    if ((markup[i] | 0x20) == 'l' && IsLinkCommand(markup.substr(i, 4))) return true;
+  }
+  return false;
 }
 
 // The first LinkDirectory row that matches the key, or a new empty row.
@@ -73,7 +93,7 @@ class Pass {
     }
     if (StartsWithKeyword(line, "@TOC")) {
       SplitWhole(line);
-      r_.ContentsNode = word_count_ >= 2 ? words_[2] : std::string();
+      r_.ContentsNode = word_count_ >= 2 ? words_[2] : std::string_view();
       return;  // used up as well
     }
     ScanLinks(rest);
@@ -83,17 +103,16 @@ class Pass {
   void SplitWhole(std::string_view line) {
     scratch_.assign(line);
     scratch_ += ' ';
-    SplitWords(scratch_, word_count_, words_);
+    SplitWordViews(scratch_, word_count_, words_);
   }
 
   void NodeLine(std::string_view line) {
     SplitWhole(line);
     // A line without a name still starts a topic, so that entry i stays the
     // i-th @NODE line.
-    const std::string empty;
-    const std::string& name = word_count_ >= 2 ? words_[2] : empty;
+    const std::string_view name = word_count_ >= 2 ? words_[2] : std::string_view();
     const bool has_title = word_count_ >= 3;
-    const std::string& title = has_title ? words_[3] : empty;
+    const std::string_view title = has_title ? words_[3] : std::string_view();
     node_seen_ = true;
     EndTopic();
     r_.TopicNames[topic_number_] = name;
@@ -136,10 +155,8 @@ class Pass {
       if (e == std::string_view::npos) return;  // unclosed markup ends the line's scan
       const std::string_view markup = rest.substr(s, e - s + 1);
       rest.remove_prefix(e + 1);
-      // Without a blank or a double quote, markup is one word: style markup
-      // such as @{b}, which adds nothing.
-      if (markup.find_first_of(" \"") == std::string_view::npos) continue;
-      SplitWordsOf(markup, word_count_, words_);
+      if (!MayBeLink(markup)) continue;
+      SplitWordViews(markup, word_count_, words_);
       if (word_count_ < 3 || !IsLinkCommand(words_[2])) continue;
       const int row = FindOrAddLink(r_, words_[3], words_[1], std::string_view());
       r_.links.SetLabel(r_.LinkDirectory, row, words_[1]);
@@ -155,7 +172,7 @@ class Pass {
   bool node_seen_ = false;
   bool topic_ended_ = false;  // the topic started last has had an @ENDNODE line
   int word_count_ = 0;
-  WordList words_;
+  std::vector<std::string_view> words_;  // views into scratch_ or the line
   std::string scratch_;
   std::string caption_;
 };
@@ -192,6 +209,11 @@ void HytraRegister(HytraRecord& r, int& success) {
       return;
     }
     r.GuideFile = r.files.Add(std::move(reader));
+    // Real documents have a link row for every 250 bytes or so.
+    struct stat st {};
+    if (::stat(kWorkingCopyName, &st) == 0 && st.st_size > 0) {
+      LinkIndex::ReserveRows(r.LinkDirectory, static_cast<std::size_t>(st.st_size / 200));
+    }
 
     Pass pass(r, *r.files.Get(r.GuideFile));
     pass.Run();

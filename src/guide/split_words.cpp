@@ -2,9 +2,10 @@
 
 namespace hytra {
 
-void SplitWordsOf(std::string_view t, int& count, WordList& words) {
+void SplitWordViews(std::string_view t, int& count, std::vector<std::string_view>& words) {
   count = 1;
-  words.assign(2, std::string());
+  if (words.size() < 2) words.resize(2);
+  words[1] = std::string_view();
   for (;;) {
     // Positions are counted from 1, as in the rules above; 0 means none.
     const std::size_t blank = t.find(' ');
@@ -22,17 +23,29 @@ void SplitWordsOf(std::string_view t, int& count, WordList& words) {
       const std::size_t q2_at = t.find('"', q1);
       q2 = q2_at == std::string_view::npos ? 0 : q2_at + 1;
     }
-    std::string& entry = words[static_cast<std::size_t>(count)];
+    std::string_view& entry = words[static_cast<std::size_t>(count)];
     if (q1 != 0 && q2 != 0) {
-      entry.assign(t.substr(q1, q2 - q1 - 1));
+      entry = t.substr(q1, q2 - q1 - 1);
       t = q2 + 1 < t.size() ? t.substr(q2 + 1) : std::string_view();
     } else {
-      entry.assign(w);
+      entry = w;
       t = p < t.size() ? t.substr(p) : std::string_view();
     }
     ++count;
   }
   --count;
+}
+
+void SplitWordsOf(std::string_view text, int& count, WordList& words) {
+  std::vector<std::string_view> views;
+  SplitWordViews(text, count, views);
+  words.assign(2, std::string());
+  if (words.size() < static_cast<std::size_t>(count) + 1) {
+    words.resize(static_cast<std::size_t>(count) + 1);
+  }
+  for (int i = 1; i <= count; ++i) {
+    words[static_cast<std::size_t>(i)].assign(views[static_cast<std::size_t>(i)]);
+  }
 }
 
 void SplitWords(std::string& text, int& count, WordList& words) {

@@ -24,6 +24,12 @@ void SplitWords(std::string& text, int& count, WordList& words);
 // The same split on a view, for callers that keep their text.
 void SplitWordsOf(std::string_view text, int& count, WordList& words);
 
+// The same split again, the words given as views into `text` (every word is
+// a piece of it), numbered from 1 like the word list. Nothing is allocated
+// once `words` has grown to the longest split, which matters where every
+// link of a large document is split.
+void SplitWordViews(std::string_view text, int& count, std::vector<std::string_view>& words);
+
 // The characters strictly between the first two `delimiter`s of `line`, or
 // empty when it has fewer than two.
 std::string QuotedText(std::string_view line, std::string_view delimiter);
