@@ -222,6 +222,25 @@ TEST_F(ToolkitTest, AScreenSizedWindowFollowsAResize) {
   EXPECT_EQ(log, std::vector<std::string>{"resized"});
 }
 
+TEST_F(ToolkitTest, AScreenSizedWindowFollowsBackFromATinyScreen) {
+  tk.Set(Ref("frmSample"), Prop::kLeft, 0);
+  tk.Set(Ref("frmSample"), Prop::kTop, 0);
+  tk.Set(Ref("frmSample"), Prop::kWidth, 60);
+  tk.Set(Ref("frmSample"), Prop::kHeight, 20);
+  tk.Show("frmSample");
+  // Smaller than a window can be: it overhangs, and still follows.
+  screen.PushResize(5, 2);
+  screen.PushResize(1, 1);
+  screen.PushResize(80, 25);
+  screen.PushAction([&] {
+    EXPECT_EQ(tk.Get(Ref("frmSample"), Prop::kWidth), 80);
+    EXPECT_EQ(tk.Get(Ref("frmSample"), Prop::kHeight), 25);
+    tk.Unload("frmSample");
+  });
+  tk.Run();
+  EXPECT_EQ(screen.Pending(), 0u);
+}
+
 TEST_F(ToolkitTest, ModalShowRunsTheLoopUntilAScriptedKeyHidesIt) {
   WindowDesc d;
   d.name = "dlgAsk";

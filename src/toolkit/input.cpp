@@ -423,7 +423,10 @@ void Toolkit::DispatchResize() {
   for (Window* w : list) {
     if (w->destroyed) continue;
     const Rect r = w->Outer();
-    const bool filled = r.x == 0 && r.y == 0 && r.w == old.columns && r.h == old.rows;
+    // Covering the whole old screen counts as filling it: on a screen
+    // smaller than the least window size the window overhangs.
+    const bool filled =
+        r.x <= 0 && r.y <= 0 && r.x + r.w >= old.columns && r.y + r.h >= old.rows;
     if (filled || w->state == kStateMaximized) {
       SetWindowGeometry(*w, 0, 0, screen_.columns, screen_.rows);
     } else {
