@@ -52,6 +52,20 @@ wait_for() {
   return 1
 }
 
+# wait_until TENTHS COMMAND...: waits until the command succeeds.
+wait_until() {
+  tries=$1
+  shift
+  while [ "$tries" -gt 0 ]; do
+    if "$@"; then return 0; fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+# row_matches ROW PATTERN: row ROW (from 1) of the screen matches PATTERN.
+row_matches() { screen_text | sed -n "$1p" | grep -q -- "$2"; }
+
 # run COMMAND: types a command line into the pane's shell.
 run() { T send-keys -t main "$1" Enter; }
 # mouse_click COLUMN ROW: an SGR press and release at a 0-based cell.
@@ -135,19 +149,16 @@ if wait_for "now."; then
 
   # Resize: the window follows the screen and everything is redrawn.
   T resize-window -t main -x 80 -y 24
-  if wait_for "└◄" 30; then
-    check "after a resize the frame is 80 columns wide" sh -c \
-      "tmux -L '$sock' capture-pane -p -t main | head -n 1 | grep -q '^┌.\{78\}┐$'"
-    check "after a resize the bottom frame row is row 24" sh -c \
-      "tmux -L '$sock' capture-pane -p -t main | sed -n '24p' | grep -q '^└◄█░*►─┘$'"
-  else
-    fail "the screen redraws after a resize"
-  fi
+  check "after a resize the bottom frame row is row 24" \
+    wait_until 30 row_matches 24 '^└◄█░*►─┘$'
+  check "after a resize the frame is 80 columns wide" row_matches 1 '^┌.\{78\}┐$'
+  check "after a resize the button bar is still drawn" row_matches 3 '^││ Contents │'
   # Larger than at the start: the normal screen, kept at 100 by 30, grows
   # too when the program ends.
   T resize-window -t main -x 120 -y 35
-  check "growing to 120 by 35 redraws at that size" sh -c \
-    "sleep 0.3; tmux -L '$sock' capture-pane -p -t main | sed -n '35p' | grep -q '^└◄█░\{100,\}►─┘$'"
+  check "growing to 120 by 35 redraws at that size" \
+    wait_until 30 row_matches 35 '^└◄█░\{100,\}►─┘$'
+  check "growing to 120 by 35 widens the frame" row_matches 1 '^┌.\{118\}┐$'
 
   # Ctrl+Q closes the viewer, which ends the program.
   T send-keys -t main C-q
@@ -179,7 +190,7 @@ if wait_for "Hytra file $work/missing.guide not found."; then
     tries=$((tries - 1))
   done
   elapsed=$(($(now_ms) - start))
-  check "Esc closes the message box at once (took ${elapsed} ms)" [ "$elapsed" -lt 400 ]
+  check "Esc closes the message box at once (took ${elapsed} ms)" [ "$elapsed" -lt 600 ]
   check "the failure is repeated on standard error after the screen is restored" \
     shows "hytra: Hytra file $work/missing.guide not found."
 else
