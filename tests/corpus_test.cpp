@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "driver/convert_line_ends.h"
 #include "driver/script_output.h"
+#include "guide/split_words.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
+#include "viewer/hytra.h"
 
 namespace hytra {
 namespace {
@@ -92,6 +96,228 @@ TEST(Corpus, IndexOfEveryDocumentHasOneTopicPerNodeLine) {
     }
   }
   EXPECT_GT(valid, 0);
+}
+
+// The registration rules written out plainly, straight from the document's
+// bytes, with the linear search of the link directory: the model that the
+// indexed registration must agree with in every field.
+struct Model {
+  std::string database;
+  std::string contents;
+  bool has_database = false;
+  bool has_contents = false;
+  std::vector<std::string> names;
+  std::vector<std::int64_t> starts;
+  std::vector<std::int64_t> counts;
+  std::vector<bool> ended;
+  std::vector<LinkEntry> rows;
+
+  static bool Starts(const std::string& line, const char* keyword) {
+    const std::string_view k(keyword);
+    return line.size() >= k.size() && toolkit::UpperText(line.substr(0, k.size())) == k;
+  }
+  static std::vector<std::string> Words(std::string text) {
+    int count = 0;
+    WordList words;
+    SplitWords(text, count, words);
+    return std::vector<std::string>(words.begin() + 1, words.begin() + 1 + count);
+  }
+  std::size_t Find(const std::string& node, const std::string& label, const std::string& title) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const LinkEntry& e = rows[i];
+      if (TrimBlanks(e.NodeName) != TrimBlanks(node)) continue;
+      if (!label.empty() && !e.Label.empty()) {
+        if (TrimBlanks(e.Label) == TrimBlanks(label)) return i;
+      } else if (!title.empty() && !e.Title.empty()) {
+        if (TrimBlanks(e.Title) == TrimBlanks(title)) return i;
+      } else {
+        return i;
+      }
+    }
+    rows.emplace_back();
+    return rows.size() - 1;
+  }
+  void EndTopic(std::int64_t counter) {
+    if (!names.empty() && !ended.back()) counts.back() = counter - 1;
+  }
+  void Line(const std::string& line, std::int64_t next_start, std::int64_t& counter) {
+    if (line.find('@') == std::string::npos) return;
+    if (Starts(line, "@DATABASE")) database = QuotedText(line, "\""), has_database = true;
+    if (Starts(line, "@NODE")) {
+      const std::vector<std::string> w = Words(line + " ");
+      const std::string name = w.size() >= 2 ? w[1] : "";
+      const std::string title = w.size() >= 3 ? w[2] : "";
+      EndTopic(counter);
+      names.push_back(name);
+      const std::size_t row = Find(name, "", title);
+      rows[row].NodeName = name;
+      if (w.size() >= 3) rows[row].Title = title;
+      starts.push_back(next_start);
+      counts.push_back(0);
+      ended.push_back(false);
+      counter = 0;
+      return;
+    }
+    if (Starts(line, "@ENDNODE") && !names.empty()) {
+      counts.back() = counter - 1;
+      ended.back() = true;
+    }
+    if (Starts(line, "@TOC")) {
+      const std::vector<std::string> w = Words(line + " ");
+      contents = w.size() >= 2 ? w[1] : "";
+      has_contents = true;
+      return;
+    }
+    std::string rest = line;
+    for (;;) {
+      const std::size_t s = rest.find("@{");
+      if (s == std::string::npos) break;
+      const std::size_t e = rest.find('}', s);
+      if (e == std::string::npos) break;
+      const std::vector<std::string> w = Words(rest.substr(s, e - s + 1));
+      rest = rest.substr(e + 1);
+      if (w.size() >= 3 && toolkit::UpperText(w[1]) == "LINK") {
+        const std::size_t row = Find(w[2], w[0], "");
+        rows[row].Label = w[0];
+        rows[row].NodeName = w[2];
+      }
+    }
+  }
+  // The document as the working copy holds it: line feeds are carriage
+  // returns, and the last line ends in the padding of bytes 0.
+  void Run(const std::string& bytes) {
+    std::int64_t counter = 0;
+    std::string line;
+    std::size_t i = 0;
+    bool stopped = false;
+    for (; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c == 26) {
+        stopped = true;
+        break;
+      }
+      if (c == 10 || c == 13) {
+        Line(line, static_cast<std::int64_t>(i) + 1, counter);
+        ++counter;
+        line.clear();
+      } else if (c != 0) {
+        line += c;
+      }
+    }
+    // The last line: the bytes after the last line end (the padding makes
+    // one even after a final line feed), unless a byte 26 came right after
+    // a line end.
+    const bool at_line_start = i == 0 || bytes[i - 1] == 10 || bytes[i - 1] == 13;
+    if (!stopped || !line.empty() || !at_line_start) {
+      // Reading it ends at the byte 26, or takes in the padding up to the
+      // end of the working copy: a multiple of 1024 bytes.
+      const auto size = static_cast<std::int64_t>(bytes.size());
+      Line(line, stopped ? static_cast<std::int64_t>(i) : (size / 1024 + 1) * 1024, counter);
+      ++counter;
+    }
+    EndTopic(counter);
+  }
+};
+
+// Registers `path` as the program does and compares every field with the
+// model of the same bytes.
+void ExpectAgreement(const std::string& path, const std::string& bytes) {
+  Model model;
+  model.Run(bytes);
+  testing::ScratchDir scratch;
+  testing::Viewer v;
+  v.r.DatabaseTitle = "(none)";
+  v.r.ContentsNode = "(none)";
+  v.r.DocumentName = path;
+  int failed = 0;
+  ConvertLineEnds(v.r, failed);
+  ASSERT_EQ(failed, 0);
+  int success = 0;
+  HytraRegister(v.r, success);
+  EXPECT_EQ(success != 0, !model.names.empty());
+  EXPECT_EQ(v.r.DatabaseTitle, model.has_database ? model.database : "(none)");
+  EXPECT_EQ(v.r.ContentsNode, model.has_contents ? model.contents : "(none)");
+  ASSERT_EQ(v.r.TopicCount, static_cast<int>(model.names.size()));
+  for (int i = 1; i <= v.r.TopicCount; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    ASSERT_EQ(v.r.TopicNames[i], model.names[k]) << "topic " << i;
+    ASSERT_EQ(v.r.TopicSpans[i].StartPos, model.starts[k]) << "topic " << i;
+    ASSERT_EQ(v.r.TopicSpans[i].LineCount, model.counts[k]) << "topic " << i;
+  }
+  ASSERT_EQ(v.r.LinkDirectory.Count(), static_cast<int>(model.rows.size()));
+  for (int i = 1; i <= v.r.LinkDirectory.Count(); ++i) {
+    const LinkEntry& got = v.r.LinkDirectory[i];
+    const LinkEntry& want = model.rows[static_cast<std::size_t>(i - 1)];
+    ASSERT_EQ(got.Label, want.Label) << "row " << i;
+    ASSERT_EQ(got.NodeName, want.NodeName) << "row " << i;
+    ASSERT_EQ(got.Title, want.Title) << "row " << i;
+  }
+}
+
+TEST(ModelAgreement, RandomDocumentsFromDirectivePieces) {
+  // Pieces that collide often: names that differ by blanks and case, empty
+  // labels and titles, unclosed markup, byte 0, CR LF, byte 26.
+  const std::vector<std::string> pieces = {
+      "@NODE",
+      "@node",
+      "@NODEX",
+      " @NODE",
+      "@ENDNODE",
+      "@EndNode",
+      "@TOC",
+      "@DATABASE",
+      " a",
+      " A",
+      " a ",
+      "  ",
+      " \"T\"",
+      " \"\"",
+      " \" T \"",
+      " b",
+      "\"",
+      "@{\"x\" link a}",
+      "@{\" x \" LINK a }",
+      "@{\"\" link a}",
+      "@{y link b}",
+      "@{\"x\" Link  b}",
+      "@{\"z\" alink a}",
+      "@{b}",
+      "@{\"x\" link",
+      "}",
+      "@",
+      "\n",
+      "\n",
+      "\n",
+      "\r\n",
+      std::string(1, '\0'),
+      "text",
+  };
+  std::mt19937 rng(4242);
+  testing::ScratchDir dir;
+  for (int round = 0; round < 400; ++round) {
+    std::string doc;
+    const int n = std::uniform_int_distribution<int>(0, 120)(rng);
+    for (int i = 0; i < n; ++i) {
+      doc += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
+    }
+    if (round % 50 == 7) doc += std::string(1, '\x1a') + "@NODE after\n";
+    SCOPED_TRACE("round " + std::to_string(round) + ": " + doc);
+    dir.Write("random.guide", doc);
+    ExpectAgreement(dir.Path() + "/random.guide", doc);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(Corpus, RegistrationAgreesWithAPlainModelOfTheRules) {
+  const std::string dir = testing::CorpusDir();
+  if (dir.empty()) GTEST_SKIP() << "no corpus";
+  const std::vector<std::string> files = CorpusFiles(dir);
+  if (files.empty()) GTEST_SKIP() << "empty corpus";
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    ExpectAgreement(dir + "/" + name, ReadAll(dir + "/" + name));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 }  // namespace
