@@ -74,9 +74,16 @@ mouse_click() {
   T send-keys -t main -l "$(printf '\033[<0;%d;%dm' $(($1 + 1)) $(($2 + 1)))"
 }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# The pane's shell reports the terminal's settings on a line of its own.
+report_settings() {
+  run "echo STTY \$(stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e echo -e isig -e ixon -e icrnl -e onlcr | sort)"
+  wait_until 30 sh -c "tmux -L '$sock' capture-pane -p -t main | grep -q '^STTY'"
+}
 settings() {
   stty_line=$(screen_text | grep '^STTY' | tail -n 1)
-  [ "$stty_line" = "STTY echo icanon icrnl isig ixon onlcr" ]
+  [ "$stty_line" = "STTY echo icanon icrnl isig ixon onlcr" ] && return 0
+  echo "     (settings: $stty_line)"
+  return 1
 }
 
 # A document with accents, control bytes and escape sequences in its text.
@@ -171,8 +178,7 @@ check "after the end nothing of the program's screen is left on the normal scree
   sh -c "! tmux -L '$sock' capture-pane -p -t main | grep -q '[░│┌└]'"
 check "after the end mouse reporting is off" [ "$(flag mouse_any_flag)" = 0 ]
 check "after the end the cursor is visible" [ "$(flag cursor_flag)" = 1 ]
-run "echo STTY \$(stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e echo -e isig -e ixon -e icrnl -e onlcr | sort)"
-check "after the end the terminal's settings are restored" wait_for "STTY " 20
+check "after the end the terminal's settings are reported" report_settings
 check "  (echo, icanon, icrnl, isig, ixon, onlcr)" settings
 run clear
 
@@ -209,8 +215,7 @@ for signal in TERM HUP SEGV; do
       [ "$(flag alternate_on)" = 0 ]
     check "after SIG$signal mouse reporting is off" [ "$(flag mouse_any_flag)" = 0 ]
     check "after SIG$signal the cursor is visible" [ "$(flag cursor_flag)" = 1 ]
-    run "echo STTY \$(stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e echo -e isig -e ixon -e icrnl -e onlcr | sort)"
-    wait_for "STTY " 20 >/dev/null
+    report_settings
     check "after SIG$signal the terminal's settings are restored" settings
   else
     fail "the viewer starts (for SIG$signal)"
@@ -227,8 +232,7 @@ run clear
 run "TERM=dumb '$hytra' doc.guide; echo EXIT=\$?"
 check "a terminal that cannot place the cursor is refused" \
   wait_for 'hytra: the terminal type "dumb" cannot place the cursor' 30
-run "echo STTY \$(stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e echo -e isig -e ixon -e icrnl -e onlcr | sort)"
-wait_for "STTY " 20 >/dev/null
+report_settings
 check "a refused terminal keeps its settings" settings
 run clear
 
