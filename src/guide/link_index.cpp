@@ -66,6 +66,12 @@ void LinkIndex::ReserveRows(Table<LinkEntry>& directory, std::size_t rows) {
   const std::uintptr_t from = (begin + kHugePage - 1) / kHugePage * kHugePage;
   const std::uintptr_t to = end / kHugePage * kHugePage;
   if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  // A topic has a handful of link rows; each row has its label bucket.
+  rows_.reserve(rows + 1);
+  buckets_.reserve(rows + 1);
+  bucket_of_.Reserve(rows);
+  group_of_.Reserve(rows / 4);
+  groups_.reserve(rows / 4 + 1);
 }
 
 std::string_view TextMap::KeyOf(const Slot& slot) const {

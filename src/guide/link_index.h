@@ -78,9 +78,10 @@ class LinkIndex {
   // Forgets everything; registration starts with this.
   void Clear();
 
-  // Makes room in the (empty) directory for about `rows` rows up front, in
-  // huge pages where the system grants them.
-  static void ReserveRows(Table<LinkEntry>& directory, std::size_t rows);
+  // Makes room for about `rows` rows up front, in the (empty) directory,
+  // in huge pages where the system grants them, and in the index, so that
+  // neither is copied while it grows.
+  void ReserveRows(Table<LinkEntry>& directory, std::size_t rows);
 
   // --- The registration's link matching --------------------------------
   //

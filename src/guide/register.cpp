@@ -212,7 +212,7 @@ void HytraRegister(HytraRecord& r, int& success) {
     // Real documents have a link row for every 250 bytes or so.
     struct stat st {};
     if (::stat(kWorkingCopyName, &st) == 0 && st.st_size > 0) {
-      LinkIndex::ReserveRows(r.LinkDirectory, static_cast<std::size_t>(st.st_size / 200));
+      r.links.ReserveRows(r.LinkDirectory, static_cast<std::size_t>(st.st_size / 200));
     }
 
     Pass pass(r, *r.files.Get(r.GuideFile));
