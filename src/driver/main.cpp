@@ -1,6 +1,7 @@
 // hytra: a text-mode viewer for AmigaGuide documents.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -21,7 +22,10 @@ constexpr const char* kUsage =
     "Shows an AmigaGuide document in a full-screen window. The document is\n"
     "first copied to the working copy TMPGUIDE in the current directory.\n"
     "\n"
-    "  --index DOCUMENT      print the document's topics and links as JSON\n"
+    "  --index DOCUMENT      print the document's topics and links as JSON;\n"
+    "                        exit status 0 for a valid document, 1 for one\n"
+    "                        without topics (after its JSON) or one that\n"
+    "                        cannot be read (message only)\n"
     "  --print TOPIC DOCUMENT\n"
     "                        print one topic as the viewer shows it\n"
     "  -h, --help            show this help\n"
@@ -66,7 +70,14 @@ int main(int argc, char** argv) {
     record.ui = &tk;
     status = hytra::RunDriver(record, hytra::CommandLineName(args));
   }
+  const int end_signal = terminal->EndSignal();
   terminal.reset();  // restores the terminal
+  if (end_signal != 0) {
+    // Ended by a signal: the caller sees it as such, now that the terminal
+    // is back.
+    std::signal(end_signal, SIG_DFL);
+    std::raise(end_signal);
+  }
   // A start-up failure's message outlives the screen.
   if (status != 0) {
     for (const std::string& m : messages) std::cerr << "hytra: " << m << "\n";

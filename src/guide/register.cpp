@@ -2,6 +2,7 @@
 // the link directory, DatabaseTitle and ContentsNode.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -209,10 +210,14 @@ void HytraRegister(HytraRecord& r, int& success) {
       return;
     }
     r.GuideFile = r.files.Add(std::move(reader));
-    // Real documents have a link row for every 250 bytes or so.
+    // Dense documents have a link row for every 250 bytes or so. The guess
+    // is capped, so that a huge document without links costs no more than
+    // the index of a 200 MB one; past it, the tables grow as they fill.
     struct stat st {};
     if (::stat(kWorkingCopyName, &st) == 0 && st.st_size > 0) {
-      r.links.ReserveRows(r.LinkDirectory, static_cast<std::size_t>(st.st_size / 200));
+      constexpr std::int64_t kMostRowsGuessed = 1 << 20;
+      r.links.ReserveRows(r.LinkDirectory, static_cast<std::size_t>(std::min<std::int64_t>(
+                                               st.st_size / 200, kMostRowsGuessed)));
     }
 
     Pass pass(r, *r.files.Get(r.GuideFile));
