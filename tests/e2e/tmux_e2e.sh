@@ -211,6 +211,8 @@ for signal in TERM HUP SEGV; do
   if wait_for "now." && [ -s "$work/hytra.pid" ]; then
     kill "-$signal" "$(cat "$work/hytra.pid")"
     check "after SIG$signal the program ends" wait_for "EXIT=" 30
+    case $signal in TERM) number=15 ;; HUP) number=1 ;; SEGV) number=11 ;; esac
+    check "after SIG$signal the exit status tells the signal" wait_for "EXIT=$((128 + number))" 5
     check "after SIG$signal the terminal is back on the normal screen" \
       [ "$(flag alternate_on)" = 0 ]
     check "after SIG$signal mouse reporting is off" [ "$(flag mouse_any_flag)" = 0 ]

@@ -177,6 +177,7 @@ struct TerminalBackend::State {
   std::deque<Event> events;
   ClickTracker clicks;
   bool ended = false;
+  int end_signal = 0;
   std::string blank_screen;  // plain colours and an erased screen
 
   void PutCell(int x, int y, const Cell& c);
@@ -418,6 +419,7 @@ std::optional<Event> TerminalBackend::NextEvent() {
           resized = true;
         } else {
           s.ended = true;  // SIGINT, SIGTERM, SIGHUP: the program ends
+          s.end_signal = signals[i];
         }
       }
       if (s.ended) break;
@@ -448,5 +450,7 @@ void TerminalBackend::SetClipboard(std::string_view bytes) {
   const std::string sequence = Osc52Sequence(bytes);
   WriteAll(s.out_fd, sequence.data(), sequence.size());
 }
+
+int TerminalBackend::EndSignal() const { return state_->end_signal; }
 
 }  // namespace toolkit

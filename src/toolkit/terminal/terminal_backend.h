@@ -22,6 +22,9 @@ class TerminalBackend : public Backend {
   std::optional<Event> NextEvent() override;
   void SetClipboard(std::string_view bytes) override;
 
+  // The signal (SIGINT, SIGTERM or SIGHUP) that ended the input, or 0.
+  int EndSignal() const;
+
  private:
   TerminalBackend();
   struct State;
