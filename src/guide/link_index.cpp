@@ -134,12 +134,6 @@ void TextMap::Reserve(std::size_t keys) {
   if (slots > slots_.size()) Grow(slots);
 }
 
-void TextMap::Clear() {
-  slots_.assign(slots_.size(), Slot{});
-  text_.clear();
-  used_ = 0;
-}
-
 void TextMap::Release() {
   LargeVector<Slot>().swap(slots_);
   std::string().swap(text_);
@@ -151,11 +145,13 @@ void LinkIndex::Clear() {
   last_node_.clear();
   last_group_ = 0;
   last_valid_ = false;
-  group_of_.Clear();
-  groups_.assign(1, Group{});
-  rows_.assign(1, RowState{});
-  buckets_.assign(1, Bucket{});
-  bucket_of_.Clear();
+  // The memory of an earlier document goes back too: a registration that
+  // finds no topic keeps these until the next one.
+  group_of_.Release();
+  LargeVector<Group>(1).swap(groups_);
+  LargeVector<RowState>(1).swap(rows_);
+  LargeVector<Bucket>(1).swap(buckets_);
+  bucket_of_.Release();
   row_by_trimmed_label_.Release();
   row_by_node_name_.Release();
   row_by_trimmed_title_.Release();

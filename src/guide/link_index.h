@@ -45,8 +45,7 @@ class TextMap {
   // and returned.
   int FindOrAdd(std::string_view key, int value);
   void Reserve(std::size_t keys);
-  // Forgets every key; Release also gives the memory back.
-  void Clear();
+  // Forgets every key and gives the memory back.
   void Release();
 
  private:

@@ -226,6 +226,7 @@ void HytraRegister(HytraRecord& r, int& success) {
     ui.SetText(toolkit::Ref(kViewerWindow), toolkit::TextProp::kCaption, kEndCaption);
     if (!pass.NodeSeen()) {
       ReleaseWorkingCopy(r);
+      r.links.Clear();
       ui.MessageBox(r.DocumentName + " is not a valid Hytra file.", kMessageTitle);
       return;
     }
