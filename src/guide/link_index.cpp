@@ -33,7 +33,7 @@ bool RowMatches(const LinkEntry& e, std::string_view trimmed_label, bool has_lab
 }
 
 std::uint32_t HashOf(std::string_view key) {
-  // Never 0 is not needed: a free slot is told by its value.
+  // Any value will do: a free slot is told by its value, not by its hash.
   return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
 }
 
@@ -397,6 +397,8 @@ void LinkIndex::BuildLookups(const Table<LinkEntry>& directory,
                              const Table<std::string>& topic_names, int topic_count) {
   // The matching structures have served their purpose.
   const std::size_t groups = groups_.size();
+  pending_ = 0;
+  last_valid_ = false;
   group_of_.Release();
   LargeVector<Group>(1).swap(groups_);
   LargeVector<RowState>(1).swap(rows_);
