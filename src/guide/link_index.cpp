@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <random>
 
 #include "guide/document_model.h"
 #include "toolkit/charset.h"
@@ -32,9 +33,35 @@ bool RowMatches(const LinkEntry& e, std::string_view trimmed_label, bool has_lab
   return true;
 }
 
+// A seed drawn once per run, so that a document cannot be written to make
+// its names collide.
+std::uint64_t HashSeed() {
+  static const std::uint64_t seed = [] {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+  }();
+  return seed;
+}
+
 std::uint32_t HashOf(std::string_view key) {
   // Any value will do: a free slot is told by its value, not by its hash.
-  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+  // Keys are short names, so eight bytes are mixed at a time, inline.
+  std::uint64_t h = HashSeed() ^ (0x9E3779B97F4A7C15ull * (key.size() + 1));
+  const char* p = key.data();
+  std::size_t n = key.size();
+  while (n >= 8) {
+    std::uint64_t k = 0;
+    std::memcpy(&k, p, 8);
+    h = (h ^ k) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    p += 8;
+    n -= 8;
+  }
+  std::uint64_t k = 0;
+  if (n > 0) std::memcpy(&k, p, n);
+  h = (h ^ k) * 0x94D049BB133111EBull;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
 }
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -92,14 +119,22 @@ std::size_t TextMap::SlotOf(std::string_view key, std::uint32_t hash) const {
 
 int TextMap::Find(std::string_view key) const {
   if (used_ == 0) return 0;
-  return slots_[SlotOf(key, HashOf(key))].value;
+  const std::uint32_t hash = HashOf(key);
+  const std::size_t at = SlotOf(key, hash);
+  hint_key_.assign(key);
+  hint_slot_ = at;
+  hint_hash_ = hash;
+  hint_valid_ = true;
+  return slots_[at].value;
 }
 
 int TextMap::FindOrAdd(std::string_view key, int value) {
   // At most half the slots are in use, so a probe ends soon.
   if (2 * (used_ + 1) > slots_.size()) Grow(slots_.empty() ? 64 : 2 * slots_.size());
   const std::uint32_t hash = HashOf(key);
-  Slot& slot = slots_[SlotOf(key, hash)];
+  const bool hinted = hint_valid_ && hint_hash_ == hash && hint_key_ == key;
+  hint_valid_ = false;
+  Slot& slot = slots_[hinted ? hint_slot_ : SlotOf(key, hash)];
   if (slot.value != 0) return slot.value;
   slot.hash = hash;
   slot.length = static_cast<std::uint32_t>(key.size());
@@ -116,6 +151,7 @@ int TextMap::FindOrAdd(std::string_view key, int value) {
 }
 
 void TextMap::Grow(std::size_t slots) {
+  hint_valid_ = false;
   LargeVector<Slot> old;
   old.swap(slots_);
   slots_.assign(slots, Slot{});
@@ -135,6 +171,7 @@ void TextMap::Reserve(std::size_t keys) {
 }
 
 void TextMap::Release() {
+  hint_valid_ = false;
   LargeVector<Slot>().swap(slots_);
   std::string().swap(text_);
   used_ = 0;
@@ -158,6 +195,8 @@ void LinkIndex::Clear() {
   topic_by_upper_name_.Release();
   first_blank_label_ = 0;
   first_blank_title_ = 0;
+  directory_ = nullptr;
+  row_lookups_built_ = false;
 }
 
 int LinkIndex::NewBucket() {
@@ -411,9 +450,25 @@ void LinkIndex::BuildLookups(const Table<LinkEntry>& directory,
   topic_by_upper_name_.Release();
   first_blank_label_ = 0;
   first_blank_title_ = 0;
+  directory_ = &directory;
+  row_lookups_built_ = false;
+  group_count_hint_ = groups;
+  const int topics = std::min(topic_count, topic_names.Count());
+  topic_by_upper_name_.Reserve(Index(topics < 0 ? 0 : topics));
+  std::string upper;
+  for (int i = 1; i <= topics; ++i) {
+    upper = toolkit::UpperText(topic_names[i]);
+    topic_by_upper_name_.FindOrAdd(upper, i);
+  }
+}
+
+void LinkIndex::BuildRowLookups() const {
+  if (row_lookups_built_ || directory_ == nullptr) return;
+  row_lookups_built_ = true;
+  const Table<LinkEntry>& directory = *directory_;
   const int rows = directory.Count();
   // Distinct node names are about as many as the groups were.
-  row_by_node_name_.Reserve(groups);
+  row_by_node_name_.Reserve(group_count_hint_);
   for (int i = 1; i <= rows; ++i) {
     const LinkEntry& e = directory[i];
     // The first row holding a key keeps it.
@@ -431,23 +486,21 @@ void LinkIndex::BuildLookups(const Table<LinkEntry>& directory,
       first_blank_title_ = i;
     }
   }
-  const int topics = std::min(topic_count, topic_names.Count());
-  topic_by_upper_name_.Reserve(Index(topics < 0 ? 0 : topics));
-  std::string upper;
-  for (int i = 1; i <= topics; ++i) {
-    upper = toolkit::UpperText(topic_names[i]);
-    topic_by_upper_name_.FindOrAdd(upper, i);
-  }
 }
 
 int LinkIndex::RowWithTrimmedLabel(std::string_view trimmed_label) const {
+  BuildRowLookups();
   if (trimmed_label.empty()) return first_blank_label_;
   return row_by_trimmed_label_.Find(trimmed_label);
 }
 
-int LinkIndex::RowWithNodeName(std::string_view node) const { return row_by_node_name_.Find(node); }
+int LinkIndex::RowWithNodeName(std::string_view node) const {
+  BuildRowLookups();
+  return row_by_node_name_.Find(node);
+}
 
 int LinkIndex::RowWithTrimmedTitle(std::string_view trimmed_title) const {
+  BuildRowLookups();
   if (trimmed_title.empty()) return first_blank_title_;
   return row_by_trimmed_title_.Find(trimmed_title);
 }

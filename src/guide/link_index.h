@@ -66,6 +66,12 @@ class TextMap {
   LargeVector<Slot> slots_;
   std::string text_;
   std::size_t used_ = 0;
+  // Where the last Find ended, so that a FindOrAdd of the same key right
+  // after it does not probe the table again. Any change forgets it.
+  mutable std::string hint_key_;
+  mutable std::size_t hint_slot_ = 0;
+  mutable std::uint32_t hint_hash_ = 0;
+  mutable bool hint_valid_ = false;
 };
 
 struct LinkEntry;
@@ -188,11 +194,17 @@ class LinkIndex {
   // Lookups, built at the end of a successful registration.
   // Rows whose Label or Title trims to nothing are many; the first of each
   // is kept here rather than in the maps.
-  TextMap row_by_trimmed_label_;
-  int first_blank_label_ = 0;
-  TextMap row_by_node_name_;
-  TextMap row_by_trimmed_title_;
-  int first_blank_title_ = 0;
+  // The row lookups are built on their first use: most of them serve only
+  // the reader's later commands, and --index never needs them.
+  void BuildRowLookups() const;
+  const Table<LinkEntry>* directory_ = nullptr;  // the finished directory
+  mutable bool row_lookups_built_ = false;
+  mutable TextMap row_by_trimmed_label_;
+  mutable int first_blank_label_ = 0;
+  mutable TextMap row_by_node_name_;
+  mutable TextMap row_by_trimmed_title_;
+  mutable int first_blank_title_ = 0;
+  std::size_t group_count_hint_ = 0;
   TextMap topic_by_upper_name_;
 };
 

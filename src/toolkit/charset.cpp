@@ -138,18 +138,6 @@ std::string BytesToUtf8(std::string_view bytes) {
   return out;
 }
 
-unsigned char UpperByte(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
-  if (c >= 224 && c <= 254 && c != 247) return static_cast<unsigned char>(c - 32);
-  return c;
-}
-
-unsigned char LowerByte(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-  if (c >= 192 && c <= 222 && c != 215) return static_cast<unsigned char>(c + 32);
-  return c;
-}
-
 std::string UpperText(std::string_view text) {
   std::string out(text);
   for (char& c : out) {

@@ -24,8 +24,16 @@ std::string BytesToUtf8(std::string_view bytes);
 
 // Letter case of the ISO-8859-1 character set: a-z, and 224-254 except 247,
 // have a capital 32 below.
-unsigned char UpperByte(unsigned char c);
-unsigned char LowerByte(unsigned char c);
+inline unsigned char UpperByte(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+  if (c >= 224 && c <= 254 && c != 247) return static_cast<unsigned char>(c - 32);
+  return c;
+}
+inline unsigned char LowerByte(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+  if (c >= 192 && c <= 222 && c != 215) return static_cast<unsigned char>(c + 32);
+  return c;
+}
 std::string UpperText(std::string_view text);
 
 // Compares two texts character by character without regard to letter case.
