@@ -436,22 +436,8 @@ void LinkIndex::BuildLookups(const Table<LinkEntry>& directory,
                              const Table<std::string>& topic_names, int topic_count) {
   // The matching structures have served their purpose.
   const std::size_t groups = groups_.size();
-  pending_ = 0;
-  last_valid_ = false;
-  group_of_.Release();
-  LargeVector<Group>(1).swap(groups_);
-  LargeVector<RowState>(1).swap(rows_);
-  LargeVector<Bucket>(1).swap(buckets_);
-  bucket_of_.Release();
-
-  row_by_trimmed_label_.Release();
-  row_by_node_name_.Release();
-  row_by_trimmed_title_.Release();
-  topic_by_upper_name_.Release();
-  first_blank_label_ = 0;
-  first_blank_title_ = 0;
+  Clear();
   directory_ = &directory;
-  row_lookups_built_ = false;
   group_count_hint_ = groups;
   const int topics = std::min(topic_count, topic_names.Count());
   topic_by_upper_name_.Reserve(Index(topics < 0 ? 0 : topics));
