@@ -114,3 +114,61 @@ TEST(FileTable, NumbersStartAtOneAndAreReused) {
 
 }  // namespace
 }  // namespace hytra
+
+namespace hytra {
+namespace {
+
+// Skipping lines without a mark, then reading one, must see the same lines
+// and line starts as reading every line.
+TEST(WorkingCopy, SkippingLinesWithoutAMarkCountsWhatReadingWouldSee) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"marks on some lines", "a\rb@\rc\rd\re@f\r\rg"},
+      {"no mark at all", "a\rb\rc\r"},
+      {"mark on the first line", "@a\rb\r"},
+      {"mark on the last line, no end", "a\rb\r@c"},
+      {"bytes 0 inside", std::string("a\r\0b\rc@\r\0\0d\r", 13)},
+      {"byte 26 ends the file", std::string("a\rb\r\x1a@c\rd\r", 11)},
+      {"empty lines", "\r\r@\r\r"},
+      {"nothing", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> expected;
+    std::vector<std::int64_t> expected_starts;
+    for (const Line& l : ReadAll(c.bytes)) {
+      expected.push_back(l.text);
+      expected_starts.push_back(l.start);
+    }
+    testing::ScratchDir dir;
+    dir.Write("wc", c.bytes);
+    auto reader = LineReader::Open("wc");
+    std::int64_t counted = 0;
+    std::vector<std::string> marked;
+    std::string line;
+    for (;;) {
+      counted += reader->SkipLinesWithout('@');
+      const std::int64_t start = reader->Position();
+      if (!reader->ReadLine(line)) break;
+      ++counted;
+      // Every line read is either marked, or one the skip could not take.
+      const auto index = static_cast<std::size_t>(counted - 1);
+      ASSERT_LT(index, expected.size());
+      EXPECT_EQ(line, expected[index]);
+      EXPECT_EQ(start, expected_starts[index]);
+      if (line.find('@') != std::string::npos) marked.push_back(line);
+    }
+    EXPECT_EQ(counted, static_cast<std::int64_t>(expected.size()));
+    std::vector<std::string> expected_marked;
+    for (const std::string& l : expected) {
+      if (l.find('@') != std::string::npos) expected_marked.push_back(l);
+    }
+    EXPECT_EQ(marked, expected_marked);
+  }
+}
+
+}  // namespace
+}  // namespace hytra

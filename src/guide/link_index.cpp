@@ -43,23 +43,41 @@ std::uint64_t HashSeed() {
   return seed;
 }
 
+std::uint64_t Load64(const char* p) {
+  std::uint64_t v = 0;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+std::uint64_t Load32(const char* p) {
+  std::uint32_t v = 0;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
 std::uint32_t HashOf(std::string_view key) {
   // Any value will do: a free slot is told by its value, not by its hash.
-  // Keys are short names, so eight bytes are mixed at a time, inline.
-  std::uint64_t h = HashSeed() ^ (0x9E3779B97F4A7C15ull * (key.size() + 1));
+  // Keys are short names, so eight bytes are mixed at a time, inline, and
+  // the last one to eight bytes with loads of fixed size.
   const char* p = key.data();
   std::size_t n = key.size();
-  while (n >= 8) {
-    std::uint64_t k = 0;
-    std::memcpy(&k, p, 8);
-    h = (h ^ k) * 0xBF58476D1CE4E5B9ull;
+  std::uint64_t h = HashSeed() ^ (0x9E3779B97F4A7C15ull * (n + 1));
+  while (n > 8) {
+    h = (h ^ Load64(p)) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 29;
     p += 8;
     n -= 8;
   }
   std::uint64_t k = 0;
-  if (n > 0) std::memcpy(&k, p, n);
-  h = (h ^ k) * 0x94D049BB133111EBull;
+  if (n >= 4) {
+    k = (Load32(p) << 32) | Load32(p + n - 4);
+  } else if (n > 0) {
+    const auto byte = [p](std::size_t i) {
+      return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i]));
+    };
+    k = (byte(0) << 16) | (byte(n >> 1) << 8) | byte(n - 1);
+  }
+  h = (h ^ k ^ n) * 0x94D049BB133111EBull;
   h ^= h >> 32;
   return static_cast<std::uint32_t>(h);
 }
@@ -128,9 +146,20 @@ int TextMap::Find(std::string_view key) const {
   return slots_[at].value;
 }
 
+void TextMap::Prefetch(std::string_view key) const {
+  if (slots_.empty()) return;
+  const std::size_t mask = slots_.size() - 1;
+  __builtin_prefetch(&slots_[static_cast<std::size_t>(HashOf(key)) & mask]);
+}
+
+int TextMap::Peek(std::string_view key) const {
+  if (used_ == 0) return 0;
+  return slots_[SlotOf(key, HashOf(key))].value;
+}
+
 int TextMap::FindOrAdd(std::string_view key, int value) {
-  // At most half the slots are in use, so a probe ends soon.
-  if (2 * (used_ + 1) > slots_.size()) Grow(slots_.empty() ? 64 : 2 * slots_.size());
+  // At most three slots in four are in use, so a probe ends soon.
+  if (4 * (used_ + 1) > 3 * slots_.size()) Grow(slots_.empty() ? 64 : 2 * slots_.size());
   const std::uint32_t hash = HashOf(key);
   const bool hinted = hint_valid_ && hint_hash_ == hash && hint_key_ == key;
   hint_valid_ = false;
@@ -166,7 +195,7 @@ void TextMap::Grow(std::size_t slots) {
 
 void TextMap::Reserve(std::size_t keys) {
   std::size_t slots = 64;
-  while (slots < 2 * keys) slots *= 2;
+  while (3 * slots < 4 * keys) slots *= 2;
   if (slots > slots_.size()) Grow(slots);
 }
 
@@ -197,6 +226,26 @@ void LinkIndex::Clear() {
   first_blank_title_ = 0;
   directory_ = nullptr;
   row_lookups_built_ = false;
+}
+
+void LinkIndex::PrefetchNode(std::string_view node) const { group_of_.Prefetch(TrimBlanks(node)); }
+
+void LinkIndex::PrefetchBuckets(std::string_view node, std::string_view label,
+                                std::string_view title) const {
+  const int group = group_of_.Peek(TrimBlanks(node));
+  if (group == 0 || Index(group) >= groups_.size()) return;
+  const Group& g = groups_[Index(group)];
+  __builtin_prefetch(&g);
+  // The same key TextBucket builds.
+  const char kind = label.empty() ? 'T' : 'L';
+  const std::string_view text = TrimBlanks(label.empty() ? title : label);
+  if (text.empty()) return;
+  prefetch_key_.resize(sizeof group + 1);
+  std::memcpy(prefetch_key_.data(), &group, sizeof group);
+  prefetch_key_[sizeof group] = kind;
+  prefetch_key_.append(text);
+  bucket_of_.Prefetch(prefetch_key_);
+  if (g.last != 0 && Index(g.last) < rows_.size()) __builtin_prefetch(&rows_[Index(g.last)]);
 }
 
 int LinkIndex::NewBucket() {

@@ -45,6 +45,11 @@ class TextMap {
   // and returned.
   int FindOrAdd(std::string_view key, int value);
   void Reserve(std::size_t keys);
+  // Starts loading the slot where a probe for `key` begins. A hint to the
+  // memory system only: nothing changes.
+  void Prefetch(std::string_view key) const;
+  // As Find, leaving the hint of the last Find alone.
+  int Peek(std::string_view key) const;
   // Forgets every key and gives the memory back.
   void Release();
 
@@ -102,6 +107,13 @@ class LinkIndex {
   // is added at the end and returned.
   int FindOrAddRow(Table<LinkEntry>& directory, std::string_view node, std::string_view label,
                    std::string_view title);
+  // Hints that a FindOrAddRow for this node and label (or title) is coming:
+  // starts loading what it will touch, so that the loads of several
+  // searches overlap. Nothing changes. First the node's slot, then, a few
+  // searches later and with that slot at hand, the rest.
+  void PrefetchNode(std::string_view node) const;
+  void PrefetchBuckets(std::string_view node, std::string_view label, std::string_view title) const;
+
   // Change one column of a row, keeping the index in step.
   void SetNodeName(Table<LinkEntry>& directory, int row, std::string_view node);
   void SetLabel(Table<LinkEntry>& directory, int row, std::string_view label);
@@ -181,6 +193,7 @@ class LinkIndex {
   // Matching structures, live while registration runs. Index 0 of each
   // vector is unused.
   TextMap group_of_;
+  mutable std::string prefetch_key_;
   LargeVector<Group> groups_{Group{}};
   LargeVector<RowState> rows_{RowState{}};
   LargeVector<Bucket> buckets_{Bucket{}};

@@ -71,11 +71,16 @@ class Pass {
 
   void Run() {
     std::string line;
-    while (in_.ReadLine(line)) {
+    for (;;) {
+      // Lines without "@" are only counted.
+      line_counter_ += in_.SkipLinesWithout('@');
+      if (!in_.ReadLine(line)) break;
       // A line holding "@" holds a character other than the blank, too.
       if (line.find('@') != std::string::npos) Process(line);
       ++line_counter_;
+      if (ops_.size() >= kOpsPerBatch) RunOps();
     }
+    RunOps();
     EndTopic();
   }
 
@@ -119,9 +124,7 @@ class Pass {
     EndTopic();
     r_.TopicNames[topic_number_] = name;
 
-    const int row = FindOrAddLink(r_, name, std::string_view(), title);
-    r_.links.SetNodeName(r_.LinkDirectory, row, name);
-    if (has_title) r_.links.SetTitle(r_.LinkDirectory, row, title);
+    QueueOp(true, name, has_title ? title : std::string_view(), has_title);
 
     caption_.assign(kParsingCaption);
     caption_ += name;
@@ -160,10 +163,64 @@ class Pass {
       if (!MayBeLink(markup)) continue;
       SplitWordViews(markup, word_count_, words_);
       if (word_count_ < 3 || !IsLinkCommand(words_[2])) continue;
-      const int row = FindOrAddLink(r_, words_[3], words_[1], std::string_view());
-      r_.links.SetLabel(r_.LinkDirectory, row, words_[1]);
-      r_.links.SetNodeName(r_.LinkDirectory, row, words_[3]);
+      QueueOp(false, words_[3], words_[1], false);
     }
+  }
+
+  // The link directory's part of an @NODE line or a link. They are kept in
+  // order and run in batches, so that the memory loads of one search can be
+  // started while the searches before it run: with hundreds of thousands
+  // of rows, most of the time goes into waiting for memory.
+  struct Op {
+    bool node_line;
+    bool has_title;
+    std::size_t node_at, node_length, text_at, text_length;  // in text_
+  };
+  static constexpr std::size_t kOpsPerBatch = 512;
+  static constexpr std::size_t kNodeAhead = 16;
+  static constexpr std::size_t kBucketAhead = 6;
+
+  void QueueOp(bool node_line, std::string_view node, std::string_view text, bool has_title) {
+    const std::size_t node_at = ops_text_.size();
+    ops_text_.append(node);
+    const std::size_t text_at = ops_text_.size();
+    ops_text_.append(text);
+    ops_.push_back(Op{node_line, has_title, node_at, node.size(), text_at, text.size()});
+  }
+
+  std::string_view NodeOf(const Op& op) const {
+    return std::string_view(ops_text_).substr(op.node_at, op.node_length);
+  }
+  std::string_view TextOf(const Op& op) const {
+    return std::string_view(ops_text_).substr(op.text_at, op.text_length);
+  }
+
+  void RunOps() {
+    const std::size_t n = ops_.size();
+    for (std::size_t i = 0; i < n && i < kNodeAhead; ++i) r_.links.PrefetchNode(NodeOf(ops_[i]));
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + kNodeAhead < n) r_.links.PrefetchNode(NodeOf(ops_[i + kNodeAhead]));
+      if (i + kBucketAhead < n) {
+        const Op& ahead = ops_[i + kBucketAhead];
+        r_.links.PrefetchBuckets(NodeOf(ahead),
+                                 ahead.node_line ? std::string_view() : TextOf(ahead),
+                                 ahead.node_line ? TextOf(ahead) : std::string_view());
+      }
+      const Op& op = ops_[i];
+      const std::string_view node = NodeOf(op);
+      const std::string_view text = TextOf(op);
+      if (op.node_line) {
+        const int row = FindOrAddLink(r_, node, std::string_view(), text);
+        r_.links.SetNodeName(r_.LinkDirectory, row, node);
+        if (op.has_title) r_.links.SetTitle(r_.LinkDirectory, row, text);
+      } else {
+        const int row = FindOrAddLink(r_, node, text, std::string_view());
+        r_.links.SetLabel(r_.LinkDirectory, row, text);
+        r_.links.SetNodeName(r_.LinkDirectory, row, node);
+      }
+    }
+    ops_.clear();
+    ops_text_.clear();
   }
 
   HytraRecord& r_;
@@ -177,6 +234,8 @@ class Pass {
   std::vector<std::string_view> words_;  // views into scratch_ or the line
   std::string scratch_;
   std::string caption_;
+  std::vector<Op> ops_;
+  std::string ops_text_;
 };
 
 void ReleaseWorkingCopy(HytraRecord& r) {

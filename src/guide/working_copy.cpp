@@ -119,6 +119,49 @@ bool LineReader::ReadLine(std::string& line) {
   }
 }
 
+namespace {
+
+// The number of bytes 13 in [p, p + n), eight bytes at a time.
+std::int64_t CountLineEnds(const char* p, std::size_t n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  std::int64_t count = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p + i, 8);
+    const std::uint64_t x = word ^ (kOnes * 13);  // bytes 13 become 0
+    // The high bit of each byte that is 0, exactly.
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    // One bit per byte 13, at the bottom of its byte: their sum lands in
+    // the top byte. (A popcount instruction is not assumed.)
+    count += static_cast<std::int64_t>(((zero >> 7) * kOnes) >> 56);
+  }
+  for (; i < n; ++i) count += p[i] == 13 ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+std::int64_t LineReader::SkipLinesWithout(char mark) {
+  if (stopped_ || failed_) return 0;
+  if (next_ == end_ && !Fill()) return 0;
+  if (next_ >= clean_end_) FindDirt();
+  if (next_ >= clean_end_) return 0;
+  const char* start = buf_.data() + next_;
+  const std::size_t clean = clean_end_ - next_;
+  const void* marked = std::memchr(start, mark, clean);
+  const std::size_t until = marked != nullptr
+                                ? static_cast<std::size_t>(static_cast<const char*>(marked) - start)
+                                : clean;
+  // Only lines that end before the marked one, or before the unclean part.
+  const void* last_end = ::memrchr(start, 13, until);
+  if (last_end == nullptr) return 0;
+  const auto length = static_cast<std::size_t>(static_cast<const char*>(last_end) - start) + 1;
+  next_ += length;
+  return CountLineEnds(start, length);
+}
+
 void LineReader::Seek(std::int64_t pos) {
   if (pos < 0) pos = 0;
   const off_t at = ::lseek(fd_, static_cast<off_t>(pos), SEEK_SET);

@@ -27,6 +27,11 @@ class LineReader {
   // Reads the next line into `line`. False, with `line` empty, when no line
   // was left. Sets `failed` on a read error.
   bool ReadLine(std::string& line);
+  // Passes over whole lines that hold no byte `mark` and returns how many
+  // it passed. It stops before a line that holds `mark`, and before any line
+  // it cannot see whole in its buffer or that holds a byte 0 or 26; ReadLine
+  // takes those. Lines that only need counting cost no copy this way.
+  std::int64_t SkipLinesWithout(char mark);
   // The byte position of the next unread byte.
   std::int64_t Position() const { return file_pos_ - static_cast<std::int64_t>(end_ - next_); }
   // Moves the read position; reading goes on from there.
