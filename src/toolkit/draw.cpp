@@ -27,8 +27,7 @@ void Box(CellBuffer& buf, Rect r, bool double_line, int fg, int bg) {
   }
   buf.Put(r.x, r.y, G(double_line ? Glyph::kDTopLeft : Glyph::kTopLeft, fg, bg));
   buf.Put(r.x + r.w - 1, r.y, G(double_line ? Glyph::kDTopRight : Glyph::kTopRight, fg, bg));
-  buf.Put(r.x, r.y + r.h - 1,
-          G(double_line ? Glyph::kDBottomLeft : Glyph::kBottomLeft, fg, bg));
+  buf.Put(r.x, r.y + r.h - 1, G(double_line ? Glyph::kDBottomLeft : Glyph::kBottomLeft, fg, bg));
   buf.Put(r.x + r.w - 1, r.y + r.h - 1,
           G(double_line ? Glyph::kDBottomRight : Glyph::kBottomRight, fg, bg));
 }
@@ -42,8 +41,8 @@ void Blit(CellBuffer& dst, const CellBuffer& src, int x, int y, Rect clip) {
   }
 }
 
-void ScrollBar(CellBuffer& buf, int x, int y, int length, bool vertical, int min,
-               int max, int value, int fg, int bg, bool enabled) {
+void ScrollBar(CellBuffer& buf, int x, int y, int length, bool vertical, int min, int max,
+               int value, int fg, int bg, bool enabled) {
   if (length <= 0) return;
   const int arrow_fg = enabled ? fg : 8;
   auto put = [&](int i, Cell c) {
@@ -65,8 +64,8 @@ void ScrollBar(CellBuffer& buf, int x, int y, int length, bool vertical, int min
 }
 
 // A caption with its access-key letter in `key_fg`.
-void CaptionText(CellBuffer& buf, int x, int y, const Caption& cap, int fg, int key_fg,
-                 int bg, Rect clip) {
+void CaptionText(CellBuffer& buf, int x, int y, const Caption& cap, int fg, int key_fg, int bg,
+                 Rect clip) {
   for (std::size_t i = 0; i < cap.text.size(); ++i) {
     const int cx = x + static_cast<int>(i);
     if (!clip.Contains(cx, y)) continue;
@@ -158,8 +157,10 @@ class Painter {
       const int lfg = selected ? tk_.Panel(panel::kSelectionText) : fg;
       const int lbg = selected ? tk_.Panel(panel::kSelectionBack) : bg;
       box.Fill(1, 1 + i, cols, 1, Cell{' ', C(lfg), C(lbg)});
-      box.Text(1, 1 + i, std::string_view(c.lines[static_cast<std::size_t>(index)]).substr(0,
-                   static_cast<std::size_t>(std::max(0, cols))), C(lfg), C(lbg));
+      box.Text(1, 1 + i,
+               std::string_view(c.lines[static_cast<std::size_t>(index)])
+                   .substr(0, static_cast<std::size_t>(std::max(0, cols))),
+               C(lfg), C(lbg));
     }
     if (static_cast<int>(c.lines.size()) > rows && r.h > 2) {
       const int max = std::max(0, static_cast<int>(c.lines.size()) - rows);
@@ -196,10 +197,9 @@ class Painter {
           cbg = tk_.Panel(panel::kSelectionBack);
         }
         if (caret) std::swap(cfg, cbg);
-        const std::uint16_t ch =
-            inside ? static_cast<std::uint16_t>(
-                         static_cast<unsigned char>(c.d.text[static_cast<std::size_t>(pos)]))
-                   : ' ';
+        const std::uint16_t ch = inside ? static_cast<std::uint16_t>(static_cast<unsigned char>(
+                                              c.d.text[static_cast<std::size_t>(pos)]))
+                                        : ' ';
         box.Put(inset + col, inset + i, Cell{ch, C(cfg), C(cbg)});
       }
     }
@@ -234,7 +234,8 @@ class Painter {
         case Kind::kLabel: {
           const Caption cap = ParseCaption(c.d.caption);
           const Rect clip = Intersect(interior, r);
-          buf_.Fill(clip.x, clip.y, clip.w, clip.h, Cell{' ', C(c.d.fore_color), C(c.d.back_color)});
+          buf_.Fill(clip.x, clip.y, clip.w, clip.h,
+                    Cell{' ', C(c.d.fore_color), C(c.d.back_color)});
           CaptionText(buf_, r.x, r.y, cap, c.d.fore_color, tk_.Panel(panel::kAccessKey),
                       c.d.back_color, clip);
           break;
@@ -304,7 +305,10 @@ class Painter {
     }
     const int room = right_used - left_used - 2;
     if (room > 0 && !w.d.caption.empty()) {
-      std::string title = " " + w.d.caption.substr(0, static_cast<std::size_t>(std::max(0, room - 2))) + " ";
+      std::string title(1, ' ');
+      title.append(
+          std::string_view(w.d.caption).substr(0, static_cast<std::size_t>(std::max(0, room - 2))));
+      title.push_back(' ');
       const int x = left_used + 1 + (room - static_cast<int>(title.size())) / 2;
       buf_.Text(std::max(x, left_used), r.y, title, C(title_fg), C(title_bg));
     }
@@ -375,7 +379,10 @@ void DrawScreen(Toolkit& tk, CellBuffer& buf) {
       buf.Put(s.x, s.y, Cell{'[', C(fg), C(bg)});
       buf.Put(s.x + 1, s.y, G(Glyph::kMaximize, fg, bg));
       buf.Put(s.x + 2, s.y, Cell{']', C(fg), C(bg)});
-      buf.Text(s.x + 4, s.y, std::string_view(w->d.caption).substr(0, static_cast<std::size_t>(std::max(0, s.w - 5))), C(fg), C(bg));
+      buf.Text(
+          s.x + 4, s.y,
+          std::string_view(w->d.caption).substr(0, static_cast<std::size_t>(std::max(0, s.w - 5))),
+          C(fg), C(bg));
       continue;
     }
     const Rect r = w->Outer();
