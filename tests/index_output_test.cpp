@@ -72,7 +72,7 @@ TEST(IndexOutput, DocumentWithoutNodeIsNotValid) {
   dir.Write("plain.txt", "@DATABASE \"T\"\nsee @{\"x\" link y}\n");
   const IndexRun run = Index("plain.txt");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "plain.txt is not a valid Hytra file.\n");
+  EXPECT_EQ(run.err, "hytra: plain.txt is not a valid Hytra file.\n");
   EXPECT_EQ(run.out,
             "{\"valid\": false, \"database\": \"T\", \"contents\": \"\",\n"
             " \"topics\": [],\n"
@@ -85,7 +85,7 @@ TEST(IndexOutput, UnreadableDocumentGivesOnlyTheMessage) {
   const IndexRun run = Index("missing.guide");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Hytra file " + dir.Path() + "/missing.guide not found.\n");
+  EXPECT_EQ(run.err, "hytra: Hytra file " + dir.Path() + "/missing.guide not found.\n");
   EXPECT_FALSE(dir.Exists("TMPGUIDE"));
 }
 

@@ -119,7 +119,9 @@ int RunIndex(const std::string& file, std::ostream& out, std::ostream& err) {
   // No events: every message box closes at once, its text goes to `err`.
   toolkit::HeadlessBackend screen;
   toolkit::Toolkit tk(screen);
-  tk.message_observer = [&err](std::string_view, std::string_view text) { err << text << '\n'; };
+  tk.message_observer = [&err](std::string_view, std::string_view text) {
+    err << "hytra: " << text << '\n';
+  };
   HytraRecord r;
   r.ui = &tk;
   RegisterViewerWindows(r);
