@@ -8,12 +8,16 @@
 # one fails, 77 (skipped) without tmux.
 set -u
 
+# The checks read UTF-8 glyphs, so the script's own tools, tmux and its
+# panes all work in UTF-8, whatever locale the caller had (CI has none).
+export LC_ALL=C.UTF-8
+
 hytra=${1:?usage: tmux_e2e.sh PATH-TO-HYTRA}
 work=$(mktemp -d)
 sock="hytra-e2e-$$"
 failures=0
 
-T() { tmux -L "$sock" -f /dev/null "$@"; }
+T() { tmux -u -L "$sock" -f /dev/null "$@"; }
 cleanup() {
   T kill-server >/dev/null 2>&1
   rm -rf "$work"
