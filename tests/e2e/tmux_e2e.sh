@@ -43,9 +43,13 @@ flag() { T display-message -p -t main "#{$1}"; }
 shows() { screen_text | grep -qF -- "$1"; }
 shows_not() { ! screen_text | grep -qF -- "$1"; }
 
+# Waits end as soon as the screen shows what they wait for; on a loaded
+# machine they may take longer, so every limit is this many times larger.
+patience=${HYTRA_E2E_PATIENCE:-5}
+
 # wait_for TEXT [TENTHS]: waits until the screen shows TEXT.
 wait_for() {
-  tries=${2:-50}
+  tries=$((${2:-50} * patience))
   while [ "$tries" -gt 0 ]; do
     if shows "$1"; then return 0; fi
     sleep 0.1
@@ -58,7 +62,7 @@ wait_for() {
 
 # wait_until TENTHS COMMAND...: waits until the command succeeds.
 wait_until() {
-  tries=$1
+  tries=$(($1 * patience))
   shift
   while [ "$tries" -gt 0 ]; do
     if "$@"; then return 0; fi
