@@ -31,10 +31,8 @@ constexpr const char* kUsage =
     "  -h, --help            show this help\n"
     "  --version             show the version\n"
     "\n"
-    "In the viewer: Tab and Shift+Tab move from link to link, Enter or a\n"
-    "click follows one, the cursor keys and scroll bars scroll, and the\n"
-    "letters C, S, B, T and P run Contents, Search, Back, History and Copy.\n"
-    "Ctrl+Q closes the viewer.\n";
+    "In the viewer the scroll bars and the mouse wheel scroll the page, and\n"
+    "Ctrl+Q, Ctrl+C or the close box [\xe2\x96\xa0] end the program.\n";
 
 }  // namespace
 
