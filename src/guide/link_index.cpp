@@ -217,6 +217,7 @@ void LinkIndex::Clear() {
   LargeVector<Group>(1).swap(groups_);
   LargeVector<RowState>(1).swap(rows_);
   LargeVector<Bucket>(1).swap(buckets_);
+  std::vector<std::vector<int>>(1).swap(heaps_);
   bucket_of_.Release();
   row_by_trimmed_label_.Release();
   row_by_node_name_.Release();
@@ -316,15 +317,16 @@ int LinkIndex::Lowest(int bucket, bool label) {
     const RowState& state = rows_[Index(row)];
     return (label ? state.label_bucket : state.title_bucket) == bucket;
   };
-  if (b.heap.empty()) {
+  if (b.heap == 0 || heaps_[Index(b.heap)].empty()) {
     if (b.single != 0 && !current(b.single)) b.single = 0;
     return b.single;
   }
-  while (!b.heap.empty()) {
-    const int row = b.heap.front();
+  std::vector<int>& heap = heaps_[Index(b.heap)];
+  while (!heap.empty()) {
+    const int row = heap.front();
     if (current(row)) return row;
-    std::pop_heap(b.heap.begin(), b.heap.end(), std::greater<>());
-    b.heap.pop_back();
+    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+    heap.pop_back();
   }
   return 0;
 }
@@ -336,16 +338,21 @@ void LinkIndex::Place(int row, int bucket, bool label) {
   current = bucket;
   if (bucket == 0) return;
   Bucket& b = buckets_[Index(bucket)];
-  if (b.heap.empty()) {
+  if (b.heap == 0 || heaps_[Index(b.heap)].empty()) {
     if (b.single == 0 || b.single == row) {
       b.single = row;
       return;
     }
-    b.heap.push_back(b.single);
+    if (b.heap == 0) {
+      heaps_.emplace_back();
+      b.heap = static_cast<int>(heaps_.size()) - 1;
+    }
+    heaps_[Index(b.heap)].push_back(b.single);
     b.single = 0;
   }
-  b.heap.push_back(row);
-  std::push_heap(b.heap.begin(), b.heap.end(), std::greater<>());
+  std::vector<int>& heap = heaps_[Index(b.heap)];
+  heap.push_back(row);
+  std::push_heap(heap.begin(), heap.end(), std::greater<>());
 }
 
 void LinkIndex::Enter(const Table<LinkEntry>& directory, int row, int group) {

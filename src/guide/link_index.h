@@ -164,7 +164,7 @@ class LinkIndex {
   // only ever hold one row, which is kept in `single` with no heap at all.
   struct Bucket {
     int single = 0;
-    std::vector<int> heap;  // used once a second row comes; `single` is 0 then
+    int heap = 0;  // index into heaps_, once a second row comes; `single` is 0 then
   };
 
   // The group of a trimmed node name; FindGroup gives 0 for none, GroupOf
@@ -197,6 +197,8 @@ class LinkIndex {
   LargeVector<Group> groups_{Group{}};
   LargeVector<RowState> rows_{RowState{}};
   LargeVector<Bucket> buckets_{Bucket{}};
+  // The heaps of the few buckets that ever held two rows; entry 0 unused.
+  std::vector<std::vector<int>> heaps_{std::vector<int>{}};
   TextMap bucket_of_;      // group number, kind and trimmed text -> bucket
   std::string key_;        // scratch for bucket keys
   int pending_ = 0;        // a new row not yet in any group
