@@ -120,10 +120,13 @@ void LinkIndex::ReserveRows(Table<LinkEntry>& directory, std::size_t rows) {
 }
 
 std::string_view TextMap::KeyOf(const Slot& slot) const {
-  if (slot.length <= kInline) return std::string_view(slot.bytes, slot.length);
-  std::uint64_t offset = 0;
-  std::memcpy(&offset, slot.bytes, sizeof offset);
-  return std::string_view(text_.data() + offset, slot.length);
+  const char* p = text_.data() + slot.at;
+  std::uint32_t length = 0;
+  std::memcpy(&length, p, sizeof length);
+  if (length != kLongKey) return std::string_view(p + sizeof length, length);
+  std::uint64_t long_length = 0;
+  std::memcpy(&long_length, p + sizeof length, sizeof long_length);
+  return std::string_view(p + sizeof length + sizeof long_length, long_length);
 }
 
 std::size_t TextMap::SlotOf(std::string_view key, std::uint32_t hash) const {
@@ -131,7 +134,7 @@ std::size_t TextMap::SlotOf(std::string_view key, std::uint32_t hash) const {
   for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.value == 0) return i;
-    if (slot.hash == hash && slot.length == key.size() && KeyOf(slot) == key) return i;
+    if (slot.hash == hash && KeyOf(slot) == key) return i;
   }
 }
 
@@ -166,15 +169,24 @@ int TextMap::FindOrAdd(std::string_view key, int value) {
   Slot& slot = slots_[hinted ? hint_slot_ : SlotOf(key, hash)];
   if (slot.value != 0) return slot.value;
   slot.hash = hash;
-  slot.length = static_cast<std::uint32_t>(key.size());
   slot.value = value;
-  if (key.size() <= kInline) {
-    if (!key.empty()) std::memcpy(slot.bytes, key.data(), key.size());
+  slot.at = text_.size();
+  // The length in four bytes; a key of 4 GB or more has the mark there and
+  // its length in the next eight.
+  char length[sizeof(std::uint32_t) + sizeof(std::uint64_t)];
+  std::size_t length_size = sizeof(std::uint32_t);
+  if (key.size() < kLongKey) {
+    const auto short_length = static_cast<std::uint32_t>(key.size());
+    std::memcpy(length, &short_length, sizeof short_length);
   } else {
-    const std::uint64_t offset = text_.size();
-    std::memcpy(slot.bytes, &offset, sizeof offset);
-    text_.append(key);
+    const std::uint32_t mark = kLongKey;
+    const std::uint64_t long_length = key.size();
+    std::memcpy(length, &mark, sizeof mark);
+    std::memcpy(length + sizeof mark, &long_length, sizeof long_length);
+    length_size = sizeof length;
   }
+  text_.append(length, length_size);
+  text_.append(key);
   ++used_;
   return value;
 }

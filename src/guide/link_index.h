@@ -54,15 +54,14 @@ class TextMap {
   void Release();
 
  private:
-  // A key of up to kInline characters is kept in its slot, so that most
-  // lookups touch one cache line; a longer one is kept in `text_`, its
-  // offset in the slot.
-  static constexpr std::size_t kInline = 20;
+  // A slot is 16 bytes, so that four share a cache line; the key's
+  // characters are kept in `text_`, after their length, and are only read
+  // when the hash agrees.
+  static constexpr std::uint32_t kLongKey = 0xFFFFFFFF;
   struct Slot {
     std::uint32_t hash = 0;
-    std::uint32_t length = 0;
-    int value = 0;  // 0: free
-    char bytes[kInline] = {};
+    int value = 0;         // 0: free
+    std::uint64_t at = 0;  // offset of the key's length in text_
   };
   std::string_view KeyOf(const Slot& slot) const;
   std::size_t SlotOf(std::string_view key, std::uint32_t hash) const;
