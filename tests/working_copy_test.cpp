@@ -170,5 +170,57 @@ TEST(WorkingCopy, SkippingLinesWithoutAMarkCountsWhatReadingWouldSee) {
   }
 }
 
+// Lines read as views must be the lines, and the line starts, that ReadLine
+// gives, also where lines cross the edge of the reader's buffer or hold
+// bytes 0 and 26 near it.
+TEST(WorkingCopy, LineViewsAreTheLinesReadLineGives) {
+  constexpr std::size_t kEdge = std::size_t{1} << 20;  // the reader's buffer size
+  const std::string filler(kEdge - 3, 'x');
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"short lines", std::string("ab\rcd\r\0\0", 8)},
+      {"bytes 0 inside", std::string("a\0b\r\0\0c\r", 8)},
+      {"byte 26", std::string("ab\rc") + '\x1a' + "d\ref\r"},
+      {"last line without an end", "ab\rcd"},
+      {"empty lines", "\r\r\r"},
+      {"nothing", ""},
+      {"a line across the buffer's edge", "@a\r" + filler + "@bcdef\rg@\r"},
+      {"a line end at the buffer's edge", filler + "@b\r@c\r"},
+      {"a byte 0 at the buffer's edge", filler + std::string("@b\0c\r@d\r", 8)},
+      {"a byte 26 past the buffer's edge", filler + std::string("@bcd\x1a@e\r", 7)},
+      {"a line longer than the buffer", std::string(kEdge + 10, 'y') + "@\rz\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Line> expected = ReadAll(c.bytes);
+    for (const bool skip : {false, true}) {
+      SCOPED_TRACE(skip ? "with skipping" : "every line");
+      testing::ScratchDir dir;
+      dir.Write("wc", c.bytes);
+      auto reader = LineReader::Open("wc");
+      ASSERT_NE(reader, nullptr);
+      std::vector<Line> got;
+      std::string storage;
+      std::string_view line;
+      std::size_t index = 0;
+      for (;;) {
+        if (skip) index += static_cast<std::size_t>(reader->SkipLinesWithout('@'));
+        const std::int64_t start = reader->Position();
+        if (!reader->ReadLineView(line, storage)) break;
+        ASSERT_LT(index, expected.size());
+        EXPECT_EQ(line, expected[index].text);
+        EXPECT_EQ(start, expected[index].start);
+        ++index;
+      }
+      EXPECT_EQ(index, expected.size());
+      EXPECT_TRUE(line.empty());
+      EXPECT_TRUE(reader->AtEnd());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hytra

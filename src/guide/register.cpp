@@ -70,13 +70,14 @@ class Pass {
   Pass(HytraRecord& r, LineReader& in) : r_(r), in_(in) {}
 
   void Run() {
-    std::string line;
+    std::string storage;
+    std::string_view line;
     for (;;) {
       // Lines without "@" are only counted.
       line_counter_ += in_.SkipLinesWithout('@');
-      if (!in_.ReadLine(line)) break;
+      if (!in_.ReadLineView(line, storage)) break;
       // A line holding "@" holds a character other than the blank, too.
-      if (line.find('@') != std::string::npos) Process(line);
+      if (line.find('@') != std::string_view::npos) Process(line);
       ++line_counter_;
       if (ops_.size() >= kOpsPerBatch) RunOps();
     }

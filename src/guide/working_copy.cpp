@@ -68,21 +68,25 @@ void LineReader::FindDirt() {
   clean_end_ = next_ + clean;
 }
 
-bool LineReader::ReadLine(std::string& line) {
+bool LineReader::TakeCleanLine(std::string_view& line) {
   // Most lines lie inside the buffer with no byte 0 or 26 in them: one
   // search for their end.
-  if (!stopped_ && next_ < end_) {
-    if (next_ >= clean_end_) FindDirt();
-    if (next_ < clean_end_) {
-      const char* start = buf_.data() + next_;
-      const void* cr = std::memchr(start, 13, clean_end_ - next_);
-      if (cr != nullptr) {
-        const auto len = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
-        line.assign(start, len);
-        next_ += len + 1;
-        return true;
-      }
-    }
+  if (stopped_ || next_ >= end_) return false;
+  if (next_ >= clean_end_) FindDirt();
+  if (next_ >= clean_end_) return false;
+  const char* start = buf_.data() + next_;
+  const void* cr = std::memchr(start, 13, clean_end_ - next_);
+  if (cr == nullptr) return false;
+  const auto len = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+  line = std::string_view(start, len);
+  next_ += len + 1;
+  return true;
+}
+
+bool LineReader::ReadLine(std::string& line) {
+  if (std::string_view clean; TakeCleanLine(clean)) {
+    line.assign(clean);
+    return true;
   }
   line.clear();
   if (AtEnd()) return false;
@@ -117,6 +121,13 @@ bool LineReader::ReadLine(std::string& line) {
     }
     next_ = end_;
   }
+}
+
+bool LineReader::ReadLineView(std::string_view& line, std::string& storage) {
+  if (TakeCleanLine(line)) return true;
+  const bool read = ReadLine(storage);
+  line = storage;
+  return read;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hytra {
@@ -27,6 +28,11 @@ class LineReader {
   // Reads the next line into `line`. False, with `line` empty, when no line
   // was left. Sets `failed` on a read error.
   bool ReadLine(std::string& line);
+  // Reads the next line as ReadLine does. A line that lies whole in the
+  // buffer, with no byte 0 or 26 in it, is not copied: `line` views the
+  // buffer, until the next call on the reader. Any other line is read into
+  // `storage`, which `line` then views.
+  bool ReadLineView(std::string_view& line, std::string& storage);
   // Passes over whole lines that hold no byte `mark` and returns how many
   // it passed. It stops before a line that holds `mark`, and before any line
   // it cannot see whole in its buffer or that holds a byte 0 or 26; ReadLine
@@ -41,6 +47,9 @@ class LineReader {
  private:
   explicit LineReader(int fd);
   bool Fill();
+  // Takes the next line when it lies whole in the buffer with no byte 0 or
+  // 26 in it; false, with nothing taken, otherwise.
+  bool TakeCleanLine(std::string_view& line);
   // Sets clean_end_ to the first byte 0 or 26 at or after next_.
   void FindDirt();
 
