@@ -516,6 +516,69 @@ TEST(LinkIndexMatching, AgreesWithTheLinearSearchOnRandomKeys) {
   }
 }
 
+// Searches given the group that PrefetchBuckets found some steps before, as
+// registration does, must find what the search without it finds.
+TEST(LinkIndexMatching, KnownGroupsAgreeWithTheLinearSearch) {
+  const std::vector<std::string> nodes = {"a", " a", "a ", "b", "", " ", "c", "d", " e"};
+  const std::vector<std::string> texts = {"", " ", "x", " x", "x ", "y", "  ", "z"};
+  std::mt19937 rng(4711);
+  auto pick = [&rng](const std::vector<std::string>& from) -> const std::string& {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+  };
+  struct Step {
+    std::string node, label, title, new_node;
+    int group = 0;
+  };
+  int known = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Step> steps(150);
+    for (Step& step : steps) {
+      step.node = pick(nodes);
+      // Links and @NODE lines, and now and then a row that changes its name.
+      if (std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
+        step.label = pick(texts);
+      } else {
+        step.title = pick(texts);
+      }
+      step.new_node = std::uniform_int_distribution<int>(0, 9)(rng) == 0 ? pick(nodes) : step.node;
+    }
+    const auto ahead = static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 6)(rng));
+    Table<LinkEntry> dir;
+    LinkIndex index;
+    index.Clear();
+    BruteForce brute;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (i + ahead < steps.size()) {
+        Step& later = steps[i + ahead];
+        later.group = index.PrefetchBuckets(later.node, later.label, later.title);
+      }
+      const Step& step = steps[i];
+      if (step.group != 0) ++known;
+      const int expected = brute.Find(step.node, step.label, step.title);
+      const int got = index.FindOrAddRow(dir, step.node, step.label, step.title, step.group);
+      ASSERT_EQ(got, expected) << "round " << round << " step " << i << " node '" << step.node
+                               << "' label '" << step.label << "' title '" << step.title << "'";
+      index.SetNodeName(dir, got, step.new_node);
+      brute.dir[got].NodeName = step.new_node;
+      if (step.title.empty()) {
+        index.SetLabel(dir, got, step.label);
+        brute.dir[got].Label = step.label;
+      } else {
+        index.SetTitle(dir, got, step.title);
+        brute.dir[got].Title = step.title;
+      }
+      ASSERT_EQ(dir.Count(), brute.dir.Count());
+    }
+    for (int i = 1; i <= dir.Count(); ++i) {
+      EXPECT_EQ(dir[i].Label, brute.dir[i].Label);
+      EXPECT_EQ(dir[i].NodeName, brute.dir[i].NodeName);
+      EXPECT_EQ(dir[i].Title, brute.dir[i].Title);
+    }
+  }
+  // Most searches were given their group.
+  EXPECT_GT(known, 300 * 150 / 2);
+}
+
 TEST(LinkIndexMatching, LookupsAgreeWithTheLinearSearch) {
   std::mt19937 rng(99);
   const std::vector<std::string> texts = {"", " ", "x", " x", "X", "y ", "\xe9t\xe9", "\xc9T\xc9"};

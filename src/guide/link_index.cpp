@@ -243,22 +243,23 @@ void LinkIndex::Clear() {
 
 void LinkIndex::PrefetchNode(std::string_view node) const { group_of_.Prefetch(TrimBlanks(node)); }
 
-void LinkIndex::PrefetchBuckets(std::string_view node, std::string_view label,
-                                std::string_view title) const {
+int LinkIndex::PrefetchBuckets(std::string_view node, std::string_view label,
+                               std::string_view title) const {
   const int group = group_of_.Peek(TrimBlanks(node));
-  if (group == 0 || Index(group) >= groups_.size()) return;
+  if (group == 0 || Index(group) >= groups_.size()) return 0;
   const Group& g = groups_[Index(group)];
   __builtin_prefetch(&g);
   // The same key TextBucket builds.
   const char kind = label.empty() ? 'T' : 'L';
   const std::string_view text = TrimBlanks(label.empty() ? title : label);
-  if (text.empty()) return;
+  if (text.empty()) return group;
   prefetch_key_.resize(sizeof group + 1);
   std::memcpy(prefetch_key_.data(), &group, sizeof group);
   prefetch_key_[sizeof group] = kind;
   prefetch_key_.append(text);
   bucket_of_.Prefetch(prefetch_key_);
   if (g.last != 0 && Index(g.last) < rows_.size()) __builtin_prefetch(&rows_[Index(g.last)]);
+  return group;
 }
 
 int LinkIndex::NewBucket() {
@@ -421,9 +422,16 @@ void LinkIndex::EnterPending(const Table<LinkEntry>& directory) {
 }
 
 int LinkIndex::FindOrAddRow(Table<LinkEntry>& directory, std::string_view node,
-                            std::string_view label, std::string_view title) {
+                            std::string_view label, std::string_view title, int known_group) {
   EnterPending(directory);
-  if (const int g = FindGroup(TrimBlanks(node)); g != 0) {
+  const std::string_view trimmed_node = TrimBlanks(node);
+  if (known_group != 0) {
+    // As FindGroup would have found it, and remembered.
+    last_node_.assign(trimmed_node);
+    last_group_ = known_group;
+    last_valid_ = true;
+  }
+  if (const int g = known_group != 0 ? known_group : FindGroup(trimmed_node); g != 0) {
     const Group& group = groups_[Index(g)];
     int row = 0;
     if (!label.empty() && !title.empty()) {

@@ -104,14 +104,19 @@ class LinkIndex {
   // else, where the title and the row's Title are both non-empty, the trimmed
   // titles are equal). When no row matches, one row with three empty columns
   // is added at the end and returned.
+  //
+  // `known_group` is 0, or what PrefetchBuckets gave for this node since the
+  // last Clear: the node is then not looked up again.
   int FindOrAddRow(Table<LinkEntry>& directory, std::string_view node, std::string_view label,
-                   std::string_view title);
+                   std::string_view title, int known_group = 0);
   // Hints that a FindOrAddRow for this node and label (or title) is coming:
   // starts loading what it will touch, so that the loads of several
   // searches overlap. Nothing changes. First the node's slot, then, a few
-  // searches later and with that slot at hand, the rest.
+  // searches later and with that slot at hand, the rest. PrefetchBuckets
+  // gives the node's group as it found it, 0 when it has none yet; group
+  // numbers do not change until the next Clear.
   void PrefetchNode(std::string_view node) const;
-  void PrefetchBuckets(std::string_view node, std::string_view label, std::string_view title) const;
+  int PrefetchBuckets(std::string_view node, std::string_view label, std::string_view title) const;
 
   // Change one column of a row, keeping the index in step.
   void SetNodeName(Table<LinkEntry>& directory, int row, std::string_view node);

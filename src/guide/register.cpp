@@ -60,8 +60,8 @@ bool MayBeLink(std::string_view markup) {
 
 // The first LinkDirectory row that matches the key, or a new empty row.
 int FindOrAddLink(HytraRecord& r, std::string_view node, std::string_view label,
-                  std::string_view title) {
-  return r.links.FindOrAddRow(r.LinkDirectory, node, label, title);
+                  std::string_view title, int known_group) {
+  return r.links.FindOrAddRow(r.LinkDirectory, node, label, title, known_group);
 }
 
 // The state of one registration run.
@@ -175,6 +175,7 @@ class Pass {
   struct Op {
     bool node_line;
     bool has_title;
+    int group;  // the node's group, from the prefetch; 0 when not known
     std::size_t node_at, node_length, text_at, text_length;  // in text_
   };
   static constexpr std::size_t kOpsPerBatch = 512;
@@ -186,7 +187,7 @@ class Pass {
     ops_text_.append(node);
     const std::size_t text_at = ops_text_.size();
     ops_text_.append(text);
-    ops_.push_back(Op{node_line, has_title, node_at, node.size(), text_at, text.size()});
+    ops_.push_back(Op{node_line, has_title, 0, node_at, node.size(), text_at, text.size()});
   }
 
   std::string_view NodeOf(const Op& op) const {
@@ -202,20 +203,20 @@ class Pass {
     for (std::size_t i = 0; i < n; ++i) {
       if (i + kNodeAhead < n) r_.links.PrefetchNode(NodeOf(ops_[i + kNodeAhead]));
       if (i + kBucketAhead < n) {
-        const Op& ahead = ops_[i + kBucketAhead];
-        r_.links.PrefetchBuckets(NodeOf(ahead),
-                                 ahead.node_line ? std::string_view() : TextOf(ahead),
-                                 ahead.node_line ? TextOf(ahead) : std::string_view());
+        Op& ahead = ops_[i + kBucketAhead];
+        ahead.group = r_.links.PrefetchBuckets(
+            NodeOf(ahead), ahead.node_line ? std::string_view() : TextOf(ahead),
+            ahead.node_line ? TextOf(ahead) : std::string_view());
       }
       const Op& op = ops_[i];
       const std::string_view node = NodeOf(op);
       const std::string_view text = TextOf(op);
       if (op.node_line) {
-        const int row = FindOrAddLink(r_, node, std::string_view(), text);
+        const int row = FindOrAddLink(r_, node, std::string_view(), text, op.group);
         r_.links.SetNodeName(r_.LinkDirectory, row, node);
         if (op.has_title) r_.links.SetTitle(r_.LinkDirectory, row, text);
       } else {
-        const int row = FindOrAddLink(r_, node, text, std::string_view());
+        const int row = FindOrAddLink(r_, node, text, std::string_view(), op.group);
         r_.links.SetLabel(r_.LinkDirectory, row, text);
         r_.links.SetNodeName(r_.LinkDirectory, row, node);
       }
