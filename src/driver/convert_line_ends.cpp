@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "guide/byte_scan.h"
 #include "toolkit/toolkit.h"
 #include "viewer/hytra.h"
 
@@ -69,26 +70,6 @@ void SetProgress(HytraRecord& r, std::int64_t blocks_done) {
                 std::string_view(caption, static_cast<std::size_t>(p - caption)));
 }
 
-// Replaces every byte 10 by byte 13, eight bytes at a time: the mask marks
-// exactly the bytes equal to 10, and 10 ^ 7 is 13.
-void LineFeedsToReturns(char* data, std::size_t n) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  constexpr std::uint64_t kTens = 0x0A0A0A0A0A0A0A0AULL;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, data + i, 8);
-    const std::uint64_t x = w ^ kTens;  // bytes that were 10 are now 0
-    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 where x is 0
-    if (zero == 0) continue;
-    w ^= (zero >> 7) * 7;
-    std::memcpy(data + i, &w, 8);
-  }
-  for (; i < n; ++i) {
-    if (data[i] == 10) data[i] = 13;
-  }
-}
-
 }  // namespace
 
 void ConvertLineEnds(HytraRecord& r, int& startup_failed) {
@@ -129,7 +110,7 @@ void ConvertLineEnds(HytraRecord& r, int& startup_failed) {
         size += kBlock;
         if (size == kChunk) break;
       }
-      LineFeedsToReturns(buf.data(), have);
+      ReplaceByte(buf.data(), have, 10, 13);
       WriteFull(f.out, buf.data(), size);
     }
     if (::close(f.out) != 0) {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "guide/byte_scan.h"
+
 namespace hytra {
 
 namespace {
@@ -130,30 +132,6 @@ bool LineReader::ReadLineView(std::string_view& line, std::string& storage) {
   return read;
 }
 
-namespace {
-
-// The number of bytes 13 in [p, p + n), eight bytes at a time.
-std::int64_t CountLineEnds(const char* p, std::size_t n) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  std::int64_t count = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, p + i, 8);
-    const std::uint64_t x = word ^ (kOnes * 13);  // bytes 13 become 0
-    // The high bit of each byte that is 0, exactly.
-    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
-    // One bit per byte 13, at the bottom of its byte: their sum lands in
-    // the top byte. (A popcount instruction is not assumed.)
-    count += static_cast<std::int64_t>(((zero >> 7) * kOnes) >> 56);
-  }
-  for (; i < n; ++i) count += p[i] == 13 ? 1 : 0;
-  return count;
-}
-
-}  // namespace
-
 std::int64_t LineReader::SkipLinesWithout(char mark) {
   if (stopped_ || failed_) return 0;
   if (next_ == end_ && !Fill()) return 0;
@@ -170,7 +148,7 @@ std::int64_t LineReader::SkipLinesWithout(char mark) {
   if (last_end == nullptr) return 0;
   const auto length = static_cast<std::size_t>(static_cast<const char*>(last_end) - start) + 1;
   next_ += length;
-  return CountLineEnds(start, length);
+  return CountByte(start, length, 13);
 }
 
 void LineReader::Seek(std::int64_t pos) {
