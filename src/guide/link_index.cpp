@@ -8,6 +8,8 @@
 #include <functional>
 #include <new>
 #include <random>
+#include <type_traits>
+#include <utility>
 
 #include "guide/document_model.h"
 #include "toolkit/charset.h"
@@ -119,6 +121,21 @@ void LinkIndex::ReserveRows(Table<LinkEntry>& directory, std::size_t rows) {
   groups_.reserve(rows / 4 + 1);
 }
 
+TextMap::SlotArray::SlotArray(std::size_t n) {
+  // All bytes 0 is an empty slot.
+  static_assert(std::is_trivially_copyable_v<Slot> && std::is_trivially_destructible_v<Slot>);
+  slots_ = static_cast<Slot*>(std::calloc(n, sizeof(Slot)));
+  if (slots_ == nullptr) throw std::bad_alloc();
+  size_ = n;
+  // The whole huge pages inside it, as for the other large arrays.
+  const auto begin = reinterpret_cast<std::uintptr_t>(slots_);
+  const std::uintptr_t from = (begin + kHugePage - 1) / kHugePage * kHugePage;
+  const std::uintptr_t to = (begin + n * sizeof(Slot)) / kHugePage * kHugePage;
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+TextMap::SlotArray::~SlotArray() { std::free(slots_); }
+
 std::string_view TextMap::KeyOf(const Slot& slot) const {
   const char* p = text_.data() + slot.at;
   std::uint32_t length = 0;
@@ -193,9 +210,8 @@ int TextMap::FindOrAdd(std::string_view key, int value) {
 
 void TextMap::Grow(std::size_t slots) {
   hint_valid_ = false;
-  LargeVector<Slot> old;
-  old.swap(slots_);
-  slots_.assign(slots, Slot{});
+  SlotArray old(std::move(slots_));
+  slots_ = SlotArray(slots);
   const std::size_t mask = slots - 1;
   for (const Slot& s : old) {
     if (s.value == 0) continue;
@@ -213,7 +229,7 @@ void TextMap::Reserve(std::size_t keys) {
 
 void TextMap::Release() {
   hint_valid_ = false;
-  LargeVector<Slot>().swap(slots_);
+  SlotArray().swap(slots_);
   std::string().swap(text_);
   used_ = 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hytra {
@@ -67,7 +68,36 @@ class TextMap {
   std::size_t SlotOf(std::string_view key, std::uint32_t hash) const;
   void Grow(std::size_t slots);
 
-  LargeVector<Slot> slots_;
+  // Slot storage from calloc, which hands out fresh memory from the system
+  // without writing its zeros again: a new table costs no pass of its own.
+  class SlotArray {
+   public:
+    SlotArray() = default;
+    explicit SlotArray(std::size_t n);
+    ~SlotArray();
+    SlotArray(const SlotArray&) = delete;
+    SlotArray& operator=(const SlotArray&) = delete;
+    SlotArray(SlotArray&& other) noexcept { swap(other); }
+    SlotArray& operator=(SlotArray&& other) noexcept {
+      SlotArray(std::move(other)).swap(*this);
+      return *this;
+    }
+    void swap(SlotArray& other) noexcept {
+      std::swap(slots_, other.slots_);
+      std::swap(size_, other.size_);
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Slot& operator[](std::size_t i) { return slots_[i]; }
+    const Slot& operator[](std::size_t i) const { return slots_[i]; }
+    const Slot* begin() const { return slots_; }
+    const Slot* end() const { return slots_ + size_; }
+
+   private:
+    Slot* slots_ = nullptr;
+    std::size_t size_ = 0;
+  };
+  SlotArray slots_;
   std::string text_;
   std::size_t used_ = 0;
   // Where the last Find ended, so that a FindOrAdd of the same key right
