@@ -170,6 +170,19 @@ TEST(WorkingCopy, SkippingLinesWithoutAMarkCountsWhatReadingWouldSee) {
   }
 }
 
+// 300 KB of short lines, some marked, with bytes 0 at and around 64 KB
+// steps and a byte 26 near the end.
+std::string ManyShortLines() {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 300000; ++i) bytes += i % 3 == 0 ? "ab@c\r" : "de\r";
+  for (std::size_t at = 65536; at < bytes.size(); at += 65536) {
+    bytes[at - 1] = '\0';
+    bytes[at + 7] = '\0';
+  }
+  bytes[bytes.size() - 100] = '\x1a';
+  return bytes;
+}
+
 // Lines read as views must be the lines, and the line starts, that ReadLine
 // gives, also where lines cross the edge of the reader's buffer or hold
 // bytes 0 and 26 near it.
@@ -191,6 +204,7 @@ TEST(WorkingCopy, LineViewsAreTheLinesReadLineGives) {
       {"a line end at the buffer's edge", filler + "@b\r@c\r"},
       {"a byte 0 at the buffer's edge", filler + std::string("@b\0c\r@d\r", 8)},
       {"a byte 26 past the buffer's edge", filler + std::string("@bcd\x1a@e\r", 7)},
+      {"short lines over many windows, bytes 0 and 26 among them", ManyShortLines()},
       {"a line longer than the buffer", std::string(kEdge + 10, 'y') + "@\rz\r"},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +13,7 @@ namespace hytra {
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kCleanWindow = 64 << 10;
 }  // namespace
 
 LineReader::LineReader(int fd) : fd_(fd), buf_(kBufferSize) {}
@@ -58,9 +60,11 @@ bool LineReader::AtEnd() {
 
 void LineReader::FindDirt() {
   // The scan stops at the nearest byte 0, so that a run of them costs no
-  // more than its own length; a byte 26 ends the reading anyway.
+  // more than its own length; a byte 26 ends the reading anyway. It looks
+  // no further than kCleanWindow bytes, so that the lines' own scans find
+  // those bytes still in the cache.
   const char* start = buf_.data() + next_;
-  const std::size_t avail = end_ - next_;
+  const std::size_t avail = std::min(end_ - next_, kCleanWindow);
   const void* zero = std::memchr(start, 0, avail);
   std::size_t clean =
       zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : avail;

@@ -50,7 +50,8 @@ class LineReader {
   // Takes the next line when it lies whole in the buffer with no byte 0 or
   // 26 in it; false, with nothing taken, otherwise.
   bool TakeCleanLine(std::string_view& line);
-  // Sets clean_end_ to the first byte 0 or 26 at or after next_.
+  // Sets clean_end_ to the first byte 0 or 26 at or after next_, or to the
+  // end of the window it looks at.
   void FindDirt();
 
   int fd_;
