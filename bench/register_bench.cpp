@@ -212,19 +212,26 @@ void BM_PrepareDocument(benchmark::State& state) {
   int topics = 0;
   int rows = 0;
   double seconds = 0;
+  double registering = 0;  // HytraRegister's share of `seconds`
   for (auto _ : state) {
     toolkit::HeadlessBackend screen;
     toolkit::Toolkit tk(screen);
     hytra::HytraRecord r;
     r.ui = &tk;
     hytra::RegisterViewerWindows(r);
+    // The two halves of PrepareDocument, timed apart.
     const auto start = std::chrono::steady_clock::now();
-    if (!hytra::PrepareDocument(r, path)) {
+    const bool converted = hytra::ConvertDocument(r, path);
+    const auto middle = std::chrono::steady_clock::now();
+    int registered = 0;
+    if (converted) hytra::HytraRegister(r, registered);
+    if (registered == 0) {
       state.SkipWithError("the document did not register");
       break;
     }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    seconds += took.count();
+    const auto end = std::chrono::steady_clock::now();
+    seconds += std::chrono::duration<double>(end - start).count();
+    registering += std::chrono::duration<double>(end - middle).count();
     topics = r.TopicCount;
     rows = r.LinkDirectory.Count();
     state.PauseTiming();
@@ -242,6 +249,8 @@ void BM_PrepareDocument(benchmark::State& state) {
   state.counters["MB/s"] = mb / own;
   state.counters["baseline_MB/s"] = mb / baseline;
   state.counters["x_baseline"] = own / baseline;
+  state.counters["x_baseline_registration"] =
+      registering / static_cast<double>(state.iterations()) / baseline;
 }
 
 BENCHMARK(BM_CopyAndCountLines)
