@@ -116,15 +116,8 @@ void WriteIndex(const HytraRecord& r, bool valid, std::ostream& to) {
 }  // namespace
 
 int RunIndex(const std::string& file, std::ostream& out, std::ostream& err) {
-  // No events: every message box closes at once, its text goes to `err`.
-  toolkit::HeadlessBackend screen;
-  toolkit::Toolkit tk(screen);
-  tk.message_observer = [&err](std::string_view, std::string_view text) {
-    err << "hytra: " << text << '\n';
-  };
-  HytraRecord r;
-  r.ui = &tk;
-  RegisterViewerWindows(r);
+  ScriptSession session(err);
+  HytraRecord& r = session.r;
 
   // The driver's steps 1 to 5.
   if (!ConvertDocument(r, file)) return 1;

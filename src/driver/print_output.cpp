@@ -7,7 +7,6 @@
 #include "driver/script_output.h"
 #include "presentation/draw_page.h"
 #include "toolkit/charset.h"
-#include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
 #include "viewer/hytra.h"
 
@@ -15,14 +14,9 @@ namespace hytra {
 
 int RunPrint(const std::string& topic, const std::string& file, std::ostream& out,
              std::ostream& err) {
-  toolkit::HeadlessBackend backend;
-  toolkit::Toolkit tk(backend);
-  tk.message_observer = [&err](std::string_view, std::string_view text) {
-    err << "hytra: " << text << "\n";
-  };
-  HytraRecord r;
-  r.ui = &tk;
-  RegisterViewerWindows(r);
+  ScriptSession session(err);
+  HytraRecord& r = session.r;
+  const toolkit::Toolkit& tk = session.tk;
   if (!PrepareDocument(r, file)) return 1;
 
   // The topic is resolved as a followed link is; every failure of the

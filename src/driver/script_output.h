@@ -5,7 +5,21 @@
 #include <iosfwd>
 #include <string>
 
+#include "guide/document_model.h"
+#include "toolkit/headless_backend.h"
+#include "toolkit/toolkit.h"
+
 namespace hytra {
+
+// The viewer with no screen: a headless backend with no input, so that every
+// message box closes at once, its text written to `err` behind "hytra: ";
+// a fresh record; the windows' descriptions registered.
+struct ScriptSession {
+  explicit ScriptSession(std::ostream& err);
+  toolkit::HeadlessBackend screen;
+  toolkit::Toolkit tk{screen};
+  HytraRecord r;
+};
 
 // `hytra --index FILE`: converts and registers FILE and writes the index as
 // JSON to `out`. Returns the exit status: 0 valid, 1 not valid or unreadable.

@@ -135,11 +135,8 @@ class Painter {
     const int inner = r.h >= 3 || r.w >= 4 ? r.w - 2 : r.w;
     const int len = static_cast<int>(cap.text.size());
     int x = r.x + (r.w - std::min(len, inner)) / 2 + (pressed ? 1 : 0);
-    Rect text_clip{r.x + (inner < r.w ? 1 : 0), r.y, inner, r.h};
-    Rect both{std::max(clip.x, text_clip.x), std::max(clip.y, text_clip.y), 0, 0};
-    both.w = std::min(clip.x + clip.w, text_clip.x + text_clip.w) - both.x;
-    both.h = std::min(clip.y + clip.h, text_clip.y + text_clip.h) - both.y;
-    CaptionText(buf_, x, text_row, cap, fg, key_fg, bg, both);
+    const Rect text_clip{r.x + (inner < r.w ? 1 : 0), r.y, inner, r.h};
+    CaptionText(buf_, x, text_row, cap, fg, key_fg, bg, Intersect(clip, text_clip));
   }
 
   void ListBox(Window& w, Control& c, Rect r, Rect clip) {

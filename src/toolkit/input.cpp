@@ -290,8 +290,7 @@ void ListKey(Control& c, int code) {
     default: return;
   }
   c.list_index = Clamp(i, 0, count - 1);
-  if (c.list_index < c.list_top) c.list_top = c.list_index;
-  if (c.list_index >= c.list_top + rows) c.list_top = c.list_index - rows + 1;
+  c.ScrollToSelection();
 }
 
 bool IsAccessKey(std::string_view caption, int letter) {

@@ -57,6 +57,8 @@ class Control {
     return d.kind == Kind::kHScrollBar || d.kind == Kind::kVScrollBar;
   }
   bool CanFocus() const;
+  // Scrolls a list box so that its selected line is in view.
+  void ScrollToSelection();
   int InteriorWidth() const;
   int InteriorHeight() const;
   int SelStart() const { return caret < anchor ? caret : anchor; }

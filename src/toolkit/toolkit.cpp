@@ -53,6 +53,13 @@ bool Control::CanFocus() const {
   return d.kind != Kind::kLabel && !IsScrollBar() && d.kind != Kind::kButtonGroup;
 }
 
+void Control::ScrollToSelection() {
+  const int rows = std::max(1, InteriorHeight());
+  if (list_index < 0) return;
+  if (list_index < list_top) list_top = list_index;
+  if (list_index >= list_top + rows) list_top = list_index - rows + 1;
+}
+
 int Control::InteriorWidth() const {
   const bool framed = d.kind == Kind::kListBox || (d.kind == Kind::kTextBox && d.border);
   return std::max(0, framed ? d.width - 2 : d.width);
@@ -277,17 +284,6 @@ int Toolkit::Get(const Ref& ref, Prop p) {
   }
 }
 
-namespace {
-
-void ScrollListToSelection(Control& c) {
-  const int rows = std::max(1, c.InteriorHeight());
-  if (c.list_index < 0) return;
-  if (c.list_index < c.list_top) c.list_top = c.list_index;
-  if (c.list_index >= c.list_top + rows) c.list_top = c.list_index - rows + 1;
-}
-
-}  // namespace
-
 void Toolkit::Set(const Ref& ref, Prop p, int value) {
   Window* w = nullptr;
   Control* c = UseControl(ref, &w);
@@ -391,7 +387,7 @@ void Toolkit::Set(const Ref& ref, Prop p, int value) {
     case Prop::kListIndex:
       if (c->d.kind == Kind::kListBox) {
         c->list_index = Clamp(value, -1, static_cast<int>(c->lines.size()) - 1);
-        ScrollListToSelection(*c);
+        c->ScrollToSelection();
       }
       break;
     case Prop::kSelStart:

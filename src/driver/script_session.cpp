@@ -1,0 +1,16 @@
+#include <ostream>
+
+#include "driver/script_output.h"
+#include "viewer/hytra.h"
+
+namespace hytra {
+
+ScriptSession::ScriptSession(std::ostream& err) {
+  tk.message_observer = [&err](std::string_view, std::string_view text) {
+    err << "hytra: " << text << '\n';
+  };
+  r.ui = &tk;
+  RegisterViewerWindows(r);
+}
+
+}  // namespace hytra
