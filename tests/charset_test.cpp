@@ -1,7 +1,8 @@
+#include "toolkit/charset.h"
+
 #include <gtest/gtest.h>
 
 #include "toolkit/cell.h"
-#include "toolkit/charset.h"
 
 namespace toolkit {
 namespace {
@@ -14,13 +15,14 @@ struct GlyphCase {
 
 TEST(Charset, EveryByteMapsToItsGlyph) {
   const GlyphCase cases[] = {
-      {0, kPlaceholder, '?'},  {1, U'☺', '*'},    {9, U'○', 'o'},   {13, U'♪', '*'},
-      {16, U'►', '>'},         {17, U'◄', '<'},   {26, U'→', '>'},  {27, U'←', '<'},
-      {31, U'▼', 'v'},         {32, U' ', ' '},   {'A', U'A', 'A'}, {126, U'~', '~'},
-      {127, U'⌂', '^'},        {128, kPlaceholder, '?'}, {155, kPlaceholder, '?'},
-      {159, kPlaceholder, '?'}, {160, U'\u00A0', ' '}, {169, U'©', 'c'}, {196, U'Ä', 'A'},
-      {223, U'ß', 's'},        {228, U'ä', 'a'},  {233, U'é', 'e'}, {247, U'÷', '/'},
-      {255, U'ÿ', 'y'},
+      {0, kPlaceholder, '?'},   {1, U'☺', '*'},           {9, U'○', 'o'},
+      {13, U'♪', '*'},          {16, U'►', '>'},          {17, U'◄', '<'},
+      {26, U'→', '>'},          {27, U'←', '<'},          {31, U'▼', 'v'},
+      {32, U' ', ' '},          {'A', U'A', 'A'},         {126, U'~', '~'},
+      {127, U'⌂', '^'},         {128, kPlaceholder, '?'}, {155, kPlaceholder, '?'},
+      {159, kPlaceholder, '?'}, {160, U'\u00A0', ' '},    {169, U'©', 'c'},
+      {196, U'Ä', 'A'},         {223, U'ß', 's'},         {228, U'ä', 'a'},
+      {233, U'é', 'e'},         {247, U'÷', '/'},         {255, U'ÿ', 'y'},
   };
   for (const GlyphCase& c : cases) {
     SCOPED_TRACE("byte " + std::to_string(c.byte));

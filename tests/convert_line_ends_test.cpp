@@ -1,9 +1,8 @@
 #include "driver/convert_line_ends.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -46,8 +45,13 @@ TEST_F(Conversion, SizesAndCaptions) {
     std::size_t copy_size;
     int captions;
   };
-  const Case cases[] = {{0, 1024, 1}, {1, 1024, 1}, {1023, 1024, 1}, {1024, 2048, 2},
-                        {2500, 3072, 3}, {2048, 3072, 3}, {1024 * 1024 * 2 + 5, 1024 * 2049, 2049}};
+  const Case cases[] = {{0, 1024, 1},
+                        {1, 1024, 1},
+                        {1023, 1024, 1},
+                        {1024, 2048, 2},
+                        {2500, 3072, 3},
+                        {2048, 3072, 3},
+                        {1024 * 1024 * 2 + 5, 1024 * 2049, 2049}};
   for (const Case& c : cases) {
     SCOPED_TRACE("document of " + std::to_string(c.size) + " bytes");
     captions.clear();
@@ -64,7 +68,8 @@ TEST_F(Conversion, SizesAndCaptions) {
     }
     EXPECT_EQ(copy.find_first_not_of('\0', doc.size()), std::string::npos);
     ASSERT_EQ(static_cast<int>(captions.size()), c.captions);
-    for (int i = 0; i < c.captions; ++i) EXPECT_EQ(captions[static_cast<std::size_t>(i)], Caption(i));
+    for (int i = 0; i < c.captions; ++i)
+      EXPECT_EQ(captions[static_cast<std::size_t>(i)], Caption(i));
   }
 }
 
@@ -98,7 +103,8 @@ TEST_F(Conversion, MissingDocumentIsReportedAndCreatesNothing) {
   const std::string copy = Convert("missing.guide");
   EXPECT_NE(failed, 0);
   ASSERT_EQ(v.tk.MessagesShown().size(), 1u);
-  EXPECT_EQ(v.tk.MessagesShown()[0], "Hytra: Hytra file " + dir.Path() + "/missing.guide not found.");
+  EXPECT_EQ(v.tk.MessagesShown()[0],
+            "Hytra: Hytra file " + dir.Path() + "/missing.guide not found.");
   EXPECT_FALSE(dir.Exists(kWorkingCopyName));
   EXPECT_FALSE(dir.Exists("missing.guide"));
   EXPECT_NE(v.r.CloseRequested, 0);

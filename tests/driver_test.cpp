@@ -50,7 +50,8 @@ TEST(Driver, MissingDocumentEndsTheProgramWithStatusOne) {
   testing::Viewer v;
   EXPECT_EQ(RunDriver(v.r, "missing.guide"), 1);
   ASSERT_EQ(v.tk.MessagesShown().size(), 1u);
-  EXPECT_EQ(v.tk.MessagesShown()[0], "Hytra: Hytra file " + dir.Path() + "/missing.guide not found.");
+  EXPECT_EQ(v.tk.MessagesShown()[0],
+            "Hytra: Hytra file " + dir.Path() + "/missing.guide not found.");
   EXPECT_FALSE(dir.Exists("TMPGUIDE"));
   EXPECT_FALSE(v.tk.IsLoaded(kViewerWindow));
 }

@@ -1,10 +1,11 @@
+#include "toolkit/toolkit.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "toolkit/headless_backend.h"
-#include "toolkit/toolkit.h"
 
 namespace toolkit {
 namespace {
@@ -53,8 +54,8 @@ WindowDesc SampleWindow(std::vector<std::string>* log) {
     log->push_back("key " + std::to_string(k) + "/" + std::to_string(s));
   };
   pct.on.mouse_released = [log](int b, int, float x, float y) {
-    log->push_back("mouse " + std::to_string(b) + " " + std::to_string(static_cast<int>(x)) +
-                   "," + std::to_string(static_cast<int>(y)));
+    log->push_back("mouse " + std::to_string(b) + " " + std::to_string(static_cast<int>(x)) + "," +
+                   std::to_string(static_cast<int>(y)));
   };
   w.controls.push_back(pct);
 
@@ -308,7 +309,7 @@ TEST_F(ToolkitTest, EventLoopEndsWhenTheLastWindowIsDestroyed) {
   tk.Show("frmSample");
   screen.PushChar('a');
   screen.PushKey(key::kDown, kShift);
-  screen.PushChar(17);  // Ctrl+Q: the window closes
+  screen.PushChar(17);   // Ctrl+Q: the window closes
   screen.PushChar('b');  // never read
   tk.Run();
   EXPECT_FALSE(tk.IsLoaded("frmSample"));
@@ -320,7 +321,8 @@ TEST_F(ToolkitTest, MessageBoxRunsToItsEndInsideATest) {
   screen.PushAction([&] {
     tk.Present();
     bool found = false;
-    for (int y = 0; y < 20; ++y) found = found || screen.Row(y).find("Disk full.") != std::string::npos;
+    for (int y = 0; y < 20; ++y)
+      found = found || screen.Row(y).find("Disk full.") != std::string::npos;
     EXPECT_TRUE(found);
   });
   screen.PushChar(13);
@@ -337,9 +339,9 @@ TEST_F(ToolkitTest, ButtonsAnswerClicksAndAccessKeysOnlyWhenEnabled) {
   tk.Show("frmSample");
   // Element 0 "&Open" at interior (0,0): screen (3,2) is inside it.
   screen.PushClick(4, 3);
-  screen.PushClick(15, 3);        // element 1 is disabled
-  screen.PushChar('o', kAlt);     // Alt+O presses "&Open"
-  screen.PushChar('c', kAlt);     // disabled: nothing
+  screen.PushClick(15, 3);     // element 1 is disabled
+  screen.PushChar('o', kAlt);  // Alt+O presses "&Open"
+  screen.PushChar('c', kAlt);  // disabled: nothing
   screen.Push(Event::Mouse(MouseAction::kPress, 4, 3));
   screen.Push(Event::Mouse(MouseAction::kRelease, 30, 8));  // released outside
   screen.PushAction([&] { tk.Unload("frmSample"); });

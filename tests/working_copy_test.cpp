@@ -42,8 +42,16 @@ TEST(WorkingCopy, LinesRules) {
       {"bytes 0 are left out", std::string("a\0b\r\0\0", 6), {"ab", ""}},
       {"the last line needs no end", "ab\rcd", {"ab", "cd"}},
       {"a final carriage return adds no line", "ab\r", {"ab"}},
-      {"byte 26 ends the file", std::string("ab\rc\x1a" "d\ref\r", 9), {"ab", "c"}},
-      {"byte 26 at a line start", std::string("ab\r\x1a" "cd\r", 7), {"ab"}},
+      {"byte 26 ends the file",
+       std::string("ab\rc\x1a"
+                   "d\ref\r",
+                   9),
+       {"ab", "c"}},
+      {"byte 26 at a line start",
+       std::string("ab\r\x1a"
+                   "cd\r",
+                   7),
+       {"ab"}},
       {"empty lines", "\r\r\r", {"", "", ""}},
       {"line feeds are ordinary bytes", "a\nb\r", {"a\nb"}},
       {"nothing", "", {}},

@@ -26,7 +26,8 @@ bool ConvertDocument(HytraRecord& r, std::string_view command_line) {
   int startup_failed = 0;
   // Step 3: the name is kept as typed; file names are case-sensitive here.
   const std::size_t first = command_line.find_first_not_of(' ');
-  r.DocumentName = first == std::string_view::npos ? std::string() : std::string(command_line.substr(first));
+  r.DocumentName =
+      first == std::string_view::npos ? std::string() : std::string(command_line.substr(first));
   // Step 4.
   ConvertLineEnds(r, startup_failed);
   return startup_failed == 0;

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     std::cout << "hytra 0.1.0\n";
     return 0;
   }
-  if (args.size() == 2 && args[0] == "--index") return hytra::RunIndex(args[1], std::cout, std::cerr);
+  if (args.size() == 2 && args[0] == "--index")
+    return hytra::RunIndex(args[1], std::cout, std::cerr);
   if (args.size() == 3 && args[0] == "--print") {
     return hytra::RunPrint(args[1], args[2], std::cout, std::cerr);
   }

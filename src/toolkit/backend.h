@@ -34,8 +34,8 @@ inline constexpr int kCtrl = 2;
 inline constexpr int kAlt = 4;
 
 enum class EventType {
-  kChar,    // a typed character: letters, Enter 13, Esc 27, control codes
-  kKey,     // any other key; delivered as released
+  kChar,  // a typed character: letters, Enter 13, Esc 27, control codes
+  kKey,   // any other key; delivered as released
   kMouse,
   kResize,  // the screen changed size; the new size is the backend's Size()
 };
@@ -65,8 +65,7 @@ struct Event {
     e.shift = shift_state;
     return e;
   }
-  static Event Mouse(MouseAction action, int col, int row, int btn = 1,
-                     int shift_state = 0) {
+  static Event Mouse(MouseAction action, int col, int row, int btn = 1, int shift_state = 0) {
     Event e;
     e.type = EventType::kMouse;
     e.mouse = action;

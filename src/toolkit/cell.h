@@ -11,29 +11,29 @@ namespace toolkit {
 // that a cell holds either a byte of text or one of these.
 enum class Glyph : std::uint16_t {
   kFirst = 256,
-  kHLine = kFirst,   // ─
-  kVLine,            // │
-  kTopLeft,          // ┌
-  kTopRight,         // ┐
-  kBottomLeft,       // └
-  kBottomRight,      // ┘
-  kDHLine,           // ═
-  kDVLine,           // ║
-  kDTopLeft,         // ╔
-  kDTopRight,        // ╗
-  kDBottomLeft,      // ╚
-  kDBottomRight,     // ╝
-  kArrowUp,          // ▲
-  kArrowDown,        // ▼
-  kArrowLeft,        // ◄
-  kArrowRight,       // ►
-  kThumb,            // █
-  kTrough,           // ░
-  kShadow,           // ▒ (cells under a shadow keep their glyph; see draw.cpp)
-  kCloseBox,         // ■
-  kMinimize,         // ↓
-  kMaximize,         // ↑
-  kRestore,          // ↕
+  kHLine = kFirst,  // ─
+  kVLine,           // │
+  kTopLeft,         // ┌
+  kTopRight,        // ┐
+  kBottomLeft,      // └
+  kBottomRight,     // ┘
+  kDHLine,          // ═
+  kDVLine,          // ║
+  kDTopLeft,        // ╔
+  kDTopRight,       // ╗
+  kDBottomLeft,     // ╚
+  kDBottomRight,    // ╝
+  kArrowUp,         // ▲
+  kArrowDown,       // ▼
+  kArrowLeft,       // ◄
+  kArrowRight,      // ►
+  kThumb,           // █
+  kTrough,          // ░
+  kShadow,          // ▒ (cells under a shadow keep their glyph; see draw.cpp)
+  kCloseBox,        // ■
+  kMinimize,        // ↓
+  kMaximize,        // ↑
+  kRestore,         // ↕
   kLast,
 };
 
@@ -46,9 +46,7 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-inline constexpr std::uint16_t GlyphCode(Glyph g) {
-  return static_cast<std::uint16_t>(g);
-}
+inline constexpr std::uint16_t GlyphCode(Glyph g) { return static_cast<std::uint16_t>(g); }
 
 class CellBuffer {
  public:
@@ -63,8 +61,7 @@ class CellBuffer {
   void Put(int x, int y, Cell c);
   void Fill(int x, int y, int w, int h, Cell c);
   // Writes bytes of text from (x, y) to the right, clipped.
-  void Text(int x, int y, std::string_view bytes, std::uint8_t fg,
-            std::uint8_t bg);
+  void Text(int x, int y, std::string_view bytes, std::uint8_t fg, std::uint8_t bg);
   // Resizes keeping the top-left part; new cells get `fill`.
   void Resize(int width, int height, Cell fill);
 

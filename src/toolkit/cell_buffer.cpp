@@ -1,5 +1,4 @@
 #include "toolkit/cell.h"
-
 #include "toolkit/charset.h"
 
 namespace toolkit {
@@ -7,8 +6,7 @@ namespace toolkit {
 CellBuffer::CellBuffer(int width, int height, Cell fill)
     : width_(width < 0 ? 0 : width),
       height_(height < 0 ? 0 : height),
-      cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
-             fill) {}
+      cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill) {}
 
 Cell CellBuffer::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Cell{};
@@ -29,15 +27,13 @@ void CellBuffer::Fill(int x, int y, int w, int h, Cell c) {
   }
 }
 
-void CellBuffer::Text(int x, int y, std::string_view bytes, std::uint8_t fg,
-                      std::uint8_t bg) {
+void CellBuffer::Text(int x, int y, std::string_view bytes, std::uint8_t fg, std::uint8_t bg) {
   if (y < 0 || y >= height_) return;
   int col = x;
   for (char b : bytes) {
     if (col >= width_) break;
     if (col >= 0) {
-      Put(col, y, Cell{static_cast<std::uint16_t>(static_cast<unsigned char>(b)),
-                       fg, bg});
+      Put(col, y, Cell{static_cast<std::uint16_t>(static_cast<unsigned char>(b)), fg, bg});
     }
     ++col;
   }

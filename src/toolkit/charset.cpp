@@ -9,55 +9,80 @@ namespace {
 
 // PC text-mode glyphs for the control bytes 0-31 (0 is not used here).
 constexpr std::array<char32_t, 32> kPcControlGlyphs = {
-    0,       U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙',
-    U'♂',    U'♀', U'♪', U'♫', U'☼', U'►', U'◄', U'↕', U'‼', U'¶', U'§',
-    U'▬',    U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼'};
+    0,    U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
+    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼'};
 
 constexpr const char* kPcControlAscii = "?********o******><|!PS-|^v><L-^v";
 
 // ASCII stand-ins for ISO-8859-1 160-255.
 constexpr const char* kLatin1Ascii =
-    " !cLoY|S\"ca<--R-"   // 160-175
-    "o+23'uP.,1o>423?"    // 176-191
-    "AAAAAAACEEEEIIII"    // 192-207
-    "DNOOOOOxOUUUUYTs"    // 208-223
-    "aaaaaaaceeeeiiii"    // 224-239
-    "dnooooo/ouuuuyty";   // 240-255
+    " !cLoY|S\"ca<--R-"  // 160-175
+    "o+23'uP.,1o>423?"   // 176-191
+    "AAAAAAACEEEEIIII"   // 192-207
+    "DNOOOOOxOUUUUYTs"   // 208-223
+    "aaaaaaaceeeeiiii"   // 224-239
+    "dnooooo/ouuuuyty";  // 240-255
 
 char32_t GlyphUnicode(Glyph g) {
   switch (g) {
-    case Glyph::kHLine: return U'─';
-    case Glyph::kVLine: return U'│';
-    case Glyph::kTopLeft: return U'┌';
-    case Glyph::kTopRight: return U'┐';
-    case Glyph::kBottomLeft: return U'└';
-    case Glyph::kBottomRight: return U'┘';
-    case Glyph::kDHLine: return U'═';
-    case Glyph::kDVLine: return U'║';
-    case Glyph::kDTopLeft: return U'╔';
-    case Glyph::kDTopRight: return U'╗';
-    case Glyph::kDBottomLeft: return U'╚';
-    case Glyph::kDBottomRight: return U'╝';
-    case Glyph::kArrowUp: return U'▲';
-    case Glyph::kArrowDown: return U'▼';
-    case Glyph::kArrowLeft: return U'◄';
-    case Glyph::kArrowRight: return U'►';
-    case Glyph::kThumb: return U'█';
-    case Glyph::kTrough: return U'░';
-    case Glyph::kShadow: return U'▒';
-    case Glyph::kCloseBox: return U'■';
-    case Glyph::kMinimize: return U'↓';
-    case Glyph::kMaximize: return U'↑';
-    case Glyph::kRestore: return U'↕';
-    case Glyph::kLast: break;
+    case Glyph::kHLine:
+      return U'─';
+    case Glyph::kVLine:
+      return U'│';
+    case Glyph::kTopLeft:
+      return U'┌';
+    case Glyph::kTopRight:
+      return U'┐';
+    case Glyph::kBottomLeft:
+      return U'└';
+    case Glyph::kBottomRight:
+      return U'┘';
+    case Glyph::kDHLine:
+      return U'═';
+    case Glyph::kDVLine:
+      return U'║';
+    case Glyph::kDTopLeft:
+      return U'╔';
+    case Glyph::kDTopRight:
+      return U'╗';
+    case Glyph::kDBottomLeft:
+      return U'╚';
+    case Glyph::kDBottomRight:
+      return U'╝';
+    case Glyph::kArrowUp:
+      return U'▲';
+    case Glyph::kArrowDown:
+      return U'▼';
+    case Glyph::kArrowLeft:
+      return U'◄';
+    case Glyph::kArrowRight:
+      return U'►';
+    case Glyph::kThumb:
+      return U'█';
+    case Glyph::kTrough:
+      return U'░';
+    case Glyph::kShadow:
+      return U'▒';
+    case Glyph::kCloseBox:
+      return U'■';
+    case Glyph::kMinimize:
+      return U'↓';
+    case Glyph::kMaximize:
+      return U'↑';
+    case Glyph::kRestore:
+      return U'↕';
+    case Glyph::kLast:
+      break;
   }
   return kPlaceholder;
 }
 
 char GlyphAscii(Glyph g) {
   switch (g) {
-    case Glyph::kHLine: return '-';
-    case Glyph::kVLine: return '|';
+    case Glyph::kHLine:
+      return '-';
+    case Glyph::kVLine:
+      return '|';
     case Glyph::kTopLeft:
     case Glyph::kTopRight:
     case Glyph::kBottomLeft:
@@ -65,21 +90,36 @@ char GlyphAscii(Glyph g) {
     case Glyph::kDTopLeft:
     case Glyph::kDTopRight:
     case Glyph::kDBottomLeft:
-    case Glyph::kDBottomRight: return '+';
-    case Glyph::kDHLine: return '=';
-    case Glyph::kDVLine: return '|';
-    case Glyph::kArrowUp: return '^';
-    case Glyph::kArrowDown: return 'v';
-    case Glyph::kArrowLeft: return '<';
-    case Glyph::kArrowRight: return '>';
-    case Glyph::kThumb: return '#';
-    case Glyph::kTrough: return ':';
-    case Glyph::kShadow: return ' ';
-    case Glyph::kCloseBox: return '*';
-    case Glyph::kMinimize: return 'v';
-    case Glyph::kMaximize: return '^';
-    case Glyph::kRestore: return '|';
-    case Glyph::kLast: break;
+    case Glyph::kDBottomRight:
+      return '+';
+    case Glyph::kDHLine:
+      return '=';
+    case Glyph::kDVLine:
+      return '|';
+    case Glyph::kArrowUp:
+      return '^';
+    case Glyph::kArrowDown:
+      return 'v';
+    case Glyph::kArrowLeft:
+      return '<';
+    case Glyph::kArrowRight:
+      return '>';
+    case Glyph::kThumb:
+      return '#';
+    case Glyph::kTrough:
+      return ':';
+    case Glyph::kShadow:
+      return ' ';
+    case Glyph::kCloseBox:
+      return '*';
+    case Glyph::kMinimize:
+      return 'v';
+    case Glyph::kMaximize:
+      return '^';
+    case Glyph::kRestore:
+      return '|';
+    case Glyph::kLast:
+      break;
   }
   return '?';
 }

@@ -21,10 +21,10 @@ enum class Kind {
 
 // Handlers. Each runs synchronously inside the call or event that raised it.
 struct ControlHandlers {
-  std::function<void()> position_changed;                 // scroll bars
-  std::function<void(int element)> clicked;               // buttons, groups
-  std::function<void(int line)> double_clicked;           // list boxes
-  std::function<void(int& code)> character_typed;         // any focusable control
+  std::function<void()> position_changed;                // scroll bars
+  std::function<void(int element)> clicked;              // buttons, groups
+  std::function<void(int line)> double_clicked;          // list boxes
+  std::function<void(int& code)> character_typed;        // any focusable control
   std::function<void(int key, int shift)> key_released;  // any focusable control
   std::function<void(int button, int shift, float x, float y)> mouse_released;
 };

@@ -24,9 +24,7 @@ std::optional<Event> HeadlessBackend::NextEvent() {
   return std::nullopt;
 }
 
-void HeadlessBackend::SetClipboard(std::string_view bytes) {
-  clipboard_.assign(bytes);
-}
+void HeadlessBackend::SetClipboard(std::string_view bytes) { clipboard_.assign(bytes); }
 
 void HeadlessBackend::PushText(std::string_view text) {
   for (char c : text) PushChar(static_cast<unsigned char>(c));

@@ -93,21 +93,31 @@ std::optional<InnerBar> InnerBarAt(const Control& c, int x, int y) {
     const int rows = c.InteriorHeight();
     const int count = static_cast<int>(c.lines.size());
     if (count <= rows || h <= 2 || x != w - 1 || y < 1 || y > h - 2) return std::nullopt;
-    return InnerBar{.vertical = true, .along = y - 1, .length = h - 2, .max = count - rows,
-                    .value = c.list_top, .page = std::max(1, rows - 1)};
+    return InnerBar{.vertical = true,
+                    .along = y - 1,
+                    .length = h - 2,
+                    .max = count - rows,
+                    .value = c.list_top,
+                    .page = std::max(1, rows - 1)};
   }
   if (c.d.kind != Kind::kTextBox || !c.d.border) return std::nullopt;
   const std::vector<TextLine> lines = SplitTextLines(c.d.text);
   if (c.d.v_scroll_bar && h > 2 && x == w - 1 && y >= 1 && y <= h - 2) {
     const int rows = c.InteriorHeight();
-    return InnerBar{.vertical = true, .along = y - 1, .length = h - 2,
+    return InnerBar{.vertical = true,
+                    .along = y - 1,
+                    .length = h - 2,
                     .max = std::max(0, static_cast<int>(lines.size()) - rows),
-                    .value = c.view_top, .page = std::max(1, rows)};
+                    .value = c.view_top,
+                    .page = std::max(1, rows)};
   }
   if (c.d.h_scroll_bar && w > 2 && y == h - 1 && x >= 1 && x <= w - 2) {
     const int cols = c.InteriorWidth();
-    return InnerBar{.vertical = false, .along = x - 1, .length = w - 2,
-                    .max = std::max(0, WidestLine(lines) - cols + 1), .value = c.view_left,
+    return InnerBar{.vertical = false,
+                    .along = x - 1,
+                    .length = w - 2,
+                    .max = std::max(0, WidestLine(lines) - cols + 1),
+                    .value = c.view_left,
                     .page = std::max(1, cols)};
   }
   return std::nullopt;
@@ -128,11 +138,20 @@ void SetInnerView(Control& c, const InnerBar& bar, int value) {
 // the mouse may then drag.
 bool PressInnerBar(Control& c, const InnerBar& bar) {
   switch (BarPart(bar.along, bar.length, 0, bar.max, bar.value)) {
-    case kArrowLess: SetInnerView(c, bar, bar.value - 1); break;
-    case kArrowMore: SetInnerView(c, bar, bar.value + 1); break;
-    case kTroughLess: SetInnerView(c, bar, bar.value - bar.page); break;
-    case kTroughMore: SetInnerView(c, bar, bar.value + bar.page); break;
-    default: return true;
+    case kArrowLess:
+      SetInnerView(c, bar, bar.value - 1);
+      break;
+    case kArrowMore:
+      SetInnerView(c, bar, bar.value + 1);
+      break;
+    case kTroughLess:
+      SetInnerView(c, bar, bar.value - bar.page);
+      break;
+    case kTroughMore:
+      SetInnerView(c, bar, bar.value + bar.page);
+      break;
+    default:
+      return true;
   }
   return false;
 }
@@ -177,13 +196,25 @@ Hit HitTest(Toolkit& tk, Window& w, int sx, int sy) {
     h.y = sy - r.y;
     switch (c.d.kind) {
       case Kind::kHScrollBar:
-      case Kind::kVScrollBar: return ScrollHit(w, c, sx, sy);
-      case Kind::kTextArea: h.part = kTextAreaPart; return h;
-      case Kind::kButton: h.part = kButtonPart; return h;
-      case Kind::kListBox: h.part = kListPart; return h;
-      case Kind::kTextBox: h.part = kTextBoxPart; return h;
-      case Kind::kLabel: h.part = kLabelPart; return h;
-      case Kind::kButtonGroup: break;
+      case Kind::kVScrollBar:
+        return ScrollHit(w, c, sx, sy);
+      case Kind::kTextArea:
+        h.part = kTextAreaPart;
+        return h;
+      case Kind::kButton:
+        h.part = kButtonPart;
+        return h;
+      case Kind::kListBox:
+        h.part = kListPart;
+        return h;
+      case Kind::kTextBox:
+        h.part = kTextBoxPart;
+        return h;
+      case Kind::kLabel:
+        h.part = kLabelPart;
+        return h;
+      case Kind::kButtonGroup:
+        break;
     }
   }
   if (sy == outer.y) {
@@ -256,19 +287,34 @@ void TextBoxKey(Control& c, int code, int shift) {
   int next = c.caret;
   const bool ctrl = (shift & kCtrl) != 0;
   switch (code) {
-    case key::kLeft: next = std::max(0, c.caret - 1); break;
-    case key::kRight: next = std::min(static_cast<int>(c.d.text.size()), c.caret + 1); break;
-    case key::kUp: next = at(line - 1, col); break;
-    case key::kDown: next = at(line + 1, col); break;
-    case key::kPageUp: next = at(line - rows, col); break;
-    case key::kPageDown: next = at(line + rows, col); break;
-    case key::kHome: next = ctrl ? 0 : lines[static_cast<std::size_t>(line)].start; break;
+    case key::kLeft:
+      next = std::max(0, c.caret - 1);
+      break;
+    case key::kRight:
+      next = std::min(static_cast<int>(c.d.text.size()), c.caret + 1);
+      break;
+    case key::kUp:
+      next = at(line - 1, col);
+      break;
+    case key::kDown:
+      next = at(line + 1, col);
+      break;
+    case key::kPageUp:
+      next = at(line - rows, col);
+      break;
+    case key::kPageDown:
+      next = at(line + rows, col);
+      break;
+    case key::kHome:
+      next = ctrl ? 0 : lines[static_cast<std::size_t>(line)].start;
+      break;
     case key::kEnd:
       next = ctrl ? static_cast<int>(c.d.text.size())
                   : lines[static_cast<std::size_t>(line)].start +
                         lines[static_cast<std::size_t>(line)].length;
       break;
-    default: return;
+    default:
+      return;
   }
   c.caret = next;
   if ((shift & kShift) == 0) c.anchor = next;
@@ -281,13 +327,26 @@ void ListKey(Control& c, int code) {
   const int rows = std::max(1, c.InteriorHeight());
   int i = c.list_index;
   switch (code) {
-    case key::kUp: i = i < 0 ? 0 : i - 1; break;
-    case key::kDown: i = i + 1; break;
-    case key::kPageUp: i = i < 0 ? 0 : i - (rows - 1); break;
-    case key::kPageDown: i = (i < 0 ? 0 : i) + (rows - 1); break;
-    case key::kHome: i = 0; break;
-    case key::kEnd: i = count - 1; break;
-    default: return;
+    case key::kUp:
+      i = i < 0 ? 0 : i - 1;
+      break;
+    case key::kDown:
+      i = i + 1;
+      break;
+    case key::kPageUp:
+      i = i < 0 ? 0 : i - (rows - 1);
+      break;
+    case key::kPageDown:
+      i = (i < 0 ? 0 : i) + (rows - 1);
+      break;
+    case key::kHome:
+      i = 0;
+      break;
+    case key::kEnd:
+      i = count - 1;
+      break;
+    default:
+      return;
   }
   c.list_index = Clamp(i, 0, count - 1);
   c.ScrollToSelection();
@@ -424,8 +483,7 @@ void Toolkit::DispatchResize() {
     const Rect r = w->Outer();
     // Covering the whole old screen counts as filling it: on a screen
     // smaller than the least window size the window overhangs.
-    const bool filled =
-        r.x <= 0 && r.y <= 0 && r.x + r.w >= old.columns && r.y + r.h >= old.rows;
+    const bool filled = r.x <= 0 && r.y <= 0 && r.x + r.w >= old.columns && r.y + r.h >= old.rows;
     if (filled || w->state == kStateMaximized) {
       SetWindowGeometry(*w, 0, 0, screen_.columns, screen_.rows);
     } else {
@@ -447,8 +505,9 @@ void Toolkit::DispatchMouse(const Event& e) {
     for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
       Window& w = **it;
       if (!w.visible) continue;
-      const bool inside = w.state == kStateMinimized ? MinimizedStripFor(*this, w).Contains(e.x, e.y)
-                                                      : w.Outer().Contains(e.x, e.y);
+      const bool inside = w.state == kStateMinimized
+                              ? MinimizedStripFor(*this, w).Contains(e.x, e.y)
+                              : w.Outer().Contains(e.x, e.y);
       if (inside) {
         target = &w;
         break;
@@ -469,8 +528,8 @@ void Toolkit::DispatchMouse(const Event& e) {
         c.list_top = Clamp(c.list_top + dir * kWheelStep, 0, max);
       } else if (hit.control != nullptr && hit.control->d.kind == Kind::kTextBox) {
         Control& c = *hit.control;
-        const int max = std::max(0, static_cast<int>(SplitTextLines(c.d.text).size()) -
-                                        c.InteriorHeight());
+        const int max =
+            std::max(0, static_cast<int>(SplitTextLines(c.d.text).size()) - c.InteriorHeight());
         c.view_top = Clamp(c.view_top + dir * kWheelStep, 0, max);
       } else if (Control* v = w.VerticalScrollBar(); v != nullptr && v->d.enabled) {
         SetScrollValue(*v, v->d.value + dir * kWheelStep);
@@ -547,7 +606,8 @@ void Toolkit::DispatchMouse(const Event& e) {
           c->caret = TextOffsetAt(*c, hit.x, hit.y);
           if ((e.shift & kShift) == 0) c->anchor = c->caret;
           break;
-        default: break;
+        default:
+          break;
       }
       return;
     }
@@ -624,7 +684,7 @@ void Toolkit::DispatchMouse(const Event& e) {
       }
       if (hit.part == kTextAreaPart && hit.control->d.enabled && hit.control->d.on.mouse_released) {
         hit.control->d.on.mouse_released(e.button, e.shift, static_cast<float>(hit.x),
-                                          static_cast<float>(hit.y));
+                                         static_cast<float>(hit.y));
       }
       return;
     }

@@ -18,9 +18,7 @@ struct Rect {
   int y = 0;
   int w = 0;
   int h = 0;
-  bool Contains(int px, int py) const {
-    return px >= x && py >= y && px < x + w && py < y + h;
-  }
+  bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
 };
 
 // A caption with its "&" access key taken out.
@@ -53,9 +51,7 @@ class Control {
   // Buttons and group elements: the element pressed by the mouse, or -2.
   int pressed = -2;
 
-  bool IsScrollBar() const {
-    return d.kind == Kind::kHScrollBar || d.kind == Kind::kVScrollBar;
-  }
+  bool IsScrollBar() const { return d.kind == Kind::kHScrollBar || d.kind == Kind::kVScrollBar; }
   bool CanFocus() const;
   // Scrolls a list box so that its selected line is in view.
   void ScrollToSelection();
@@ -69,7 +65,7 @@ class Window {
  public:
   Window(const WindowDesc& d, std::size_t index);
 
-  WindowDesc d;  // the current state, starting as the description
+  WindowDesc d;            // the current state, starting as the description
   std::size_t desc_index;  // npos for message boxes
   std::vector<std::unique_ptr<Control>> controls;
   std::string tag;

@@ -11,9 +11,7 @@ namespace {
 
 constexpr std::size_t kNoDesc = static_cast<std::size_t>(-1);
 
-bool SameName(std::string_view a, std::string_view b) {
-  return CompareCaseBlind(a, b) == 0;
-}
+bool SameName(std::string_view a, std::string_view b) { return CompareCaseBlind(a, b) == 0; }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -127,8 +125,7 @@ Control* Window::VerticalScrollBar() {
 // Toolkit
 
 Toolkit::Toolkit(Backend& backend) : backend_(backend), screen_(backend.ScreenSize()) {
-  const int defaults[panel::kEntries] = {15, 15, 8, 0, 8, 3, 8, 15, 15,
-                                         1,  0,  0, 7, 0, 0, 0, 1, 0};
+  const int defaults[panel::kEntries] = {15, 15, 8, 0, 8, 3, 8, 15, 15, 1, 0, 0, 7, 0, 0, 0, 1, 0};
   std::copy(std::begin(defaults), std::end(defaults), panel_);
   buffer_ = CellBuffer(screen_.columns, screen_.rows);
 }
@@ -226,18 +223,30 @@ int Toolkit::Get(const Ref& ref, Prop p) {
   if (c == nullptr) {
     if (!ref.control.empty() || ref.number > 0) return 0;
     switch (p) {
-      case Prop::kLeft: return w->d.left;
-      case Prop::kTop: return w->d.top;
-      case Prop::kWidth: return w->d.width;
-      case Prop::kHeight: return w->d.height;
-      case Prop::kInteriorWidth: return w->InteriorWidth();
-      case Prop::kInteriorHeight: return w->InteriorHeight();
-      case Prop::kBackColor: return w->d.back_color;
-      case Prop::kForeColor: return w->d.fore_color;
-      case Prop::kVisible: return w->visible ? -1 : 0;
-      case Prop::kEnabled: return -1;
-      case Prop::kWindowState: return w->state;
-      default: return 0;
+      case Prop::kLeft:
+        return w->d.left;
+      case Prop::kTop:
+        return w->d.top;
+      case Prop::kWidth:
+        return w->d.width;
+      case Prop::kHeight:
+        return w->d.height;
+      case Prop::kInteriorWidth:
+        return w->InteriorWidth();
+      case Prop::kInteriorHeight:
+        return w->InteriorHeight();
+      case Prop::kBackColor:
+        return w->d.back_color;
+      case Prop::kForeColor:
+        return w->d.fore_color;
+      case Prop::kVisible:
+        return w->visible ? -1 : 0;
+      case Prop::kEnabled:
+        return -1;
+      case Prop::kWindowState:
+        return w->state;
+      default:
+        return 0;
     }
   }
   if (ref.element >= 0) {
@@ -247,40 +256,70 @@ int Toolkit::Get(const Ref& ref, Prop p) {
     }
     const ElementDesc& e = c->d.elements[static_cast<std::size_t>(ref.element)];
     switch (p) {
-      case Prop::kLeft: return e.left;
-      case Prop::kTop: return e.top;
-      case Prop::kWidth: return e.width;
-      case Prop::kHeight: return e.height;
-      case Prop::kBackColor: return e.back_color;
-      case Prop::kVisible: return e.visible ? -1 : 0;
-      case Prop::kEnabled: return e.enabled ? -1 : 0;
-      default: return 0;
+      case Prop::kLeft:
+        return e.left;
+      case Prop::kTop:
+        return e.top;
+      case Prop::kWidth:
+        return e.width;
+      case Prop::kHeight:
+        return e.height;
+      case Prop::kBackColor:
+        return e.back_color;
+      case Prop::kVisible:
+        return e.visible ? -1 : 0;
+      case Prop::kEnabled:
+        return e.enabled ? -1 : 0;
+      default:
+        return 0;
     }
   }
   const Rect r = w->ControlRect(*c);
   switch (p) {
-    case Prop::kLeft: return r.x;
-    case Prop::kTop: return r.y;
-    case Prop::kWidth: return r.w;
-    case Prop::kHeight: return r.h;
-    case Prop::kInteriorWidth: return c->IsScrollBar() ? r.w : c->InteriorWidth();
-    case Prop::kInteriorHeight: return c->IsScrollBar() ? r.h : c->InteriorHeight();
-    case Prop::kBackColor: return c->d.back_color;
-    case Prop::kForeColor: return c->d.fore_color;
-    case Prop::kVisible: return c->d.visible ? -1 : 0;
-    case Prop::kEnabled: return c->d.enabled ? -1 : 0;
-    case Prop::kValue: return c->d.value;
-    case Prop::kMin: return c->d.min;
-    case Prop::kMax: return c->d.max;
-    case Prop::kSmallChange: return c->d.small_change;
-    case Prop::kLargeChange: return c->d.large_change;
-    case Prop::kListIndex: return c->list_index;
-    case Prop::kListCount: return static_cast<int>(c->lines.size());
-    case Prop::kSelStart: return c->SelStart();
-    case Prop::kSelLength: return c->SelLength();
-    case Prop::kCurrentX: return c->current_x;
-    case Prop::kCurrentY: return c->current_y;
-    default: return 0;
+    case Prop::kLeft:
+      return r.x;
+    case Prop::kTop:
+      return r.y;
+    case Prop::kWidth:
+      return r.w;
+    case Prop::kHeight:
+      return r.h;
+    case Prop::kInteriorWidth:
+      return c->IsScrollBar() ? r.w : c->InteriorWidth();
+    case Prop::kInteriorHeight:
+      return c->IsScrollBar() ? r.h : c->InteriorHeight();
+    case Prop::kBackColor:
+      return c->d.back_color;
+    case Prop::kForeColor:
+      return c->d.fore_color;
+    case Prop::kVisible:
+      return c->d.visible ? -1 : 0;
+    case Prop::kEnabled:
+      return c->d.enabled ? -1 : 0;
+    case Prop::kValue:
+      return c->d.value;
+    case Prop::kMin:
+      return c->d.min;
+    case Prop::kMax:
+      return c->d.max;
+    case Prop::kSmallChange:
+      return c->d.small_change;
+    case Prop::kLargeChange:
+      return c->d.large_change;
+    case Prop::kListIndex:
+      return c->list_index;
+    case Prop::kListCount:
+      return static_cast<int>(c->lines.size());
+    case Prop::kSelStart:
+      return c->SelStart();
+    case Prop::kSelLength:
+      return c->SelLength();
+    case Prop::kCurrentX:
+      return c->current_x;
+    case Prop::kCurrentY:
+      return c->current_y;
+    default:
+      return 0;
   }
 }
 
@@ -292,12 +331,24 @@ void Toolkit::Set(const Ref& ref, Prop p, int value) {
   if (c == nullptr) {
     if (!ref.control.empty() || ref.number > 0) return;
     switch (p) {
-      case Prop::kLeft: SetWindowGeometry(*w, value, w->d.top, w->d.width, w->d.height); break;
-      case Prop::kTop: SetWindowGeometry(*w, w->d.left, value, w->d.width, w->d.height); break;
-      case Prop::kWidth: SetWindowGeometry(*w, w->d.left, w->d.top, value, w->d.height); break;
-      case Prop::kHeight: SetWindowGeometry(*w, w->d.left, w->d.top, w->d.width, value); break;
-      case Prop::kBackColor: w->d.back_color = colour(value); break;
-      case Prop::kForeColor: w->d.fore_color = colour(value); break;
+      case Prop::kLeft:
+        SetWindowGeometry(*w, value, w->d.top, w->d.width, w->d.height);
+        break;
+      case Prop::kTop:
+        SetWindowGeometry(*w, w->d.left, value, w->d.width, w->d.height);
+        break;
+      case Prop::kWidth:
+        SetWindowGeometry(*w, w->d.left, w->d.top, value, w->d.height);
+        break;
+      case Prop::kHeight:
+        SetWindowGeometry(*w, w->d.left, w->d.top, w->d.width, value);
+        break;
+      case Prop::kBackColor:
+        w->d.back_color = colour(value);
+        break;
+      case Prop::kForeColor:
+        w->d.fore_color = colour(value);
+        break;
       case Prop::kVisible:
         if (value != 0) {
           Show(w->d.name);
@@ -320,7 +371,8 @@ void Toolkit::Set(const Ref& ref, Prop p, int value) {
         }
         break;
       }
-      default: break;
+      default:
+        break;
     }
     return;
   }
@@ -331,22 +383,45 @@ void Toolkit::Set(const Ref& ref, Prop p, int value) {
     }
     ElementDesc& e = c->d.elements[static_cast<std::size_t>(ref.element)];
     switch (p) {
-      case Prop::kLeft: e.left = value; break;
-      case Prop::kTop: e.top = value; break;
-      case Prop::kWidth: e.width = value; break;
-      case Prop::kHeight: e.height = value; break;
-      case Prop::kBackColor: e.back_color = colour(value); break;
-      case Prop::kVisible: e.visible = value != 0; break;
-      case Prop::kEnabled: e.enabled = value != 0; break;
-      default: break;
+      case Prop::kLeft:
+        e.left = value;
+        break;
+      case Prop::kTop:
+        e.top = value;
+        break;
+      case Prop::kWidth:
+        e.width = value;
+        break;
+      case Prop::kHeight:
+        e.height = value;
+        break;
+      case Prop::kBackColor:
+        e.back_color = colour(value);
+        break;
+      case Prop::kVisible:
+        e.visible = value != 0;
+        break;
+      case Prop::kEnabled:
+        e.enabled = value != 0;
+        break;
+      default:
+        break;
     }
     return;
   }
   switch (p) {
-    case Prop::kLeft: Move(ref, value, c->d.top, c->d.width, c->d.height); break;
-    case Prop::kTop: Move(ref, c->d.left, value, c->d.width, c->d.height); break;
-    case Prop::kWidth: Move(ref, c->d.left, c->d.top, value, c->d.height); break;
-    case Prop::kHeight: Move(ref, c->d.left, c->d.top, c->d.width, value); break;
+    case Prop::kLeft:
+      Move(ref, value, c->d.top, c->d.width, c->d.height);
+      break;
+    case Prop::kTop:
+      Move(ref, c->d.left, value, c->d.width, c->d.height);
+      break;
+    case Prop::kWidth:
+      Move(ref, c->d.left, c->d.top, value, c->d.height);
+      break;
+    case Prop::kHeight:
+      Move(ref, c->d.left, c->d.top, c->d.width, value);
+      break;
     case Prop::kBackColor:
       c->d.back_color = colour(value);
       if (c->d.kind == Kind::kTextArea) {
@@ -356,7 +431,9 @@ void Toolkit::Set(const Ref& ref, Prop p, int value) {
                             static_cast<std::uint8_t>(c->d.back_color)});
       }
       break;
-    case Prop::kForeColor: c->d.fore_color = colour(value); break;
+    case Prop::kForeColor:
+      c->d.fore_color = colour(value);
+      break;
     case Prop::kVisible:
       c->d.visible = value != 0;
       if (!c->d.visible && w->focus == c) w->focus = nullptr;
@@ -382,8 +459,12 @@ void Toolkit::Set(const Ref& ref, Prop p, int value) {
         SetScrollValue(*c, c->d.value);
       }
       break;
-    case Prop::kSmallChange: c->d.small_change = value; break;
-    case Prop::kLargeChange: c->d.large_change = value; break;
+    case Prop::kSmallChange:
+      c->d.small_change = value;
+      break;
+    case Prop::kLargeChange:
+      c->d.large_change = value;
+      break;
     case Prop::kListIndex:
       if (c->d.kind == Kind::kListBox) {
         c->list_index = Clamp(value, -1, static_cast<int>(c->lines.size()) - 1);
@@ -404,9 +485,14 @@ void Toolkit::Set(const Ref& ref, Prop p, int value) {
         c->caret = Clamp(start + value, 0, len);
       }
       break;
-    case Prop::kCurrentX: c->current_x = value; break;
-    case Prop::kCurrentY: c->current_y = value; break;
-    default: break;
+    case Prop::kCurrentX:
+      c->current_x = value;
+      break;
+    case Prop::kCurrentY:
+      c->current_y = value;
+      break;
+    default:
+      break;
   }
 }
 
@@ -428,8 +514,10 @@ std::string Toolkit::GetText(const Ref& ref, TextProp p) {
     return {};
   }
   switch (p) {
-    case TextProp::kCaption: return c->d.caption;
-    case TextProp::kTag: return c->tag;
+    case TextProp::kCaption:
+      return c->d.caption;
+    case TextProp::kTag:
+      return c->tag;
     case TextProp::kText:
       if (c->d.kind == Kind::kListBox) {
         if (c->list_index < 0 || c->list_index >= static_cast<int>(c->lines.size())) return {};
@@ -480,8 +568,12 @@ void Toolkit::SetText(const Ref& ref, TextProp p, std::string_view text) {
     return;
   }
   switch (p) {
-    case TextProp::kCaption: c->d.caption.assign(text); break;
-    case TextProp::kTag: c->tag.assign(text); break;
+    case TextProp::kCaption:
+      c->d.caption.assign(text);
+      break;
+    case TextProp::kTag:
+      c->tag.assign(text);
+      break;
     case TextProp::kText:
       if (c->d.kind == Kind::kTextBox) {
         c->d.text.assign(text);
@@ -502,8 +594,7 @@ void Toolkit::SetText(const Ref& ref, TextProp p, std::string_view text) {
 void Toolkit::Print(const Ref& ref, std::string_view text) {
   Control* c = UseControl(ref);
   if (c == nullptr || c->d.kind != Kind::kTextArea) return;
-  c->canvas.Text(c->current_x, c->current_y, text,
-                 static_cast<std::uint8_t>(c->d.fore_color),
+  c->canvas.Text(c->current_x, c->current_y, text, static_cast<std::uint8_t>(c->d.fore_color),
                  static_cast<std::uint8_t>(c->d.back_color));
   c->current_x = 0;
   c->current_y += 1;
@@ -547,8 +638,8 @@ void Toolkit::Show(std::string_view window, bool modal) {
   w->ever_shown = true;
   if (!was_visible || modal) {
     // Bring it to the top.
-    auto it = std::find_if(windows_.begin(), windows_.end(),
-                           [w](const auto& p) { return p.get() == w; });
+    auto it =
+        std::find_if(windows_.begin(), windows_.end(), [w](const auto& p) { return p.get() == w; });
     if (it != windows_.end() && it + 1 != windows_.end()) {
       auto owned = std::move(*it);
       windows_.erase(it);
@@ -586,8 +677,8 @@ void Toolkit::Destroy(Window* w) {
     capture_window_ = nullptr;
     capture_control_ = nullptr;
   }
-  auto it = std::find_if(windows_.begin(), windows_.end(),
-                         [w](const auto& p) { return p.get() == w; });
+  auto it =
+      std::find_if(windows_.begin(), windows_.end(), [w](const auto& p) { return p.get() == w; });
   if (it != windows_.end()) {
     // Handlers further up the stack may still hold the window; it is freed
     // once the loop is back at its top.

@@ -61,8 +61,7 @@ struct Ref {
 
   Ref(std::string_view w) : window(w) {}  // NOLINT: a window name is a Ref
   Ref(const char* w) : window(w) {}       // NOLINT
-  Ref(std::string_view w, std::string_view c, int e = -1)
-      : window(w), control(c), element(e) {}
+  Ref(std::string_view w, std::string_view c, int e = -1) : window(w), control(c), element(e) {}
   static Ref ByNumber(std::string_view w, int n, int e = -1) {
     Ref r(w);
     r.number = n;

@@ -22,8 +22,8 @@ void HytraRegister(HytraRecord& r, int& success);
 
 // Colours 0-15 (others are ignored), and flags: bit 0 Esc closes the viewer,
 // bit 1 closing releases the document, bits 3-7 hide buttons 0-4.
-void HytraSetOptions(HytraRecord& r, int text_back, int text_fore, int dialog_back,
-                     int dialog_fore, int window_back, int highlight, int flags);
+void HytraSetOptions(HytraRecord& r, int text_back, int text_fore, int dialog_back, int dialog_fore,
+                     int window_back, int highlight, int flags);
 
 // Shows the topic named by `name`: a node name or a link label. A label
 // resolved through the link directory is replaced by its node name.
