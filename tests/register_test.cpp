@@ -7,6 +7,7 @@
 #include "driver/convert_line_ends.h"
 #include "guide/document_model.h"
 #include "guide/link_index.h"
+#include "guide/link_log.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
@@ -442,8 +443,9 @@ TEST_F(Registration, LookupsAnswerWithTheFirstMatch) {
 }
 
 // ---------------------------------------------------------------------------
-// The index against a search from row 1, over random sequences of keys.
+// The link log against requests made one by one with a search from row 1.
 
+// The directory the way registration's requests change it, one at a time.
 struct BruteForce {
   Table<LinkEntry> dir;
   int Find(std::string_view node, std::string_view label, std::string_view title) {
@@ -461,122 +463,141 @@ struct BruteForce {
     dir.items.emplace_back();
     return dir.Count();
   }
+  void NodeLine(std::string_view node, std::string_view title, bool has_title) {
+    const int row = Find(node, {}, has_title ? title : std::string_view());
+    dir[row].NodeName = node;
+    if (has_title) dir[row].Title = title;
+  }
+  void Link(std::string_view node, std::string_view label) {
+    const int row = Find(node, label, {});
+    dir[row].Label = label;
+    dir[row].NodeName = node;
+  }
 };
 
-TEST(LinkIndexMatching, AgreesWithTheLinearSearchOnRandomKeys) {
+void ExpectSameDirectory(const Table<LinkEntry>& got, const Table<LinkEntry>& want,
+                         const std::string& where) {
+  ASSERT_EQ(got.Count(), want.Count()) << where;
+  for (int i = 1; i <= want.Count(); ++i) {
+    EXPECT_EQ(got[i].Label, want[i].Label) << where << " row " << i;
+    EXPECT_EQ(got[i].NodeName, want[i].NodeName) << where << " row " << i;
+    EXPECT_EQ(got[i].Title, want[i].Title) << where << " row " << i;
+  }
+}
+
+// Hashes that make different names and texts collide, so that the build
+// must tell them apart by their text.
+std::uint32_t HashOfLength(std::string_view text) {
+  return static_cast<std::uint32_t>(text.size() % 3);
+}
+std::uint32_t SameHash(std::string_view) { return 7; }
+
+TEST(LinkLog, AgreesWithTheLinearSearchOnRandomRequests) {
   // Few distinct texts, with blanks at the ends and empty ones, so that rows
-  // collide, change buckets and go back.
-  const std::vector<std::string> nodes = {"a", " a", "a ", "b", "", " ", "c"};
-  const std::vector<std::string> texts = {"", " ", "x", " x", "x ", "y", "  ", "z"};
-  std::mt19937 rng(12345);
-  auto pick = [&rng](const std::vector<std::string>& from) -> const std::string& {
-    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
-  };
-  for (int round = 0; round < 300; ++round) {
-    Table<LinkEntry> dir;
-    LinkIndex index;
-    index.Clear();
-    BruteForce brute;
-    for (int step = 0; step < 200; ++step) {
-      const std::string& node = pick(nodes);
-      const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
-      std::string label;
-      std::string title;
-      if (kind < 5)
-        label = pick(texts);  // a link
-      else if (kind < 9)
-        title = pick(texts);  // an @NODE line
-      else {
-        label = pick(texts);  // both given: never from registration
-        title = pick(texts);
+  // are shared, emptied and taken again.
+  const std::vector<std::string> nodes = {"a", " a", "a ", "b", "", " ", "c", "dd", "  dd"};
+  const std::vector<std::string> texts = {"", " ", "x", " x", "x ", "y", "  ", "z", "zz"};
+  const struct {
+    const char* name;
+    LinkLog::HashFunction hash;
+  } hashes[] = {
+      {"seeded hash", TextHash}, {"hash of length", HashOfLength}, {"one hash", SameHash}};
+  for (const auto& h : hashes) {
+    std::mt19937 rng(12345);
+    auto pick = [&rng](const std::vector<std::string>& from) -> const std::string& {
+      return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+    };
+    for (int round = 0; round < 300; ++round) {
+      LinkLog log(h.hash);
+      BruteForce brute;
+      const int steps = std::uniform_int_distribution<int>(0, 200)(rng);
+      std::string trace;
+      for (int step = 0; step < steps; ++step) {
+        const std::string& node = pick(nodes);
+        const std::string& text = pick(texts);
+        switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
+          case 0:
+          case 1:
+            log.AddLink(node, text);
+            brute.Link(node, text);
+            trace += "L'" + node + "','" + text + "' ";
+            break;
+          case 2:
+          case 3:
+            log.AddNodeLine(node, text, true);
+            brute.NodeLine(node, text, true);
+            trace += "T'" + node + "','" + text + "' ";
+            break;
+          default:
+            log.AddNodeLine(node, text, false);
+            brute.NodeLine(node, text, false);
+            trace += "N'" + node + "' ";
+            break;
+        }
       }
-      const int expected = brute.Find(node, label, title);
-      const int got = index.FindOrAddRow(dir, node, label, title);
-      ASSERT_EQ(got, expected) << "round " << round << " step " << step << " node '" << node
-                               << "' label '" << label << "' title '" << title << "'";
-      // Update the row the way registration does, and sometimes otherwise.
-      const std::string& new_node = kind == 9 ? pick(nodes) : node;
-      index.SetNodeName(dir, got, new_node);
-      brute.dir[got].NodeName = new_node;
-      if (kind < 5 || kind == 9) {
-        index.SetLabel(dir, got, label);
-        brute.dir[got].Label = label;
-      }
-      if (kind >= 5) {
-        index.SetTitle(dir, got, title);
-        brute.dir[got].Title = title;
-      }
-      ASSERT_EQ(dir.Count(), brute.dir.Count());
-    }
-    for (int i = 1; i <= dir.Count(); ++i) {
-      EXPECT_EQ(dir[i].Label, brute.dir[i].Label);
-      EXPECT_EQ(dir[i].NodeName, brute.dir[i].NodeName);
-      EXPECT_EQ(dir[i].Title, brute.dir[i].Title);
+      EXPECT_EQ(log.Count(), static_cast<std::size_t>(steps));
+      Table<LinkEntry> dir;
+      dir.items.push_back(LinkEntry{"left", "from", "before"});  // replaced whole
+      log.Build(dir);
+      ExpectSameDirectory(dir, brute.dir,
+                          std::string(h.name) + " round " + std::to_string(round) + ": " + trace);
+      if (::testing::Test::HasFailure()) return;
+      EXPECT_EQ(log.Count(), 0u);
     }
   }
 }
 
-// Searches given the group that PrefetchBuckets found some steps before, as
-// registration does, must find what the search without it finds.
-TEST(LinkIndexMatching, KnownGroupsAgreeWithTheLinearSearch) {
-  const std::vector<std::string> nodes = {"a", " a", "a ", "b", "", " ", "c", "d", " e"};
-  const std::vector<std::string> texts = {"", " ", "x", " x", "x ", "y", "  ", "z"};
-  std::mt19937 rng(4711);
-  auto pick = [&rng](const std::vector<std::string>& from) -> const std::string& {
-    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
-  };
-  struct Step {
-    std::string node, label, title, new_node;
-    int group = 0;
-  };
-  int known = 0;
-  for (int round = 0; round < 300; ++round) {
-    std::vector<Step> steps(150);
-    for (Step& step : steps) {
-      step.node = pick(nodes);
-      // Links and @NODE lines, and now and then a row that changes its name.
-      if (std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
-        step.label = pick(texts);
-      } else {
-        step.title = pick(texts);
-      }
-      step.new_node = std::uniform_int_distribution<int>(0, 9)(rng) == 0 ? pick(nodes) : step.node;
-    }
-    const auto ahead = static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 6)(rng));
-    Table<LinkEntry> dir;
-    LinkIndex index;
-    index.Clear();
-    BruteForce brute;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      if (i + ahead < steps.size()) {
-        Step& later = steps[i + ahead];
-        later.group = index.PrefetchBuckets(later.node, later.label, later.title);
-      }
-      const Step& step = steps[i];
-      if (step.group != 0) ++known;
-      const int expected = brute.Find(step.node, step.label, step.title);
-      const int got = index.FindOrAddRow(dir, step.node, step.label, step.title, step.group);
-      ASSERT_EQ(got, expected) << "round " << round << " step " << i << " node '" << step.node
-                               << "' label '" << step.label << "' title '" << step.title << "'";
-      index.SetNodeName(dir, got, step.new_node);
-      brute.dir[got].NodeName = step.new_node;
-      if (step.title.empty()) {
-        index.SetLabel(dir, got, step.label);
-        brute.dir[got].Label = step.label;
-      } else {
-        index.SetTitle(dir, got, step.title);
-        brute.dir[got].Title = step.title;
-      }
-      ASSERT_EQ(dir.Count(), brute.dir.Count());
-    }
-    for (int i = 1; i <= dir.Count(); ++i) {
-      EXPECT_EQ(dir[i].Label, brute.dir[i].Label);
-      EXPECT_EQ(dir[i].NodeName, brute.dir[i].NodeName);
-      EXPECT_EQ(dir[i].Title, brute.dir[i].Title);
+// One name with thousands of rows: labels that differ, the first row's
+// label emptied and taken again, and titles beside them.
+TEST(LinkLog, OneNameWithManyRowsAgreesWithTheLinearSearch) {
+  LinkLog log;
+  BruteForce brute;
+  std::mt19937 rng(7);
+  for (int step = 0; step < 3000; ++step) {
+    const std::string node = step % 3 == 0 ? " main" : "main ";
+    const int what = std::uniform_int_distribution<int>(0, 9)(rng);
+    const std::string text =
+        what == 0 ? "" : "label " + std::to_string(std::uniform_int_distribution<int>(0, 800)(rng));
+    if (what < 7) {
+      log.AddLink(node, text);
+      brute.Link(node, text);
+    } else {
+      log.AddNodeLine(node, text, what != 9);
+      brute.NodeLine(node, text, what != 9);
     }
   }
-  // Most searches were given their group.
-  EXPECT_GT(known, 300 * 150 / 2);
+  Table<LinkEntry> dir;
+  log.Build(dir);
+  ExpectSameDirectory(dir, brute.dir, "one name");
+}
+
+TEST(LinkLog, RowsAreNumberedInTheOrderTheyWereMade) {
+  // Requests of different names interleaved: the rows of each name are
+  // worked out apart, and must still come out in the order of the requests.
+  LinkLog log;
+  log.AddNodeLine("b", "Bee", true);     // row 1
+  log.AddLink("a", " Ay ");              // row 2
+  log.AddLink("b", "Next");              // row 1 takes its empty Label
+  log.AddLink("b", "Other");             // row 3
+  log.AddNodeLine(" a", "Title", true);  // row 2 takes its empty Title
+  log.AddLink("c", "");                  // row 4
+  log.AddLink("a ", "Ay");               // row 2 again: the same label, trimmed
+  Table<LinkEntry> dir;
+  log.Build(dir);
+  Table<LinkEntry> want;
+  want.items.push_back(LinkEntry{"Next", "b", "Bee"});
+  want.items.push_back(LinkEntry{"Ay", "a ", "Title"});
+  want.items.push_back(LinkEntry{"Other", "b", ""});
+  want.items.push_back(LinkEntry{"", "c", ""});
+  ExpectSameDirectory(dir, want, "interleaved");
+}
+
+TEST(LinkLog, NoRequestsGiveAnEmptyDirectory) {
+  LinkLog log;
+  Table<LinkEntry> dir;
+  dir.items.push_back(LinkEntry{"old", "row", ""});
+  log.Build(dir);
+  EXPECT_EQ(dir.Count(), 0);
 }
 
 TEST(LinkIndexMatching, LookupsAgreeWithTheLinearSearch) {

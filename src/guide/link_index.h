@@ -12,11 +12,13 @@
 
 namespace hytra {
 
-// Storage for the index's large arrays. Blocks of 2 MB and more are asked to
-// be backed by huge pages, which keeps the page-table walks of random
-// lookups into hundreds of megabytes of index from dominating.
+// Storage for large arrays. Blocks of 2 MB and more are asked to be backed
+// by huge pages, which keeps the page-table walks of random lookups into
+// hundreds of megabytes from dominating.
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* p, std::size_t bytes);
+// Asks for huge pages behind a block allocated elsewhere; a hint only.
+void AdviseHugePages(void* p, std::size_t bytes);
 
 template <typename T>
 struct LargeAllocator {
@@ -46,11 +48,6 @@ class TextMap {
   // and returned.
   int FindOrAdd(std::string_view key, int value);
   void Reserve(std::size_t keys);
-  // Starts loading the slot where a probe for `key` begins. A hint to the
-  // memory system only: nothing changes.
-  void Prefetch(std::string_view key) const;
-  // As Find, leaving the hint of the last Find alone.
-  int Peek(std::string_view key) const;
   // Forgets every key and gives the memory back.
   void Release();
 
@@ -100,61 +97,21 @@ class TextMap {
   SlotArray slots_;
   std::string text_;
   std::size_t used_ = 0;
-  // Where the last Find ended, so that a FindOrAdd of the same key right
-  // after it does not probe the table again. Any change forgets it.
-  mutable std::string hint_key_;
-  mutable std::size_t hint_slot_ = 0;
-  mutable std::uint32_t hint_hash_ = 0;
-  mutable bool hint_valid_ = false;
 };
 
 struct LinkEntry;
 template <typename T>
 struct Table;
 
+// The hash TextMap uses, seeded once per run.
+std::uint32_t TextHash(std::string_view text);
+
 class LinkIndex {
  public:
-  // Forgets everything; registration starts with this.
+  // Forgets everything and gives the memory back.
   void Clear();
 
-  // Makes room for about `rows` rows up front, in the (empty) directory,
-  // in huge pages where the system grants them, and in the index, so that
-  // neither is copied while it grows.
-  void ReserveRows(Table<LinkEntry>& directory, std::size_t rows);
-
-  // --- The registration's link matching --------------------------------
-  //
-  // The directory is changed only through these calls while registration
-  // runs, so that the index always mirrors every row's trimmed NodeName,
-  // Label and Title.
-
-  // The first row that matches the key node, label and title (a row matches
-  // when its trimmed NodeName equals the trimmed node and, where the label
-  // and the row's Label are both non-empty, the trimmed labels are equal, or
-  // else, where the title and the row's Title are both non-empty, the trimmed
-  // titles are equal). When no row matches, one row with three empty columns
-  // is added at the end and returned.
-  //
-  // `known_group` is 0, or what PrefetchBuckets gave for this node since the
-  // last Clear: the node is then not looked up again.
-  int FindOrAddRow(Table<LinkEntry>& directory, std::string_view node, std::string_view label,
-                   std::string_view title, int known_group = 0);
-  // Hints that a FindOrAddRow for this node and label (or title) is coming:
-  // starts loading what it will touch, so that the loads of several
-  // searches overlap. Nothing changes. First the node's slot, then, a few
-  // searches later and with that slot at hand, the rest. PrefetchBuckets
-  // gives the node's group as it found it, 0 when it has none yet; group
-  // numbers do not change until the next Clear.
-  void PrefetchNode(std::string_view node) const;
-  int PrefetchBuckets(std::string_view node, std::string_view label, std::string_view title) const;
-
-  // Change one column of a row, keeping the index in step.
-  void SetNodeName(Table<LinkEntry>& directory, int row, std::string_view node);
-  void SetLabel(Table<LinkEntry>& directory, int row, std::string_view label);
-  void SetTitle(Table<LinkEntry>& directory, int row, std::string_view title);
-
-  // Builds the lookups below from the finished tables, and drops the
-  // matching structures, which are no longer needed.
+  // Builds the lookups below from the finished tables.
   void BuildLookups(const Table<LinkEntry>& directory, const Table<std::string>& topic_names,
                     int topic_count);
 
@@ -174,72 +131,6 @@ class LinkIndex {
   int TopicWithUpperName(std::string_view upper_name) const;
 
  private:
-  // Rows that share one trimmed NodeName, chained in ascending order
-  // through RowState::next. Every row of the chain before label_cursor has
-  // a non-empty Label (0: no row has an empty one, as far as is known), and
-  // likewise for titles; a search moves the cursor on, an empty column set
-  // on an earlier row moves it back.
-  struct Group {
-    int first = 0;
-    int last = 0;
-    int label_cursor = 0;
-    int title_cursor = 0;
-  };
-  // What the index knows of one row.
-  struct RowState {
-    int group = 0;
-    int label_bucket = 0;
-    int title_bucket = 0;
-    int next = 0;  // the next row of the same group
-  };
-  // A set of rows kept as a min-heap. An entry is current only while the
-  // row's state still names this bucket; others are dropped when they reach
-  // the top, so a row can leave a bucket in constant time. Most buckets
-  // only ever hold one row, which is kept in `single` with no heap at all.
-  struct Bucket {
-    int single = 0;
-    int heap = 0;  // index into heaps_, once a second row comes; `single` is 0 then
-  };
-
-  // The group of a trimmed node name; FindGroup gives 0 for none, GroupOf
-  // makes one.
-  int FindGroup(std::string_view trimmed_node);
-  int GroupOf(std::string_view trimmed_node);
-  // Puts a row into a group, with its Label and Title in their buckets.
-  void Enter(const Table<LinkEntry>& directory, int row, int group);
-  void EnterPending(const Table<LinkEntry>& directory);
-  void Leave(int row);
-  int NewBucket();
-  // The bucket of the rows of `group` whose column (kind 'L' or 'T') is
-  // non-empty and trims to `trimmed`; 0 when there is none and `create` is
-  // false.
-  int TextBucket(int group, char kind, std::string_view trimmed, bool create);
-  // The lowest current row of a bucket, or 0.
-  int Lowest(int bucket, bool label);
-  void Place(int row, int bucket, bool label);
-  int LabelBucketFor(int group, std::string_view label);
-  int TitleBucketFor(int group, std::string_view title);
-  // The lowest row of a group whose Label (or Title) is empty, or 0.
-  int FirstEmpty(const Table<LinkEntry>& directory, int group, bool label);
-  // A row of `group` now has an empty Label (or Title).
-  void NoteEmpty(int group, int row, bool label);
-
-  // Matching structures, live while registration runs. Index 0 of each
-  // vector is unused.
-  TextMap group_of_;
-  mutable std::string prefetch_key_;
-  LargeVector<Group> groups_{Group{}};
-  LargeVector<RowState> rows_{RowState{}};
-  LargeVector<Bucket> buckets_{Bucket{}};
-  // The heaps of the few buckets that ever held two rows; entry 0 unused.
-  std::vector<std::vector<int>> heaps_{std::vector<int>{}};
-  TextMap bucket_of_;      // group number, kind and trimmed text -> bucket
-  std::string key_;        // scratch for bucket keys
-  int pending_ = 0;        // a new row not yet in any group
-  std::string last_node_;  // the last name FindGroup was asked for
-  int last_group_ = 0;
-  bool last_valid_ = false;
-
   // Lookups, built at the end of a successful registration.
   // Rows whose Label or Title trims to nothing are many; the first of each
   // is kept here rather than in the maps.
@@ -253,7 +144,6 @@ class LinkIndex {
   mutable TextMap row_by_node_name_;
   mutable TextMap row_by_trimmed_title_;
   mutable int first_blank_title_ = 0;
-  std::size_t group_count_hint_ = 0;
   TextMap topic_by_upper_name_;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "guide/document_model.h"
+#include "guide/link_log.h"
 #include "guide/split_words.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
@@ -58,16 +59,10 @@ bool MayBeLink(std::string_view markup) {
   return false;
 }
 
-// The first LinkDirectory row that matches the key, or a new empty row.
-int FindOrAddLink(HytraRecord& r, std::string_view node, std::string_view label,
-                  std::string_view title, int known_group) {
-  return r.links.FindOrAddRow(r.LinkDirectory, node, label, title, known_group);
-}
-
 // The state of one registration run.
 class Pass {
  public:
-  Pass(HytraRecord& r, LineReader& in) : r_(r), in_(in) {}
+  Pass(HytraRecord& r, LineReader& in, LinkLog& links) : r_(r), in_(in), links_(links) {}
 
   void Run() {
     std::string storage;
@@ -79,9 +74,7 @@ class Pass {
       // A line holding "@" holds a character other than the blank, too.
       if (line.find('@') != std::string_view::npos) Process(line);
       ++line_counter_;
-      if (ops_.size() >= kOpsPerBatch) RunOps();
     }
-    RunOps();
     EndTopic();
   }
 
@@ -125,7 +118,7 @@ class Pass {
     EndTopic();
     r_.TopicNames[topic_number_] = name;
 
-    QueueOp(true, name, has_title ? title : std::string_view(), has_title);
+    links_.AddNodeLine(name, title, has_title);
 
     caption_.assign(kParsingCaption);
     caption_ += name;
@@ -164,69 +157,13 @@ class Pass {
       if (!MayBeLink(markup)) continue;
       SplitWordViews(markup, word_count_, words_);
       if (word_count_ < 3 || !IsLinkCommand(words_[2])) continue;
-      QueueOp(false, words_[3], words_[1], false);
+      links_.AddLink(words_[3], words_[1]);
     }
-  }
-
-  // The link directory's part of an @NODE line or a link. They are kept in
-  // order and run in batches, so that the memory loads of one search can be
-  // started while the searches before it run: with hundreds of thousands
-  // of rows, most of the time goes into waiting for memory.
-  struct Op {
-    bool node_line;
-    bool has_title;
-    int group;  // the node's group, from the prefetch; 0 when not known
-    std::size_t node_at, node_length, text_at, text_length;  // in text_
-  };
-  static constexpr std::size_t kOpsPerBatch = 512;
-  static constexpr std::size_t kNodeAhead = 16;
-  static constexpr std::size_t kBucketAhead = 6;
-
-  void QueueOp(bool node_line, std::string_view node, std::string_view text, bool has_title) {
-    const std::size_t node_at = ops_text_.size();
-    ops_text_.append(node);
-    const std::size_t text_at = ops_text_.size();
-    ops_text_.append(text);
-    ops_.push_back(Op{node_line, has_title, 0, node_at, node.size(), text_at, text.size()});
-  }
-
-  std::string_view NodeOf(const Op& op) const {
-    return std::string_view(ops_text_).substr(op.node_at, op.node_length);
-  }
-  std::string_view TextOf(const Op& op) const {
-    return std::string_view(ops_text_).substr(op.text_at, op.text_length);
-  }
-
-  void RunOps() {
-    const std::size_t n = ops_.size();
-    for (std::size_t i = 0; i < n && i < kNodeAhead; ++i) r_.links.PrefetchNode(NodeOf(ops_[i]));
-    for (std::size_t i = 0; i < n; ++i) {
-      if (i + kNodeAhead < n) r_.links.PrefetchNode(NodeOf(ops_[i + kNodeAhead]));
-      if (i + kBucketAhead < n) {
-        Op& ahead = ops_[i + kBucketAhead];
-        ahead.group = r_.links.PrefetchBuckets(
-            NodeOf(ahead), ahead.node_line ? std::string_view() : TextOf(ahead),
-            ahead.node_line ? TextOf(ahead) : std::string_view());
-      }
-      const Op& op = ops_[i];
-      const std::string_view node = NodeOf(op);
-      const std::string_view text = TextOf(op);
-      if (op.node_line) {
-        const int row = FindOrAddLink(r_, node, std::string_view(), text, op.group);
-        r_.links.SetNodeName(r_.LinkDirectory, row, node);
-        if (op.has_title) r_.links.SetTitle(r_.LinkDirectory, row, text);
-      } else {
-        const int row = FindOrAddLink(r_, node, text, std::string_view(), op.group);
-        r_.links.SetLabel(r_.LinkDirectory, row, text);
-        r_.links.SetNodeName(r_.LinkDirectory, row, node);
-      }
-    }
-    ops_.clear();
-    ops_text_.clear();
   }
 
   HytraRecord& r_;
   LineReader& in_;
+  LinkLog& links_;
   int topic_number_ = 1;  // the number the next topic gets
   int capacity_ = kTopicRoomStep;
   std::int64_t line_counter_ = 0;  // lines since the last @NODE line, that line included
@@ -236,8 +173,6 @@ class Pass {
   std::vector<std::string_view> words_;  // views into scratch_ or the line
   std::string scratch_;
   std::string caption_;
-  std::vector<Op> ops_;
-  std::string ops_text_;
 };
 
 void ReleaseWorkingCopy(HytraRecord& r) {
@@ -272,18 +207,20 @@ void HytraRegister(HytraRecord& r, int& success) {
       return;
     }
     r.GuideFile = r.files.Add(std::move(reader));
-    // Dense documents have a link row for every 250 bytes or so. The guess
-    // is capped, so that a huge document without links costs no more than
-    // the index of a 200 MB one; past it, the tables grow as they fill.
+    // Dense documents write down some forty bytes of link requests for
+    // every 200 bytes. The guess is capped, so that a huge document without
+    // links costs no more than the requests of a 200 MB one; past it, the
+    // log grows as it fills.
+    LinkLog links;
     struct stat st {};
     if (::stat(kWorkingCopyName, &st) == 0 && st.st_size > 0) {
-      constexpr std::int64_t kMostRowsGuessed = 1 << 20;
-      r.links.ReserveRows(r.LinkDirectory, static_cast<std::size_t>(std::min<std::int64_t>(
-                                               st.st_size / 200, kMostRowsGuessed)));
+      constexpr std::int64_t kMostGuessed = std::int64_t{40} << 20;
+      links.Reserve(static_cast<std::size_t>(std::min<std::int64_t>(st.st_size / 5, kMostGuessed)));
     }
 
-    Pass pass(r, *r.files.Get(r.GuideFile));
+    Pass pass(r, *r.files.Get(r.GuideFile), links);
     pass.Run();
+    links.Build(r.LinkDirectory);
 
     ui.SetText(toolkit::Ref(kViewerWindow), toolkit::TextProp::kCaption, kEndCaption);
     if (!pass.NodeSeen()) {

@@ -1,0 +1,371 @@
+#include "guide/link_log.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <type_traits>
+
+#include "guide/document_model.h"
+
+namespace hytra {
+
+namespace {
+
+constexpr char kLink = 'L';
+constexpr char kTitledNode = 'T';
+constexpr char kUntitledNode = 'N';
+
+// A request as written: its kind, then the lengths of the node and of the
+// label or title, then their bytes.
+constexpr std::size_t kHeaderSize = 1 + 2 * sizeof(std::uint64_t);
+
+struct Request {
+  char kind;
+  std::string_view node;
+  std::string_view text;  // the label of a link, the title of an @NODE line
+};
+
+Request RequestAt(const char* base, std::uint64_t at) {
+  const char* p = base + at;
+  std::uint64_t node_length = 0;
+  std::uint64_t text_length = 0;
+  std::memcpy(&node_length, p + 1, sizeof node_length);
+  std::memcpy(&text_length, p + 1 + sizeof node_length, sizeof text_length);
+  const char* node = p + kHeaderSize;
+  return Request{p[0], std::string_view(node, node_length),
+                 std::string_view(node + node_length, text_length)};
+}
+
+constexpr std::uint32_t kNoRow = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kNotSet = std::numeric_limits<std::uint64_t>::max();
+
+// Where each column of one finished row was last given its text: the
+// request's place in the log, or kNotSet for a column never given one.
+struct Outcome {
+  std::uint64_t node;
+  std::uint64_t label;
+  std::uint64_t title;
+};
+
+// The requests of one node name, worked out in their order.
+//
+// A request with an empty label or title, or an @NODE line without a
+// title, takes the name's first row, so only that row can have its Label or
+// Title made empty again. A request with a label takes the lowest row whose
+// Label is empty or trims to the same text. Rows with an empty Label other
+// than the first only ever get one, so the lowest of them is found by a
+// cursor that only moves on. Among the rows whose Label trims to one text,
+// a row joins only when it is lower than all of them (it was the lowest
+// empty row, and lower than the lowest of them, or it would not have been
+// taken), and only the first row leaves, so each text's rows are a stack
+// with the lowest on top. Titles go the same way.
+class NameWork {
+ public:
+  explicit NameWork(LinkLog::HashFunction hash) : hash_(hash) {}
+
+  void Run(const char* base, const std::uint64_t* at, const std::uint32_t* ordinal,
+           std::size_t count, Outcome* outcomes, std::uint64_t* made) {
+    Start(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const Request q = RequestAt(base, at[i]);
+      std::uint32_t row = kNoRow;
+      if (q.kind == kUntitledNode) {
+        row = FirstRow(ordinal[i]);
+      } else {
+        const std::size_t side = q.kind == kLink ? kLabel : kTitle;
+        if (q.text.empty()) {
+          row = FirstRow(ordinal[i]);
+          MakeEmpty(side);
+        } else {
+          row = Match(side, TrimBlanks(q.text), ordinal[i]);
+        }
+        rows_[row].set_at[side] = at[i];
+      }
+      rows_[row].node_at = at[i];
+    }
+    for (const Row& row : rows_) {
+      outcomes[row.ordinal] = Outcome{row.node_at, row.set_at[kLabel], row.set_at[kTitle]};
+      made[row.ordinal / 64] |= std::uint64_t{1} << (row.ordinal % 64);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kLabel = 0;
+  static constexpr std::size_t kTitle = 1;
+  struct Row {
+    std::uint32_t ordinal;  // of the request that made it
+    std::uint64_t node_at = kNotSet;
+    std::array<std::uint64_t, 2> set_at{kNotSet, kNotSet};
+    std::array<bool, 2> empty{true, true};
+    std::array<std::uint32_t, 2> slot{0, 0};  // the text's slot while not empty
+  };
+  // One trimmed label or title of this name, and its stack of rows.
+  struct Slot {
+    std::uint32_t stamp = 0;  // the name it belongs to; others are free
+    std::size_t side = 0;
+    std::uint32_t top = kNoRow;  // index into stack_
+    std::string_view key;
+  };
+  struct StackEntry {
+    std::uint32_t row;
+    std::uint32_t below;
+  };
+
+  void Start(std::size_t requests) {
+    rows_.clear();
+    stack_.clear();
+    cursor_ = {1, 1};
+    ++stamp_;
+    std::size_t size = 16;
+    while (size < 2 * requests) size *= 2;
+    if (slots_.size() < size) slots_.resize(size);
+    mask_ = size - 1;
+  }
+
+  std::uint32_t NewRow(std::uint32_t ordinal) {
+    if (rows_.size() >= INT_MAX) throw std::bad_alloc();
+    rows_.push_back(Row{ordinal});
+    return static_cast<std::uint32_t>(rows_.size() - 1);
+  }
+
+  std::uint32_t FirstRow(std::uint32_t ordinal) {
+    if (rows_.empty()) NewRow(ordinal);
+    return 0;
+  }
+
+  // The first row's column on `side` is made empty.
+  void MakeEmpty(std::size_t side) {
+    Row& first = rows_[0];
+    if (first.empty[side]) return;
+    Slot& slot = slots_[first.slot[side]];
+    slot.top = stack_[slot.top].below;  // the first row is the lowest, so on top
+    first.empty[side] = true;
+  }
+
+  std::uint32_t LowestEmpty(std::size_t side) {
+    if (rows_.empty()) return kNoRow;
+    if (rows_[0].empty[side]) return 0;
+    std::uint32_t& c = cursor_[side];
+    while (c < rows_.size() && !rows_[c].empty[side]) ++c;
+    return c < rows_.size() ? c : kNoRow;
+  }
+
+  std::uint32_t SlotFor(std::size_t side, std::string_view key) {
+    const std::uint32_t h = hash_(key) ^ (side == kTitle ? 0x5bd1e995u : 0u);
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+      Slot& slot = slots_[i];
+      if (slot.stamp != stamp_) {
+        slot = Slot{stamp_, side, kNoRow, key};
+        return static_cast<std::uint32_t>(i);
+      }
+      if (slot.side == side && slot.key == key) return static_cast<std::uint32_t>(i);
+    }
+  }
+
+  std::uint32_t Match(std::size_t side, std::string_view key, std::uint32_t ordinal) {
+    const std::uint32_t slot_index = SlotFor(side, key);
+    const std::uint32_t top = slots_[slot_index].top;
+    const std::uint32_t same = top == kNoRow ? kNoRow : stack_[top].row;
+    std::uint32_t row = std::min(LowestEmpty(side), same);
+    if (row == kNoRow) row = NewRow(ordinal);
+    Row& r = rows_[row];
+    if (r.empty[side]) {
+      Slot& slot = slots_[slot_index];
+      stack_.push_back(StackEntry{row, slot.top});
+      slot.top = static_cast<std::uint32_t>(stack_.size() - 1);
+      r.empty[side] = false;
+      r.slot[side] = slot_index;
+    }
+    return row;
+  }
+
+  LinkLog::HashFunction hash_;
+  std::vector<Row> rows_;
+  std::vector<StackEntry> stack_;
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::uint32_t stamp_ = 0;
+  std::array<std::uint32_t, 2> cursor_{1, 1};
+};
+
+}  // namespace
+
+LinkLog::LinkLog() : LinkLog(TextHash) {}
+LinkLog::LinkLog(HashFunction hash) : hash_(hash) {}
+
+void LinkLog::Clear() {
+  LargeVector<char>().swap(text_);
+  LargeVector<Item>().swap(items_);
+}
+
+void LinkLog::Reserve(std::size_t bytes) {
+  text_.reserve(bytes);
+  // A request is some forty bytes of text.
+  items_.reserve(bytes / 40);
+}
+
+void LinkLog::AddNodeLine(std::string_view node, std::string_view title, bool has_title) {
+  Add(has_title ? kTitledNode : kUntitledNode, node, has_title ? title : std::string_view());
+}
+
+void LinkLog::AddLink(std::string_view node, std::string_view label) { Add(kLink, node, label); }
+
+void LinkLog::Add(char kind, std::string_view node, std::string_view text) {
+  // Rows are numbered with an int, and every request may make one.
+  if (items_.size() >= INT_MAX) throw std::bad_alloc();
+  const std::uint64_t at = text_.size();
+  items_.push_back(Item{hash_(TrimBlanks(node)), static_cast<std::uint32_t>(items_.size()), at});
+  const std::uint64_t node_length = node.size();
+  const std::uint64_t text_length = text.size();
+  text_.resize(text_.size() + kHeaderSize + node.size() + text.size());
+  char* p = text_.data() + at;
+  p[0] = kind;
+  std::memcpy(p + 1, &node_length, sizeof node_length);
+  std::memcpy(p + 1 + sizeof node_length, &text_length, sizeof text_length);
+  if (!node.empty()) std::memcpy(p + kHeaderSize, node.data(), node.size());
+  if (!text.empty()) std::memcpy(p + kHeaderSize + node.size(), text.data(), text.size());
+}
+
+namespace {
+
+// Storage of `n` objects of a type that needs no construction, left as the
+// system hands it out: arrays that are written whole before they are read
+// cost no pass that fills them first.
+template <typename T>
+class RawArray {
+ public:
+  static_assert(std::is_trivially_default_constructible_v<T> &&
+                std::is_trivially_destructible_v<T>);
+  explicit RawArray(std::size_t n)
+      : data_(static_cast<T*>(AllocateLarge(std::max<std::size_t>(n, 1) * sizeof(T)))),
+        bytes_(std::max<std::size_t>(n, 1) * sizeof(T)) {}
+  ~RawArray() { FreeLarge(data_, bytes_); }
+  RawArray(const RawArray&) = delete;
+  RawArray& operator=(const RawArray&) = delete;
+  T* data() { return data_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+
+ private:
+  T* data_;
+  std::size_t bytes_;
+};
+
+}  // namespace
+
+void LinkLog::Build(Table<LinkEntry>& directory) {
+  const std::size_t n = items_.size();
+  const char* base = text_.data();
+
+  // The requests sorted by their node's hash, in three stable passes over
+  // eleven, eleven and ten bits: requests with the same hash keep their
+  // order. The last pass leaves them in `sorted`.
+  RawArray<Item> sorted(n);
+  {
+    Item* from = items_.data();
+    Item* to = sorted.data();
+    int shift = 0;
+    for (const int bits : {11, 11, 10}) {
+      std::vector<std::size_t> start((std::size_t{1} << bits) + 1, 0);
+      const std::uint32_t mask = (1u << bits) - 1;
+      for (std::size_t i = 0; i < n; ++i) ++start[((from[i].hash >> shift) & mask) + 1];
+      for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+      for (std::size_t i = 0; i < n; ++i) to[start[(from[i].hash >> shift) & mask]++] = from[i];
+      std::swap(from, to);
+      shift += bits;
+    }
+  }
+  LargeVector<Item>().swap(items_);
+
+  // Each name's requests worked out. `made` marks the requests that made a
+  // row; the outcome of such a request's row is at its ordinal.
+  RawArray<Outcome> outcomes(n);
+  std::vector<std::uint64_t> made(n / 64 + 1, 0);
+  NameWork work(hash_);
+  std::vector<std::uint64_t> at;
+  std::vector<std::uint32_t> ordinal;
+  std::vector<std::string_view> names;
+  constexpr std::size_t kAhead = 16;  // requests whose texts are loaded ahead
+  for (std::size_t i = 0; i < n && i < kAhead; ++i) __builtin_prefetch(base + sorted[i].at);
+  for (std::size_t begin = 0; begin < n;) {
+    std::size_t end = begin + 1;
+    while (end < n && sorted[end].hash == sorted[begin].hash) ++end;
+    names.clear();
+    bool one_name = true;
+    for (std::size_t i = begin; i < end; ++i) {
+      if (i + kAhead < n) __builtin_prefetch(base + sorted[i + kAhead].at);
+      names.push_back(TrimBlanks(RequestAt(base, sorted[i].at).node));
+      one_name = one_name && names.back() == names.front();
+    }
+    if (!one_name) {
+      // Different names with the same hash are told apart by their text;
+      // the sort is stable, so each name's requests stay in order.
+      std::vector<std::size_t> order(end - begin);
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(),
+                       [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
+      std::vector<Item> run(sorted.data() + begin, sorted.data() + end);
+      std::vector<std::string_view> run_names(names);
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        sorted[begin + i] = run[order[i]];
+        names[i] = run_names[order[i]];
+      }
+    }
+    for (std::size_t from = 0; from < end - begin;) {
+      std::size_t to = from + 1;
+      while (to < end - begin && names[to] == names[from]) ++to;
+      at.clear();
+      ordinal.clear();
+      for (std::size_t i = from; i < to; ++i) {
+        at.push_back(sorted[begin + i].at);
+        ordinal.push_back(sorted[begin + i].ordinal);
+      }
+      work.Run(base, at.data(), ordinal.data(), at.size(), outcomes.data(), made.data());
+      from = to;
+    }
+    begin = end;
+  }
+
+  std::size_t rows = 0;
+  for (const std::uint64_t word : made)
+    rows += static_cast<std::size_t>(__builtin_popcountll(word));
+  directory.items.clear();
+  directory.items.reserve(rows + 1);
+  AdviseHugePages(directory.items.data(), directory.items.capacity() * sizeof(LinkEntry));
+  directory.items.emplace_back();
+  auto text_of = [base](std::uint64_t where) {
+    return where == kNotSet ? std::string_view() : RequestAt(base, where).text;
+  };
+  std::vector<std::uint32_t> made_at;  // the ordinals of a few rows ahead
+  constexpr std::size_t kRowsAhead = 8;
+  auto prefetch = [&](std::uint32_t o) {
+    const Outcome& later = outcomes[o];
+    __builtin_prefetch(base + later.node);
+    if (later.label != kNotSet) __builtin_prefetch(base + later.label);
+    if (later.title != kNotSet) __builtin_prefetch(base + later.title);
+  };
+  std::size_t next_ahead = 0;  // the next ordinal to look at for prefetching
+  std::size_t ahead = 0;       // rows prefetched and not yet made
+  auto is_made = [&made](std::size_t o) { return (made[o / 64] >> (o % 64) & 1) != 0; };
+  for (std::size_t o = 0; o < n; ++o) {
+    while (ahead < kRowsAhead && next_ahead < n) {
+      if (is_made(next_ahead)) {
+        prefetch(static_cast<std::uint32_t>(next_ahead));
+        ++ahead;
+      }
+      ++next_ahead;
+    }
+    if (!is_made(o)) continue;
+    --ahead;
+    const Outcome& made_row = outcomes[o];
+    LinkEntry& e = directory.items.emplace_back();
+    e.Label.assign(text_of(made_row.label));
+    e.NodeName.assign(RequestAt(base, made_row.node).node);
+    e.Title.assign(text_of(made_row.title));
+  }
+  Clear();
+}
+
+}  // namespace hytra

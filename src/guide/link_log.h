@@ -1,0 +1,72 @@
+// The link directory's changes, written down while registration reads the
+// document and applied after it, one node name at a time.
+//
+// Every @NODE line and every link asks the directory for the first row with
+// its node name (and a matching label or title), or a new row, and then
+// changes that row. A row never changes its node name, blanks at the ends
+// not counting, so rows with different names never meet: each name's rows
+// can be worked out on their own, in the order of that name's requests, and
+// the rows of all names then numbered in the order they were made. The
+// directory that comes out is exactly the one the requests, made one by one
+// with a search from row 1, would have left. Working name by name keeps the
+// memory each step touches small, where a directory of hundreds of
+// thousands of rows searched and changed in document order would send most
+// of the time into waiting for memory.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "guide/link_index.h"
+
+namespace hytra {
+
+struct LinkEntry;
+template <typename T>
+struct Table;
+
+class LinkLog {
+ public:
+  // A hash of texts, given for tests that make names collide.
+  using HashFunction = std::uint32_t (*)(std::string_view);
+  LinkLog();
+  explicit LinkLog(HashFunction hash);
+
+  // Forgets every request and gives the memory back.
+  void Clear();
+  // Makes room for about `bytes` of requests up front.
+  void Reserve(std::size_t bytes);
+
+  // An @NODE line: the first row for `node` whose Title is empty or, blanks
+  // at the ends not counting, equal to `title`; with no title, or an empty
+  // one, simply the first row for `node`. The row gets `node` as its
+  // NodeName and, when the line has a title, `title` as its Title.
+  void AddNodeLine(std::string_view node, std::string_view title, bool has_title);
+  // A link: the same with the label and the Label; an empty label takes the
+  // first row for `node`. The row gets `label` and `node`.
+  void AddLink(std::string_view node, std::string_view label);
+
+  // How many requests are written down.
+  std::size_t Count() const { return items_.size(); }
+
+  // Replaces the rows of `directory` with the ones the requests leave, and
+  // forgets the requests.
+  void Build(Table<LinkEntry>& directory);
+
+ private:
+  // One request, in the order of the requests, sorted by its node's hash
+  // for the build. Its texts are at `at` in text_.
+  struct Item {
+    std::uint32_t hash;
+    std::uint32_t ordinal;
+    std::uint64_t at;
+  };
+  void Add(char kind, std::string_view node, std::string_view text);
+
+  HashFunction hash_;
+  LargeVector<char> text_;
+  LargeVector<Item> items_;
+};
+
+}  // namespace hytra
