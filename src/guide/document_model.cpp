@@ -6,14 +6,6 @@
 
 namespace hytra {
 
-std::string_view TrimBlanks(std::string_view text) {
-  std::size_t b = 0;
-  std::size_t e = text.size();
-  while (b < e && text[b] == ' ') ++b;
-  while (e > b && text[e - 1] == ' ') --e;
-  return text.substr(b, e - b);
-}
-
 std::string CurrentDirectory() {
   std::string buf(4096, '\0');
   for (;;) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "guide/link_index.h"
@@ -98,7 +99,13 @@ inline constexpr char kLinkStartMarker = 17;
 inline constexpr char kLinkEndMarker = 16;
 
 // Blanks (character 32 only) removed at both ends.
-std::string_view TrimBlanks(std::string_view text);
+inline std::string_view TrimBlanks(std::string_view text) {
+  std::size_t b = 0;
+  std::size_t e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  return text.substr(b, e - b);
+}
 
 // The current directory as the system reports it, and a name put behind it
 // unless it is already absolute.
