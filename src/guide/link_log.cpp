@@ -68,7 +68,7 @@ class NameWork {
 
   void Run(const char* base, const std::uint64_t* at, const std::uint32_t* ordinal,
            std::size_t count, Outcome* outcomes, std::uint64_t* made) {
-    Start(count);
+    Start();
     for (std::size_t i = 0; i < count; ++i) {
       const Request q = RequestAt(base, at[i]);
       std::uint32_t row = kNoRow;
@@ -97,32 +97,37 @@ class NameWork {
   static constexpr std::size_t kTitle = 1;
   struct Row {
     std::uint32_t ordinal;  // of the request that made it
+    std::array<bool, 2> empty{true, true};
     std::uint64_t node_at = kNotSet;
     std::array<std::uint64_t, 2> set_at{kNotSet, kNotSet};
-    std::array<bool, 2> empty{true, true};
-    std::array<std::uint32_t, 2> slot{0, 0};  // the text's slot while not empty
   };
   // One trimmed label or title of this name, and its stack of rows.
   struct Slot {
-    std::uint32_t stamp = 0;  // the name it belongs to; others are free
-    std::size_t side = 0;
-    std::uint32_t top = kNoRow;  // index into stack_
     std::string_view key;
+    std::uint32_t stamp;  // the name it belongs to; others are free
+    std::uint32_t top;    // index into stack_, or kNoRow
+    std::uint32_t hash;
+    std::uint32_t side;
   };
   struct StackEntry {
     std::uint32_t row;
     std::uint32_t below;
   };
+  static constexpr std::size_t kFirstSlots = 16;
 
-  void Start(std::size_t requests) {
+  void Start() {
     rows_.clear();
     stack_.clear();
     cursor_ = {1, 1};
+    NewTable(kFirstSlots);
+  }
+
+  // An empty table of `size` slots, at the start of slots_.
+  void NewTable(std::size_t size) {
     ++stamp_;
-    std::size_t size = 16;
-    while (size < 2 * requests) size *= 2;
-    if (slots_.size() < size) slots_.resize(size);
+    if (slots_.size() < size) slots_.resize(size, Slot{{}, 0, kNoRow, 0, 0});
     mask_ = size - 1;
+    used_ = 0;
   }
 
   std::uint32_t NewRow(std::uint32_t ordinal) {
@@ -140,7 +145,7 @@ class NameWork {
   void MakeEmpty(std::size_t side) {
     Row& first = rows_[0];
     if (first.empty[side]) return;
-    Slot& slot = slots_[first.slot[side]];
+    Slot& slot = slots_[SlotFor(side, first_key_[side])];
     slot.top = stack_[slot.top].below;  // the first row is the lowest, so on top
     first.empty[side] = true;
   }
@@ -153,16 +158,41 @@ class NameWork {
     return c < rows_.size() ? c : kNoRow;
   }
 
+  // The slot of a text, made when it has none. At most three slots in four
+  // are used, so that a probe ends soon; the table doubles as it fills.
   std::uint32_t SlotFor(std::size_t side, std::string_view key) {
     const std::uint32_t h = hash_(key) ^ (side == kTitle ? 0x5bd1e995u : 0u);
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-      Slot& slot = slots_[i];
-      if (slot.stamp != stamp_) {
-        slot = Slot{stamp_, side, kNoRow, key};
+      const Slot& slot = slots_[i];
+      if (slot.stamp != stamp_) break;
+      if (slot.hash == h && slot.side == side && slot.key == key) {
         return static_cast<std::uint32_t>(i);
       }
-      if (slot.side == side && slot.key == key) return static_cast<std::uint32_t>(i);
     }
+    if (4 * (used_ + 1) > 3 * (mask_ + 1)) Grow();
+    ++used_;
+    return Place(Slot{key, stamp_, kNoRow, h, static_cast<std::uint32_t>(side)});
+  }
+
+  std::uint32_t Place(const Slot& entry) {
+    for (std::size_t i = entry.hash & mask_;; i = (i + 1) & mask_) {
+      if (slots_[i].stamp != stamp_) {
+        slots_[i] = entry;
+        slots_[i].stamp = stamp_;
+        return static_cast<std::uint32_t>(i);
+      }
+    }
+  }
+
+  void Grow() {
+    grown_.clear();
+    for (std::size_t i = 0; i <= mask_; ++i) {
+      if (slots_[i].stamp == stamp_) grown_.push_back(slots_[i]);
+    }
+    const std::size_t used = used_;
+    NewTable(2 * (mask_ + 1));
+    for (const Slot& entry : grown_) Place(entry);
+    used_ = used;
   }
 
   std::uint32_t Match(std::size_t side, std::string_view key, std::uint32_t ordinal) {
@@ -177,7 +207,7 @@ class NameWork {
       stack_.push_back(StackEntry{row, slot.top});
       slot.top = static_cast<std::uint32_t>(stack_.size() - 1);
       r.empty[side] = false;
-      r.slot[side] = slot_index;
+      if (row == 0) first_key_[side] = key;
     }
     return row;
   }
@@ -186,8 +216,12 @@ class NameWork {
   std::vector<Row> rows_;
   std::vector<StackEntry> stack_;
   std::vector<Slot> slots_;
+  std::vector<Slot> grown_;
   std::size_t mask_ = 0;
+  std::size_t used_ = 0;
   std::uint32_t stamp_ = 0;
+  // The text the first row's Label and Title trim to, while not empty.
+  std::array<std::string_view, 2> first_key_;
   std::array<std::uint32_t, 2> cursor_{1, 1};
 };
 
