@@ -1,9 +1,14 @@
 #include "guide/byte_scan.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define HYTRA_HAVE_AVX2_PATH 1
 #endif
 
 namespace hytra {
@@ -47,6 +52,125 @@ void ReplaceByte(char* p, std::size_t n, char from, char to) {
 #endif
   for (; i < n; ++i) {
     if (p[i] == from) p[i] = to;
+  }
+}
+
+namespace {
+
+constexpr std::size_t kPiece = 64;
+
+// The bits of a word that stand for the first `n` bytes of its piece.
+std::uint64_t LowBits(std::size_t n) {
+  return n >= kPiece ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+// One piece, a byte at a time: the short last piece where there is no
+// vector code, and the reference the vector code is tested against.
+void MapPiecePlain(const char* p, std::size_t n, char a, char b, char c, char d,
+                   std::uint64_t& first, std::uint64_t& second, std::uint64_t& either) {
+  first = second = either = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::uint64_t bit = std::uint64_t{1} << j;
+    if (p[j] == a) first |= bit;
+    if (p[j] == b) second |= bit;
+    if (p[j] == c || p[j] == d) either |= bit;
+  }
+}
+
+}  // namespace
+
+void MapBytesSse2(const char* p, std::size_t n, char a, char b, char c, char d,
+                  std::uint64_t* first, std::uint64_t* second, std::uint64_t* either) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a);
+  const __m128i vb = _mm_set1_epi8(b);
+  const __m128i vc = _mm_set1_epi8(c);
+  const __m128i vd = _mm_set1_epi8(d);
+  // The short last piece is copied into a full one, its bits past n cut.
+  alignas(16) char last[kPiece];
+  for (std::size_t at = 0; at < n; at += kPiece, ++k) {
+    const char* q = p + at;
+    const std::size_t have = n - at;
+    if (have < kPiece) {
+      std::memset(last, 0, sizeof last);
+      std::memcpy(last, q, have);
+      q = last;
+    }
+    std::uint64_t f = 0;
+    std::uint64_t s = 0;
+    std::uint64_t e = 0;
+    for (int j = 0; j < 4; ++j) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16 * j));
+      const auto shift = 16 * j;
+      const auto mask = [&](__m128i m) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(m)))
+               << shift;
+      };
+      f |= mask(_mm_cmpeq_epi8(v, va));
+      s |= mask(_mm_cmpeq_epi8(v, vb));
+      e |= mask(_mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(v, vd)));
+    }
+    const std::uint64_t keep = LowBits(have);
+    first[k] = f & keep;
+    second[k] = s & keep;
+    either[k] = e & keep;
+  }
+#else
+  for (std::size_t at = 0; at < n; at += kPiece, ++k) {
+    MapPiecePlain(p + at, std::min(kPiece, n - at), a, b, c, d, first[k], second[k], either[k]);
+  }
+#endif
+}
+
+#if defined(HYTRA_HAVE_AVX2_PATH)
+
+bool HaveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+
+__attribute__((target("avx2"))) void MapBytesAvx2(const char* p, std::size_t n, char a, char b,
+                                                  char c, char d, std::uint64_t* first,
+                                                  std::uint64_t* second, std::uint64_t* either) {
+  const __m256i va = _mm256_set1_epi8(a);
+  const __m256i vb = _mm256_set1_epi8(b);
+  const __m256i vc = _mm256_set1_epi8(c);
+  const __m256i vd = _mm256_set1_epi8(d);
+  std::size_t k = 0;
+  std::size_t at = 0;
+  const auto mask = [](__m256i low, __m256i high) __attribute__((target("avx2"))) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(low))) |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
+  };
+  for (; n - at >= kPiece; at += kPiece, ++k) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 32));
+    first[k] = mask(_mm256_cmpeq_epi8(low, va), _mm256_cmpeq_epi8(high, va));
+    second[k] = mask(_mm256_cmpeq_epi8(low, vb), _mm256_cmpeq_epi8(high, vb));
+    either[k] = mask(_mm256_or_si256(_mm256_cmpeq_epi8(low, vc), _mm256_cmpeq_epi8(low, vd)),
+                     _mm256_or_si256(_mm256_cmpeq_epi8(high, vc), _mm256_cmpeq_epi8(high, vd)));
+  }
+  if (at < n) MapPiecePlain(p + at, n - at, a, b, c, d, first[k], second[k], either[k]);
+}
+
+#else
+
+bool HaveAvx2() { return false; }
+
+void MapBytesAvx2(const char* p, std::size_t n, char a, char b, char c, char d,
+                  std::uint64_t* first, std::uint64_t* second, std::uint64_t* either) {
+  MapBytesSse2(p, n, a, b, c, d, first, second, either);
+}
+
+#endif
+
+void MapBytes(const char* p, std::size_t n, char a, char b, char c, char d, std::uint64_t* first,
+              std::uint64_t* second, std::uint64_t* either) {
+  if (HaveAvx2()) {
+    MapBytesAvx2(p, n, a, b, c, d, first, second, either);
+  } else {
+    MapBytesSse2(p, n, a, b, c, d, first, second, either);
   }
 }
 
