@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -48,14 +49,20 @@ bool IsLinkCommand(std::string_view word) {
   return true;
 }
 
-// Every word is a piece of the markup, so markup whose second word is LINK
-// holds those four letters together somewhere. Most markup (style, other
-// commands) is passed over by this test without being split.
-bool MayBeLink(std::string_view markup) {
-  for (std::size_t i = 0; i + 4 <= markup.size(); ++i) {
-    if ((markup[i] | 0x20) == 'l' && IsLinkCommand(markup.substr(i, 4))) return true;
+// The "}" that closes markup whose text begins at `from`, or `end` when
+// none does. Every word is a piece of the markup, so markup whose second
+// word is LINK holds those four letters together somewhere: `may_be_link`
+// tells whether it does. Most markup (style, other commands) is passed over
+// by this test without being split, and the one pass finds its end as well.
+const char* MarkupEnd(const char* from, const char* end, bool& may_be_link) {
+  may_be_link = false;
+  for (const char* c = from; c < end; ++c) {
+    if (*c == '}') return c;
+    if ((*c | 0x20) == 'l' && end - c >= 4 && IsLinkCommand(std::string_view(c, 4))) {
+      may_be_link = true;
+    }
   }
-  return false;
+  return end;
 }
 
 // The first LinkDirectory row that matches the key, or a new empty row.
@@ -77,7 +84,7 @@ class Pass {
       line_counter_ += in_.SkipLinesWithout('@');
       if (!in_.ReadLineView(line, storage)) break;
       // A line holding "@" holds a character other than the blank, too.
-      if (line.find('@') != std::string_view::npos) Process(line);
+      if (const std::size_t at = line.find('@'); at != std::string_view::npos) Process(line, at);
       ++line_counter_;
       if (ops_.size() >= kOpsPerBatch) RunOps();
     }
@@ -88,7 +95,14 @@ class Pass {
   bool NodeSeen() const { return node_seen_; }
 
  private:
-  void Process(std::string_view line) {
+  // `at` is the place of the first "@" in the line.
+  void Process(std::string_view line, std::size_t at) {
+    // Directives begin in column 1: a line that does not begin with "@" can
+    // only hold markup, and none begins before the first "@".
+    if (at != 0) {
+      ScanLinks(line.substr(at));
+      return;
+    }
     std::string_view rest = line;
     if (StartsWithKeyword(line, "@DATABASE")) r_.DatabaseTitle = QuotedText(line, "\"");
     if (StartsWithKeyword(line, "@NODE")) {
@@ -154,15 +168,23 @@ class Pass {
   }
 
   void ScanLinks(std::string_view rest) {
+    const char* p = rest.data();
+    const char* const end = p + rest.size();
     for (;;) {
-      const std::size_t s = rest.find("@{");
-      if (s == std::string_view::npos) return;
-      const std::size_t e = rest.find('}', s);
-      if (e == std::string_view::npos) return;  // unclosed markup ends the line's scan
-      const std::string_view markup = rest.substr(s, e - s + 1);
-      rest.remove_prefix(e + 1);
-      if (!MayBeLink(markup)) continue;
-      SplitWordViews(markup, word_count_, words_);
+      // The next "@{".
+      const char* s = p;
+      for (;;) {
+        s = static_cast<const char*>(std::memchr(s, '@', static_cast<std::size_t>(end - s)));
+        if (s == nullptr || end - s < 2) return;
+        if (s[1] == '{') break;
+        ++s;
+      }
+      bool may_be_link = false;
+      const char* const e = MarkupEnd(s + 2, end, may_be_link);
+      if (e == end) return;  // unclosed markup ends the line's scan
+      p = e + 1;
+      if (!may_be_link) continue;
+      SplitWordViews(std::string_view(s, static_cast<std::size_t>(e - s) + 1), word_count_, words_);
       if (word_count_ < 3 || !IsLinkCommand(words_[2])) continue;
       QueueOp(false, words_[3], words_[1], false);
     }
