@@ -42,6 +42,7 @@ bool LineReader::Fill() {
   next_ = 0;
   end_ = 0;
   map_at_ = map_end_ = 0;
+  known_line_ = kNone;
   for (;;) {
     const ssize_t n = ::read(fd_, buf_.data(), buf_.size());
     if (n < 0 && errno == EINTR) continue;
@@ -75,26 +76,14 @@ void LineReader::MapAt(std::size_t at, char mark) {
   MapBytes(buf_.data() + map_at_, map_end_ - map_at_, 13, mark, 0, 26, ends_, marks_, dirt_);
 }
 
-std::size_t LineReader::Walk(std::size_t at, char mark, bool mark_stops, std::int64_t& lines,
-                             std::size_t& past_end) {
+std::size_t LineReader::FindLineEnd(std::size_t at) {
   while (at < end_) {
-    MapAt(at, mark);
-    std::size_t k = (at - map_at_) / 64;
+    MapAt(at, map_mark_);
     // Bits for the bytes before `at` are cut from the first word.
     std::uint64_t from = ~std::uint64_t{0} << (at % 64);
     const std::size_t words = (map_end_ - map_at_ + 63) / 64;
-    for (; k < words; ++k, from = ~std::uint64_t{0}) {
-      const std::uint64_t stops = (dirt_[k] | (mark_stops ? marks_[k] : ends_[k])) & from;
-      if (!mark_stops) {
-        if (stops != 0) return map_at_ + 64 * k + static_cast<std::size_t>(__builtin_ctzll(stops));
-        continue;
-      }
-      std::uint64_t ends = ends_[k] & from;
-      if (stops != 0) ends &= (stops & (~stops + 1)) - 1;  // only the ends before the stop
-      if (ends != 0) {
-        lines += CountBits(ends);
-        past_end = map_at_ + 64 * k + static_cast<std::size_t>(64 - __builtin_clzll(ends));
-      }
+    for (std::size_t k = (at - map_at_) / 64; k < words; ++k, from = ~std::uint64_t{0}) {
+      const std::uint64_t stops = (ends_[k] | dirt_[k]) & from;
       if (stops != 0) return map_at_ + 64 * k + static_cast<std::size_t>(__builtin_ctzll(stops));
     }
     at = map_end_;
@@ -104,11 +93,10 @@ std::size_t LineReader::Walk(std::size_t at, char mark, bool mark_stops, std::in
 
 bool LineReader::TakeCleanLine(std::string_view& line) {
   // Most lines lie inside the buffer with no byte 0 or 26 in them: their
-  // end is the first line end, byte 0 or byte 26 in the maps.
+  // end is the first line end, byte 0 or byte 26 in the maps, unless
+  // SkipLinesWithout has found it already.
   if (stopped_ || next_ >= end_) return false;
-  std::int64_t unused_lines = 0;
-  std::size_t unused_end = 0;
-  const std::size_t stop = Walk(next_, map_mark_, false, unused_lines, unused_end);
+  const std::size_t stop = next_ == known_line_ ? known_end_ : FindLineEnd(next_);
   if (stop == end_ || buf_[stop] != 13) return false;
   line = std::string_view(buf_.data() + next_, stop - next_);
   next_ = stop + 1;
@@ -168,9 +156,39 @@ std::int64_t LineReader::SkipLinesWithout(char mark) {
   // Only lines that end before the first mark, byte 0 or byte 26, or before
   // the end of the buffer.
   std::int64_t lines = 0;
-  std::size_t past_end = next_;
-  Walk(next_, mark, true, lines, past_end);
-  next_ = past_end;
+  std::size_t at = next_;
+  while (at < end_) {
+    MapAt(at, mark);
+    std::uint64_t from = ~std::uint64_t{0} << (at % 64);
+    const std::size_t words = (map_end_ - map_at_ + 63) / 64;
+    for (std::size_t k = (at - map_at_) / 64; k < words; ++k, from = ~std::uint64_t{0}) {
+      const std::size_t base = map_at_ + 64 * k;
+      const std::uint64_t ends = ends_[k] & from;
+      const std::uint64_t stops = (marks_[k] | dirt_[k]) & from;
+      if (stops == 0) {
+        if (ends != 0) {
+          lines += CountBits(ends);
+          next_ = base + static_cast<std::size_t>(64 - __builtin_clzll(ends));
+        }
+        continue;
+      }
+      const std::uint64_t stop = stops & (~stops + 1);
+      const std::uint64_t before = ends & (stop - 1);
+      if (before != 0) {
+        lines += CountBits(before);
+        next_ = base + static_cast<std::size_t>(64 - __builtin_clzll(before));
+      }
+      // The end of the marked line, when it lies in the same word: the first
+      // line end, byte 0 or byte 26 after the mark.
+      const std::uint64_t after = (ends_[k] | dirt_[k]) & ~(stop | (stop - 1));
+      if ((marks_[k] & stop) != 0 && after != 0) {
+        known_line_ = next_;
+        known_end_ = base + static_cast<std::size_t>(__builtin_ctzll(after));
+      }
+      return lines;
+    }
+    at = map_end_;
+  }
   return lines;
 }
 
@@ -183,6 +201,7 @@ void LineReader::Seek(std::int64_t pos) {
   }
   file_pos_ = pos;
   next_ = end_ = map_at_ = map_end_ = 0;
+  known_line_ = kNone;
   eof_ = false;
   stopped_ = false;
 }

@@ -58,13 +58,9 @@ class LineReader {
   // on, when the maps do not cover buf_[at] already, or were made for
   // another mark than `mark`. buf_[at] must lie before end_.
   void MapAt(std::size_t at, char mark);
-  // The buffer position of the first byte at or after `at` that is a byte
-  // 0 or 26, or the mark when `mark_stops` (else a line end), or end_ when
-  // there is none. With `mark_stops`, also counts the line ends before that
-  // position into `lines` and sets `past_end` just past the last of them,
-  // leaving it as it is when there is none.
-  std::size_t Walk(std::size_t at, char mark, bool mark_stops, std::int64_t& lines,
-                   std::size_t& past_end);
+  // The buffer position of the first line end, byte 0 or byte 26 at or
+  // after `at`, or end_ when there is none.
+  std::size_t FindLineEnd(std::size_t at);
 
   int fd_;
   std::vector<char> buf_;
@@ -80,6 +76,11 @@ class LineReader {
   std::size_t map_at_ = 0;
   std::size_t map_end_ = 0;
   char map_mark_ = 0;
+  // When next_ is known_line_, the line there ends at buf_[known_end_] (a
+  // line end, byte 0 or byte 26), as SkipLinesWithout found on its way.
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  std::size_t known_line_ = kNone;
+  std::size_t known_end_ = 0;
   std::uint64_t ends_[kMapWords];
   std::uint64_t marks_[kMapWords];
   std::uint64_t dirt_[kMapWords];
