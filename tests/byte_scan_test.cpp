@@ -102,7 +102,7 @@ PlainMaps MapPlainly(const std::string& bytes, char a, char b, char c, char d) {
 std::vector<std::string> MappingBuffers() {
   std::mt19937 rng(4711);
   const char kinds[] = {13,  '@', 0,   26,  10, static_cast<char>(141), static_cast<char>(192),
-                        '{', '}', 'a', 'x', ' '};
+                        '{', '}', 'a', 'x', ' ', '"'};
   std::vector<std::string> buffers;
   for (std::size_t length = 0; length <= 200; ++length) {
     for (int round = 0; round < 3; ++round) {
@@ -159,6 +159,21 @@ TEST(ByteScan, MapBytesMapsWhatAPlainLoopMaps) {
           EXPECT_EQ(either, want.either);
         }
       }
+    }
+  }
+}
+
+TEST(ByteScan, MapShortMapsWhatAPlainLoopMaps) {
+  for (const std::string& buffer : MappingBuffers()) {
+    if (buffer.size() > 64 + 2) continue;
+    for (std::size_t offset = 0; offset < 3 && offset <= buffer.size(); ++offset) {
+      const std::string part = buffer.substr(offset, 64);
+      const PlainMaps want = MapPlainly(part, ' ', '"', 0, 0);
+      std::uint64_t blanks = 1;
+      std::uint64_t quotes = 1;
+      MapShort(buffer.data() + offset, part.size(), ' ', '"', blanks, quotes);
+      EXPECT_EQ(blanks, part.empty() ? 0 : want.first[0]) << "length " << part.size();
+      EXPECT_EQ(quotes, part.empty() ? 0 : want.second[0]) << "length " << part.size();
     }
   }
 }

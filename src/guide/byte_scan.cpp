@@ -123,6 +123,34 @@ void MapBytesSse2(const char* p, std::size_t n, char a, char b, char c, char d,
 #endif
 }
 
+void MapShort(const char* p, std::size_t n, char a, char b, std::uint64_t& first,
+              std::uint64_t& second) {
+#if defined(__SSE2__)
+  alignas(16) char piece[kPiece] = {};
+  std::memcpy(piece, p, n);
+  const __m128i va = _mm_set1_epi8(a);
+  const __m128i vb = _mm_set1_epi8(b);
+  std::uint64_t f = 0;
+  std::uint64_t s = 0;
+  // Only the 16-byte parts that hold bytes of the piece.
+  for (std::size_t j = 0; 16 * j < n; ++j) {
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(piece + 16 * j));
+    f |= static_cast<std::uint64_t>(
+             static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, va))))
+         << (16 * j);
+    s |= static_cast<std::uint64_t>(
+             static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vb))))
+         << (16 * j);
+  }
+  const std::uint64_t keep = LowBits(n);
+  first = f & keep;
+  second = s & keep;
+#else
+  std::uint64_t unused = 0;
+  MapPiecePlain(p, n, a, b, a, a, first, second, unused);
+#endif
+}
+
 #if defined(HYTRA_HAVE_AVX2_PATH)
 
 bool HaveAvx2() {

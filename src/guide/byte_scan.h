@@ -23,6 +23,11 @@ void ReplaceByte(char* p, std::size_t n, char from, char to);
 void MapBytes(const char* p, std::size_t n, char a, char b, char c, char d, std::uint64_t* first,
               std::uint64_t* second, std::uint64_t* either);
 
+// For a short piece, n <= 64: bit j of `first` is set when p[j] is `a`, of
+// `second` when it is `b`; bits past n are 0.
+void MapShort(const char* p, std::size_t n, char a, char b, std::uint64_t& first,
+              std::uint64_t& second);
+
 // The two ways MapBytes works, for comparing them. MapBytes takes the AVX2
 // one where the processor has AVX2.
 bool HaveAvx2();
