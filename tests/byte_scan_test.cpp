@@ -101,8 +101,8 @@ PlainMaps MapPlainly(const std::string& bytes, char a, char b, char c, char d) {
 // 32- and 64-byte steps; the sought bytes also at the first and last place.
 std::vector<std::string> MappingBuffers() {
   std::mt19937 rng(4711);
-  const char kinds[] = {13,  '@', 0,   26,  10, static_cast<char>(141), static_cast<char>(192),
-                        '{', '}', 'a', 'x', ' ', '"'};
+  const char kinds[] = {13,  '@', 0,   26,  10, static_cast<char>(141), static_cast<char>(192), '{',
+                        '}', 'a', 'x', ' ', '"'};
   std::vector<std::string> buffers;
   for (std::size_t length = 0; length <= 200; ++length) {
     for (int round = 0; round < 3; ++round) {
@@ -164,16 +164,35 @@ TEST(ByteScan, MapBytesMapsWhatAPlainLoopMaps) {
 }
 
 TEST(ByteScan, MapShortMapsWhatAPlainLoopMaps) {
-  for (const std::string& buffer : MappingBuffers()) {
-    if (buffer.size() > 64 + 2) continue;
-    for (std::size_t offset = 0; offset < 3 && offset <= buffer.size(); ++offset) {
-      const std::string part = buffer.substr(offset, 64);
-      const PlainMaps want = MapPlainly(part, ' ', '"', 0, 0);
-      std::uint64_t blanks = 1;
-      std::uint64_t quotes = 1;
-      MapShort(buffer.data() + offset, part.size(), ' ', '"', blanks, quotes);
-      EXPECT_EQ(blanks, part.empty() ? 0 : want.first[0]) << "length " << part.size();
-      EXPECT_EQ(quotes, part.empty() ? 0 : want.second[0]) << "length " << part.size();
+  struct Set {
+    char a, b, c, letter;
+  };
+  const Set sets[] = {{' ', '"', ' ', ' '}, {'@', '{', '}', 'l'}, {13, 0, 26, 'x'}};
+  for (const Set& set : sets) {
+    for (const std::string& buffer : MappingBuffers()) {
+      if (buffer.size() > 64 + 2) continue;
+      for (std::size_t offset = 0; offset < 3 && offset <= buffer.size(); ++offset) {
+        const std::string part = buffer.substr(offset, 64);
+        ShortMaps want{0, 0, 0, 0};
+        for (std::size_t j = 0; j < part.size(); ++j) {
+          const std::uint64_t bit = std::uint64_t{1} << j;
+          if (part[j] == set.a) want.a |= bit;
+          if (part[j] == set.b) want.b |= bit;
+          if (part[j] == set.c) want.c |= bit;
+          // The letter in lower and in upper case (for the blank: bytes 32 and 0).
+          if (part[j] == set.letter || part[j] == static_cast<char>(set.letter - 32)) {
+            want.letter |= bit;
+          }
+        }
+        const ShortMaps got =
+            MapShort(buffer.data() + offset, part.size(), set.a, set.b, set.c, set.letter);
+        SCOPED_TRACE(::testing::Message()
+                     << "length " << part.size() << " offset " << offset << " set " << set.a);
+        EXPECT_EQ(got.a, want.a);
+        EXPECT_EQ(got.b, want.b);
+        EXPECT_EQ(got.c, want.c);
+        EXPECT_EQ(got.letter, want.letter);
+      }
     }
   }
 }

@@ -123,32 +123,55 @@ void MapBytesSse2(const char* p, std::size_t n, char a, char b, char c, char d,
 #endif
 }
 
-void MapShort(const char* p, std::size_t n, char a, char b, std::uint64_t& first,
-              std::uint64_t& second) {
+ShortMaps MapShort(const char* p, std::size_t n, char a, char b, char c, char letter) {
+  ShortMaps maps{0, 0, 0, 0};
 #if defined(__SSE2__)
-  alignas(16) char piece[kPiece] = {};
-  std::memcpy(piece, p, n);
   const __m128i va = _mm_set1_epi8(a);
   const __m128i vb = _mm_set1_epi8(b);
-  std::uint64_t f = 0;
-  std::uint64_t s = 0;
-  // Only the 16-byte parts that hold bytes of the piece.
-  for (std::size_t j = 0; 16 * j < n; ++j) {
-    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(piece + 16 * j));
-    f |= static_cast<std::uint64_t>(
-             static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, va))))
-         << (16 * j);
-    s |= static_cast<std::uint64_t>(
-             static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vb))))
-         << (16 * j);
+  const __m128i vc = _mm_set1_epi8(c);
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  const __m128i vl = _mm_set1_epi8(letter);
+  // Adds the masks of the 16 bytes at q, shifted right by `cut` (dropping
+  // bytes that were mapped already) and then left to byte `at`.
+  const auto add = [&](const char* q, std::size_t cut, std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const auto mask = [&](__m128i m) {
+      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(m)) >> cut)
+             << at;
+    };
+    maps.a |= mask(_mm_cmpeq_epi8(v, va));
+    maps.b |= mask(_mm_cmpeq_epi8(v, vb));
+    maps.c |= mask(_mm_cmpeq_epi8(v, vc));
+    maps.letter |= mask(_mm_cmpeq_epi8(_mm_or_si128(v, case_bit), vl));
+  };
+  std::size_t at = 0;
+  for (; n - at >= 16; at += 16) add(p + at, 0, at);
+  const std::size_t rest = n - at;
+  if (rest == 0) return maps;
+  if (n >= 16) {
+    // The last 16 bytes of the piece, of which the first 16 - rest are mapped.
+    add(p + n - 16, 16 - rest, at);
+    return maps;
   }
+  // A piece shorter than 16 bytes is copied, so that nothing past it is read.
+  alignas(16) char piece[16] = {};
+  for (std::size_t i = 0; i < n; ++i) piece[i] = p[i];
+  add(piece, 0, 0);
   const std::uint64_t keep = LowBits(n);
-  first = f & keep;
-  second = s & keep;
+  maps.a &= keep;
+  maps.b &= keep;
+  maps.c &= keep;
+  maps.letter &= keep;
 #else
-  std::uint64_t unused = 0;
-  MapPiecePlain(p, n, a, b, a, a, first, second, unused);
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::uint64_t bit = std::uint64_t{1} << j;
+    if (p[j] == a) maps.a |= bit;
+    if (p[j] == b) maps.b |= bit;
+    if (p[j] == c) maps.c |= bit;
+    if ((p[j] | 0x20) == letter) maps.letter |= bit;
+  }
 #endif
+  return maps;
 }
 
 #if defined(HYTRA_HAVE_AVX2_PATH)

@@ -23,10 +23,13 @@ void ReplaceByte(char* p, std::size_t n, char from, char to);
 void MapBytes(const char* p, std::size_t n, char a, char b, char c, char d, std::uint64_t* first,
               std::uint64_t* second, std::uint64_t* either);
 
-// For a short piece, n <= 64: bit j of `first` is set when p[j] is `a`, of
-// `second` when it is `b`; bits past n are 0.
-void MapShort(const char* p, std::size_t n, char a, char b, std::uint64_t& first,
-              std::uint64_t& second);
+// Where bytes lie in a short piece [p, p + n), n <= 64: bit j of `a` is set
+// when p[j] is the byte a, and so on; bit j of `letter` when p[j] is the
+// letter `letter` (given in lower case) in either case. Bits past n are 0.
+struct ShortMaps {
+  std::uint64_t a, b, c, letter;
+};
+ShortMaps MapShort(const char* p, std::size_t n, char a, char b, char c, char letter);
 
 // The two ways MapBytes works, for comparing them. MapBytes takes the AVX2
 // one where the processor has AVX2.

@@ -28,9 +28,9 @@ void SplitWordViews(std::string_view text, int& count, std::vector<std::string_v
   }
   // The rules of the plain split, with the rest of the text kept as the
   // place `at` where it begins and every search a look at the bit maps.
-  std::uint64_t blanks = 0;
-  std::uint64_t quotes = 0;
-  MapShort(text.data(), text.size(), ' ', '"', blanks, quotes);
+  const ShortMaps maps = MapShort(text.data(), text.size(), ' ', '"', ' ', ' ');
+  const std::uint64_t blanks = maps.a;
+  const std::uint64_t quotes = maps.b;
   const std::size_t n = text.size();
   count = 1;
   if (words.size() < 2) words.resize(2);
