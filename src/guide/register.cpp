@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "guide/byte_scan.h"
 #include "guide/document_model.h"
 #include "guide/split_words.h"
 #include "toolkit/charset.h"
@@ -168,6 +169,10 @@ class Pass {
   }
 
   void ScanLinks(std::string_view rest) {
+    if (rest.size() <= kShortRest) {
+      ScanShortLinks(rest);
+      return;
+    }
     const char* p = rest.data();
     const char* const end = p + rest.size();
     for (;;) {
@@ -184,10 +189,42 @@ class Pass {
       if (e == end) return;  // unclosed markup ends the line's scan
       p = e + 1;
       if (!may_be_link) continue;
-      SplitWordViews(std::string_view(s, static_cast<std::size_t>(e - s) + 1), word_count_, words_);
-      if (word_count_ < 3 || !IsLinkCommand(words_[2])) continue;
-      QueueOp(false, words_[3], words_[1], false);
+      Link(std::string_view(s, static_cast<std::size_t>(e - s) + 1));
     }
+  }
+
+  // ScanLinks for a rest of at most 64 characters: "@{", "}" and the letter
+  // L are found in bit maps of the rest, made in one pass.
+  static constexpr std::size_t kShortRest = 64;
+  void ScanShortLinks(std::string_view rest) {
+    const ShortMaps maps = MapShort(rest.data(), rest.size(), '@', '{', '}', 'l');
+    std::uint64_t opens = maps.a & (maps.b >> 1);  // an "@" with a "{" after it
+    while (opens != 0) {
+      const auto s = static_cast<std::size_t>(__builtin_ctzll(opens));
+      // The "{" is at s + 1, so the text of the markup begins at s + 2 <= 64.
+      const std::uint64_t closes = s + 2 < kShortRest ? maps.c >> (s + 2) << (s + 2) : 0;
+      if (closes == 0) return;  // unclosed markup ends the line's scan
+      const auto e = static_cast<std::size_t>(__builtin_ctzll(closes));
+      // Markup whose second word is LINK holds those letters together
+      // between its "{" and "}".
+      bool may_be_link = false;
+      const std::uint64_t inside = (~std::uint64_t{0} << (s + 2)) & ((closes & (~closes + 1)) - 1);
+      std::uint64_t letters = maps.letter & inside;
+      for (; letters != 0 && !may_be_link; letters &= letters - 1) {
+        const auto l = static_cast<std::size_t>(__builtin_ctzll(letters));
+        may_be_link = IsLinkCommand(rest.substr(l, 4));
+      }
+      // Markup begins again only after this one's "}".
+      opens = e + 1 < kShortRest ? opens >> (e + 1) << (e + 1) : 0;
+      if (may_be_link) Link(rest.substr(s, e - s + 1));
+    }
+  }
+
+  // Queues the link of markup that may be one, when its second word is LINK.
+  void Link(std::string_view markup) {
+    SplitWordViews(markup, word_count_, words_);
+    if (word_count_ < 3 || !IsLinkCommand(words_[2])) return;
+    QueueOp(false, words_[3], words_[1], false);
   }
 
   // The link directory's part of an @NODE line or a link. They are kept in
