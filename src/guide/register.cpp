@@ -39,15 +39,15 @@ bool StartsWithKeyword(std::string_view line, std::string_view keyword) {
 }
 
 // The second word of markup names the command; LINK in any letter case.
+// Only L and l turn into L in capitals, and so on for I, N and K, so the
+// four letters are compared at once with their case bits set.
 bool IsLinkCommand(std::string_view word) {
   if (word.size() != 4) return false;
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (toolkit::UpperByte(static_cast<unsigned char>(word[i])) !=
-        static_cast<unsigned char>("LINK"[i])) {
-      return false;
-    }
-  }
-  return true;
+  std::uint32_t letters = 0;
+  std::uint32_t link = 0;
+  std::memcpy(&letters, word.data(), 4);
+  std::memcpy(&link, "link", 4);
+  return (letters | 0x20202020U) == link;
 }
 
 // The "}" that closes markup whose text begins at `from`, or `end` when
@@ -84,8 +84,9 @@ class Pass {
       // Lines without "@" are only counted.
       line_counter_ += in_.SkipLinesWithout('@');
       if (!in_.ReadLineView(line, storage)) break;
-      // A line holding "@" holds a character other than the blank, too.
-      if (const std::size_t at = line.find('@'); at != std::string_view::npos) Process(line, at);
+      // Lines without "@" hold neither directives nor markup; they are
+      // passed over by Process's own searches.
+      if (!line.empty()) Process(line);
       ++line_counter_;
       if (ops_.size() >= kOpsPerBatch) RunOps();
     }
@@ -96,12 +97,11 @@ class Pass {
   bool NodeSeen() const { return node_seen_; }
 
  private:
-  // `at` is the place of the first "@" in the line.
-  void Process(std::string_view line, std::size_t at) {
+  void Process(std::string_view line) {
     // Directives begin in column 1: a line that does not begin with "@" can
-    // only hold markup, and none begins before the first "@".
-    if (at != 0) {
-      ScanLinks(line.substr(at));
+    // only hold markup.
+    if (line[0] != '@') {
+      ScanLinks(line);
       return;
     }
     std::string_view rest = line;
