@@ -77,5 +77,125 @@ TEST(ByteScan, ReplaceByteChangesWhatAPlainLoopChanges) {
   }
 }
 
+// Maps made a byte at a time: the words MapBytes must write.
+struct PlainMaps {
+  std::vector<std::uint64_t> first, second, either;
+};
+PlainMaps MapPlainly(const std::string& bytes, char a, char b, char c, char d) {
+  PlainMaps maps;
+  const std::size_t words = (bytes.size() + 63) / 64;
+  maps.first.assign(words, 0);
+  maps.second.assign(words, 0);
+  maps.either.assign(words, 0);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+    if (bytes[i] == a) maps.first[i / 64] |= bit;
+    if (bytes[i] == b) maps.second[i / 64] |= bit;
+    if (bytes[i] == c || bytes[i] == d) maps.either[i / 64] |= bit;
+  }
+  return maps;
+}
+
+// Buffers of the bytes the line reader maps (13, '@', 0, 26), bytes near
+// them (10, 141, 192, '{', '}') and letters, over lengths around the 16-,
+// 32- and 64-byte steps; the sought bytes also at the first and last place.
+std::vector<std::string> MappingBuffers() {
+  std::mt19937 rng(4711);
+  const char kinds[] = {13,  '@', 0,   26,  10, static_cast<char>(141), static_cast<char>(192), '{',
+                        '}', 'a', 'x', ' ', '"'};
+  std::vector<std::string> buffers;
+  for (std::size_t length = 0; length <= 200; ++length) {
+    for (int round = 0; round < 3; ++round) {
+      std::string s(length, 'a');
+      for (char& ch : s) {
+        ch = kinds[std::uniform_int_distribution<std::size_t>(0, std::size(kinds) - 1)(rng)];
+      }
+      if (length > 0 && round == 1) s.front() = s.back() = 13;
+      if (length > 0 && round == 2) s.front() = s.back() = 26;
+      buffers.push_back(s);
+    }
+  }
+  buffers.emplace_back(64 * 130 + 17, '@');
+  std::string sparse(100000, 'a');
+  for (std::size_t i = 63; i < sparse.size(); i += 64) sparse[i] = i % 3 == 0 ? 13 : 0;
+  buffers.push_back(sparse);
+  return buffers;
+}
+
+TEST(ByteScan, MapBytesMapsWhatAPlainLoopMaps) {
+  using Map = void (*)(const char*, std::size_t, char, char, char, char, std::uint64_t*,
+                       std::uint64_t*, std::uint64_t*);
+  struct Way {
+    const char* name;
+    Map map;
+  };
+  std::vector<Way> ways = {{"chosen", &MapBytes}, {"sse2", &MapBytesSse2}};
+  if (HaveAvx2()) ways.push_back({"avx2", &MapBytesAvx2});
+  const char sets[][4] = {{13, '@', 0, 26}, {'@', '{', '}', 13}, {0, 0, 0, 0}};
+  for (const Way& way : ways) {
+    for (const auto& set : sets) {
+      for (const std::string& buffer : MappingBuffers()) {
+        for (std::size_t offset = 0; offset < 3 && offset <= buffer.size(); ++offset) {
+          const std::string part = buffer.substr(offset);
+          const PlainMaps want = MapPlainly(part, set[0], set[1], set[2], set[3]);
+          // One word more than needed, to see that nothing is written past the maps.
+          const std::size_t words = want.first.size();
+          constexpr std::uint64_t kUntouched = 0x5a5a5a5a5a5a5a5aULL;
+          std::vector<std::uint64_t> first(words + 1, kUntouched);
+          std::vector<std::uint64_t> second(words + 1, kUntouched);
+          std::vector<std::uint64_t> either(words + 1, kUntouched);
+          way.map(buffer.data() + offset, part.size(), set[0], set[1], set[2], set[3], first.data(),
+                  second.data(), either.data());
+          SCOPED_TRACE(::testing::Message() << way.name << " length " << part.size() << " offset "
+                                            << offset << " set " << static_cast<int>(set[0]));
+          EXPECT_EQ(first.back(), kUntouched);
+          EXPECT_EQ(second.back(), kUntouched);
+          EXPECT_EQ(either.back(), kUntouched);
+          first.pop_back();
+          second.pop_back();
+          either.pop_back();
+          EXPECT_EQ(first, want.first);
+          EXPECT_EQ(second, want.second);
+          EXPECT_EQ(either, want.either);
+        }
+      }
+    }
+  }
+}
+
+TEST(ByteScan, MapShortMapsWhatAPlainLoopMaps) {
+  struct Set {
+    char a, b, c, letter;
+  };
+  const Set sets[] = {{' ', '"', ' ', ' '}, {'@', '{', '}', 'l'}, {13, 0, 26, 'x'}};
+  for (const Set& set : sets) {
+    for (const std::string& buffer : MappingBuffers()) {
+      if (buffer.size() > 64 + 2) continue;
+      for (std::size_t offset = 0; offset < 3 && offset <= buffer.size(); ++offset) {
+        const std::string part = buffer.substr(offset, 64);
+        ShortMaps want{0, 0, 0, 0};
+        for (std::size_t j = 0; j < part.size(); ++j) {
+          const std::uint64_t bit = std::uint64_t{1} << j;
+          if (part[j] == set.a) want.a |= bit;
+          if (part[j] == set.b) want.b |= bit;
+          if (part[j] == set.c) want.c |= bit;
+          // The letter in lower and in upper case (for the blank: bytes 32 and 0).
+          if (part[j] == set.letter || part[j] == static_cast<char>(set.letter - 32)) {
+            want.letter |= bit;
+          }
+        }
+        const ShortMaps got =
+            MapShort(buffer.data() + offset, part.size(), set.a, set.b, set.c, set.letter);
+        SCOPED_TRACE(::testing::Message()
+                     << "length " << part.size() << " offset " << offset << " set " << set.a);
+        EXPECT_EQ(got.a, want.a);
+        EXPECT_EQ(got.b, want.b);
+        EXPECT_EQ(got.c, want.c);
+        EXPECT_EQ(got.letter, want.letter);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hytra

@@ -99,6 +99,30 @@ TEST_F(Conversion, AShortDocumentAfterALongOneLeavesNoTrace) {
   EXPECT_EQ(copy.find('L'), std::string::npos);
 }
 
+TEST_F(Conversion, ReplacingAWorkingCopyLeavesNoOtherFile) {
+  dir.Write("a.guide", std::string(3000, 'a') + "\n");
+  dir.Write("b.guide", "b\n");
+  for (const char* name : {"a.guide", "b.guide", "a.guide"}) {
+    SCOPED_TRACE(name);
+    const std::string copy = Convert(name);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(copy[0], name[0]);
+    EXPECT_EQ(testing::RunCommand("ls -A '" + dir.Path() + "'").out,
+              "TMPGUIDE\na.guide\nb.guide\n");
+  }
+}
+
+TEST_F(Conversion, ADirectoryNamedTmpguideIsNotReplaced) {
+  ASSERT_EQ(::mkdir(kWorkingCopyName, 0755), 0);
+  dir.Write("doc.guide", "doc\n");
+  Convert("doc.guide");
+  EXPECT_NE(failed, 0);
+  struct stat st {};
+  ASSERT_EQ(::lstat(kWorkingCopyName, &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(testing::RunCommand("ls -A '" + dir.Path() + "'").out, "TMPGUIDE\ndoc.guide\n");
+}
+
 TEST_F(Conversion, MissingDocumentIsReportedAndCreatesNothing) {
   const std::string copy = Convert("missing.guide");
   EXPECT_NE(failed, 0);

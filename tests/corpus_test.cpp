@@ -308,6 +308,50 @@ TEST(ModelAgreement, RandomDocumentsFromDirectivePieces) {
   }
 }
 
+TEST(ModelAgreement, RandomMarkupFromSmallPieces) {
+  // Markup cut into small pieces, so that "@{", "}", the letters of LINK
+  // and blanks and quotes meet in every order: LINK split by "}", LINK at
+  // the end of a line, "@" before "@{", markup left open at a line end.
+  const std::vector<std::string> pieces = {
+      "@{",
+      "@",
+      "{",
+      "}",
+      " ",
+      " ",
+      "\"",
+      "l",
+      "L",
+      "ink",
+      "INK",
+      "in",
+      "k",
+      "link",
+      "LiNk",
+      "x",
+      "ab",
+      "@{\"q\" link n}",
+      "@{b}",
+      "\n",
+      "\n",
+      "\r",
+      std::string(1, '\0'),
+  };
+  std::mt19937 rng(9001);
+  testing::ScratchDir dir;
+  for (int round = 0; round < 300; ++round) {
+    std::string doc = "@NODE n \"t\"\n";
+    const int n = std::uniform_int_distribution<int>(0, 200)(rng);
+    for (int i = 0; i < n; ++i) {
+      doc += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
+    }
+    SCOPED_TRACE("round " + std::to_string(round) + ": " + doc);
+    dir.Write("random.guide", doc);
+    ExpectAgreement(dir.Path() + "/random.guide", doc);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
 TEST(Corpus, RegistrationAgreesWithAPlainModelOfTheRules) {
   const std::string dir = testing::CorpusDir();
   if (dir.empty()) GTEST_SKIP() << "no corpus";

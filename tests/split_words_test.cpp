@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,41 @@ TEST(SplitWords, RecreatesTheListEveryCall) {
   SplitWords(text, count, words);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(words[1], "solo");
+}
+
+// The split through bit maps of short texts must give the words of the
+// plain split, as the same pieces of the text: texts of blanks, quotes and
+// a few other characters, up to and past the 64 characters of the maps.
+TEST(SplitWords, ShortTextsSplitAsThePlainSplitDoes) {
+  std::vector<std::string> texts;
+  for (const SplitCase& c : kSplitCases) texts.push_back(c.input);
+  std::mt19937 rng(1234);
+  const char alphabet[] = {' ', ' ', '"', '"', 'a', 'b', '}', '@', '{'};
+  for (std::size_t length = 0; length <= 70; ++length) {
+    for (int round = 0; round < 40; ++round) {
+      std::string text(length, 'a');
+      for (char& c : text) {
+        c = alphabet[std::uniform_int_distribution<std::size_t>(0, std::size(alphabet) - 1)(rng)];
+      }
+      texts.push_back(text);
+    }
+  }
+  std::vector<std::string_view> plain;
+  std::vector<std::string_view> fast(9, "stale");
+  for (const std::string& text : texts) {
+    SCOPED_TRACE("text: [" + text + "]");
+    int plain_count = -1;
+    int fast_count = -1;
+    SplitWordViewsPlain(text, plain_count, plain);
+    SplitWordViews(text, fast_count, fast);
+    ASSERT_EQ(fast_count, plain_count);
+    EXPECT_EQ(fast[1], plain[1]);
+    for (int i = 1; i <= plain_count; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      EXPECT_EQ(fast[at], plain[at]) << "word " << i;
+      EXPECT_EQ(fast[at].data() - text.data(), plain[at].data() - text.data()) << "word " << i;
+    }
+  }
 }
 
 TEST(QuotedText, TextBetweenTheFirstTwoQuotes) {

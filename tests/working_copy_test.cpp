@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,134 @@ TEST(WorkingCopy, LineViewsAreTheLinesReadLineGives) {
       EXPECT_EQ(index, expected.size());
       EXPECT_TRUE(line.empty());
       EXPECT_TRUE(reader->AtEnd());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hytra
+
+namespace hytra {
+namespace {
+
+// The line rules applied a byte at a time: byte 13 ends a line, bytes 0 are
+// left out, byte 26 ends the file. A line exists when it was ended by a
+// byte 13 or holds any byte at all (bytes 0 counting), so that bytes 0 alone
+// before a byte 26 or the end make an empty line.
+std::vector<Line> PlainLines(const std::string& bytes) {
+  std::vector<Line> lines;
+  std::string text;
+  std::size_t start = 0;
+  bool open = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == 26) break;
+    if (!open) {
+      start = i;
+      open = true;
+    }
+    if (c == 13) {
+      lines.push_back(Line{text, static_cast<std::int64_t>(start)});
+      text.clear();
+      open = false;
+    } else if (c != 0) {
+      text += c;
+    }
+  }
+  if (open) lines.push_back(Line{text, static_cast<std::int64_t>(start)});
+  return lines;
+}
+
+// Short random lines with the bytes that matter to the reader (0, 10, 13,
+// 26, '@', '{', '}') thrown in, most of all at awkward places: the edges of
+// 64-byte pieces, of the reader's 8 KB maps and of its 1 MB buffer. Some
+// documents hold a line longer than the buffer.
+std::string AwkwardDocument(std::mt19937& rng, std::size_t size) {
+  const auto below = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+  };
+  const char special[] = {0, 10, 13, 26, '@', '{', '}', 13, 13, '@'};
+  std::string doc;
+  doc.reserve(size);
+  while (doc.size() < size) {
+    const std::size_t length = below(8) == 0 ? below(300) : below(60);
+    for (std::size_t i = 0; i < length; ++i) doc += below(12) == 0 ? '@' : "ab {}c"[below(6)];
+    doc += '\r';
+  }
+  doc.resize(size);
+  if (size > (1 << 20) && below(3) == 0) {
+    // One line from before the first buffer's end to past it, with or
+    // without a mark.
+    const std::size_t from = (1 << 20) - below(5000) - 1;
+    for (std::size_t i = from; i < std::min(size, from + (1 << 20) + 20); ++i) doc[i] = 'y';
+    if (below(2) == 0) doc[from + below(1 << 20)] = '@';
+  }
+  // Bytes 26 are rare: each ends the document.
+  const std::size_t specials = below(6);
+  const std::size_t edges[] = {64, 8192, std::size_t{1} << 20};
+  for (std::size_t i = 0; i < specials && size > 0; ++i) {
+    const std::size_t edge = edges[below(std::size(edges))];
+    const std::size_t at = std::min(size - 1, edge * below(size / edge + 1) + below(3) - 1);
+    char c = special[below(std::size(special))];
+    if (c == 26 && below(4) != 0) c = 0;
+    if (at < size) doc[at] = c;
+    // A byte 26 right after a byte 13 now and then.
+    if (c == 13 && at + 1 < size && below(8) == 0) doc[at + 1] = 26;
+  }
+  for (std::size_t at = 0; at < size; at += 64 + below(4000)) doc[at] = special[below(4)];
+  return doc;
+}
+
+// Reading with SkipLinesWithout and ReadLineView, or ReadLine alone, must
+// give the lines and line starts of the byte-at-a-time rules, and skipping
+// must pass only lines without the mark.
+TEST(WorkingCopy, ReadingAgreesWithThePlainRulesOnAwkwardDocuments) {
+  std::mt19937 rng(2718);
+  std::vector<std::size_t> sizes;
+  for (int i = 0; i < 150; ++i)
+    sizes.push_back(std::uniform_int_distribution<std::size_t>(0, 400)(rng));
+  for (int i = 0; i < 20; ++i)
+    sizes.push_back(std::uniform_int_distribution<std::size_t>(8000, 70000)(rng));
+  for (int i = 0; i < 8; ++i) {
+    sizes.push_back((std::size_t{1} << 20) +
+                    std::uniform_int_distribution<std::size_t>(0, 9000)(rng) - 4500);
+  }
+  sizes.push_back((std::size_t{2} << 20) + 3);
+  for (std::size_t n = 0; n < sizes.size(); ++n) {
+    const std::string doc = AwkwardDocument(rng, sizes[n]);
+    SCOPED_TRACE(::testing::Message() << "document " << n << " of " << doc.size() << " bytes");
+    const std::vector<Line> want = PlainLines(doc);
+    testing::ScratchDir dir;
+    dir.Write("wc", doc);
+    for (const int way : {0, 1, 2}) {
+      SCOPED_TRACE(way == 0 ? "skipping and views" : way == 1 ? "views" : "ReadLine");
+      auto reader = LineReader::Open("wc");
+      ASSERT_NE(reader, nullptr);
+      std::string storage;
+      std::string_view line;
+      std::size_t index = 0;
+      for (;;) {
+        if (way == 0) {
+          const auto skipped = static_cast<std::size_t>(reader->SkipLinesWithout('@'));
+          ASSERT_LE(index + skipped, want.size());
+          for (std::size_t i = index; i < index + skipped; ++i) {
+            ASSERT_EQ(want[i].text.find('@'), std::string::npos) << "line " << i << " skipped";
+          }
+          index += skipped;
+        }
+        const std::int64_t start = reader->Position();
+        const bool read =
+            way == 2 ? reader->ReadLine(storage) : reader->ReadLineView(line, storage);
+        if (!read) break;
+        if (way == 2) line = storage;
+        ASSERT_LT(index, want.size());
+        ASSERT_EQ(line, want[index].text) << "line " << index;
+        ASSERT_EQ(start, want[index].start) << "line " << index;
+        ++index;
+      }
+      EXPECT_EQ(index, want.size());
+      EXPECT_TRUE(reader->AtEnd());
+      EXPECT_FALSE(reader->Failed());
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -70,6 +71,25 @@ void SetProgress(HytraRecord& r, std::int64_t blocks_done) {
                 std::string_view(caption, static_cast<std::size_t>(p - caption)));
 }
 
+// Puts the complete temporary file in place of the working copy, in one
+// step. ext4 starts writing a file out to the disk when it is renamed over
+// an existing one (its guard for files replaced that way), which for a large
+// document costs as much as the rest of the conversion; the working copy is
+// made anew at every start and needs no such care. Exchanging the two names
+// and then removing the earlier working copy, now under the temporary name,
+// makes the same change without it. Where there is no earlier working copy,
+// or the file system cannot exchange names, it is a plain rename; a
+// directory named TMPGUIDE is left to rename as well, which refuses it.
+bool PutInPlace(const std::string& temp) {
+  struct stat st {};
+  if (::lstat(kWorkingCopyName, &st) == 0 && !S_ISDIR(st.st_mode) &&
+      ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, kWorkingCopyName, RENAME_EXCHANGE) == 0) {
+    ::unlink(temp.c_str());
+    return true;
+  }
+  return ::rename(temp.c_str(), kWorkingCopyName) == 0;
+}
+
 }  // namespace
 
 void ConvertLineEnds(HytraRecord& r, int& startup_failed) {
@@ -118,7 +138,7 @@ void ConvertLineEnds(HytraRecord& r, int& startup_failed) {
       throw ConversionFailed{};
     }
     f.out = -1;
-    if (::rename(f.temp.c_str(), kWorkingCopyName) != 0) throw ConversionFailed{};
+    if (!PutInPlace(f.temp)) throw ConversionFailed{};
     f.temp.clear();
   } catch (const std::bad_alloc&) {
     r.ui->MessageBox("Insufficient memory to Parse Hytra.", kMessageTitle);

@@ -1,9 +1,14 @@
 #include "guide/byte_scan.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define HYTRA_HAVE_AVX2_PATH 1
 #endif
 
 namespace hytra {
@@ -47,6 +52,176 @@ void ReplaceByte(char* p, std::size_t n, char from, char to) {
 #endif
   for (; i < n; ++i) {
     if (p[i] == from) p[i] = to;
+  }
+}
+
+namespace {
+
+constexpr std::size_t kPiece = 64;
+
+// The bits of a word that stand for the first `n` bytes of its piece.
+std::uint64_t LowBits(std::size_t n) {
+  return n >= kPiece ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+// One piece, a byte at a time: the short last piece where there is no
+// vector code, and the reference the vector code is tested against.
+void MapPiecePlain(const char* p, std::size_t n, char a, char b, char c, char d,
+                   std::uint64_t& first, std::uint64_t& second, std::uint64_t& either) {
+  first = second = either = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::uint64_t bit = std::uint64_t{1} << j;
+    if (p[j] == a) first |= bit;
+    if (p[j] == b) second |= bit;
+    if (p[j] == c || p[j] == d) either |= bit;
+  }
+}
+
+}  // namespace
+
+void MapBytesSse2(const char* p, std::size_t n, char a, char b, char c, char d,
+                  std::uint64_t* first, std::uint64_t* second, std::uint64_t* either) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a);
+  const __m128i vb = _mm_set1_epi8(b);
+  const __m128i vc = _mm_set1_epi8(c);
+  const __m128i vd = _mm_set1_epi8(d);
+  // The short last piece is copied into a full one, its bits past n cut.
+  alignas(16) char last[kPiece];
+  for (std::size_t at = 0; at < n; at += kPiece, ++k) {
+    const char* q = p + at;
+    const std::size_t have = n - at;
+    if (have < kPiece) {
+      std::memset(last, 0, sizeof last);
+      std::memcpy(last, q, have);
+      q = last;
+    }
+    std::uint64_t f = 0;
+    std::uint64_t s = 0;
+    std::uint64_t e = 0;
+    for (int j = 0; j < 4; ++j) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16 * j));
+      const auto shift = 16 * j;
+      const auto mask = [&](__m128i m) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(m)))
+               << shift;
+      };
+      f |= mask(_mm_cmpeq_epi8(v, va));
+      s |= mask(_mm_cmpeq_epi8(v, vb));
+      e |= mask(_mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(v, vd)));
+    }
+    const std::uint64_t keep = LowBits(have);
+    first[k] = f & keep;
+    second[k] = s & keep;
+    either[k] = e & keep;
+  }
+#else
+  for (std::size_t at = 0; at < n; at += kPiece, ++k) {
+    MapPiecePlain(p + at, std::min(kPiece, n - at), a, b, c, d, first[k], second[k], either[k]);
+  }
+#endif
+}
+
+ShortMaps MapShort(const char* p, std::size_t n, char a, char b, char c, char letter) {
+  ShortMaps maps{0, 0, 0, 0};
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a);
+  const __m128i vb = _mm_set1_epi8(b);
+  const __m128i vc = _mm_set1_epi8(c);
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  const __m128i vl = _mm_set1_epi8(letter);
+  // Adds the masks of the 16 bytes at q, shifted right by `cut` (dropping
+  // bytes that were mapped already) and then left to byte `at`.
+  const auto add = [&](const char* q, std::size_t cut, std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const auto mask = [&](__m128i m) {
+      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(m)) >> cut)
+             << at;
+    };
+    maps.a |= mask(_mm_cmpeq_epi8(v, va));
+    maps.b |= mask(_mm_cmpeq_epi8(v, vb));
+    maps.c |= mask(_mm_cmpeq_epi8(v, vc));
+    maps.letter |= mask(_mm_cmpeq_epi8(_mm_or_si128(v, case_bit), vl));
+  };
+  std::size_t at = 0;
+  for (; n - at >= 16; at += 16) add(p + at, 0, at);
+  const std::size_t rest = n - at;
+  if (rest == 0) return maps;
+  if (n >= 16) {
+    // The last 16 bytes of the piece, of which the first 16 - rest are mapped.
+    add(p + n - 16, 16 - rest, at);
+    return maps;
+  }
+  // A piece shorter than 16 bytes is copied, so that nothing past it is read.
+  alignas(16) char piece[16] = {};
+  for (std::size_t i = 0; i < n; ++i) piece[i] = p[i];
+  add(piece, 0, 0);
+  const std::uint64_t keep = LowBits(n);
+  maps.a &= keep;
+  maps.b &= keep;
+  maps.c &= keep;
+  maps.letter &= keep;
+#else
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::uint64_t bit = std::uint64_t{1} << j;
+    if (p[j] == a) maps.a |= bit;
+    if (p[j] == b) maps.b |= bit;
+    if (p[j] == c) maps.c |= bit;
+    if ((p[j] | 0x20) == letter) maps.letter |= bit;
+  }
+#endif
+  return maps;
+}
+
+#if defined(HYTRA_HAVE_AVX2_PATH)
+
+bool HaveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+
+__attribute__((target("avx2"))) void MapBytesAvx2(const char* p, std::size_t n, char a, char b,
+                                                  char c, char d, std::uint64_t* first,
+                                                  std::uint64_t* second, std::uint64_t* either) {
+  const __m256i va = _mm256_set1_epi8(a);
+  const __m256i vb = _mm256_set1_epi8(b);
+  const __m256i vc = _mm256_set1_epi8(c);
+  const __m256i vd = _mm256_set1_epi8(d);
+  std::size_t k = 0;
+  std::size_t at = 0;
+  const auto mask = [](__m256i low, __m256i high) __attribute__((target("avx2"))) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(low))) |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
+  };
+  for (; n - at >= kPiece; at += kPiece, ++k) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 32));
+    first[k] = mask(_mm256_cmpeq_epi8(low, va), _mm256_cmpeq_epi8(high, va));
+    second[k] = mask(_mm256_cmpeq_epi8(low, vb), _mm256_cmpeq_epi8(high, vb));
+    either[k] = mask(_mm256_or_si256(_mm256_cmpeq_epi8(low, vc), _mm256_cmpeq_epi8(low, vd)),
+                     _mm256_or_si256(_mm256_cmpeq_epi8(high, vc), _mm256_cmpeq_epi8(high, vd)));
+  }
+  if (at < n) MapPiecePlain(p + at, n - at, a, b, c, d, first[k], second[k], either[k]);
+}
+
+#else
+
+bool HaveAvx2() { return false; }
+
+void MapBytesAvx2(const char* p, std::size_t n, char a, char b, char c, char d,
+                  std::uint64_t* first, std::uint64_t* second, std::uint64_t* either) {
+  MapBytesSse2(p, n, a, b, c, d, first, second, either);
+}
+
+#endif
+
+void MapBytes(const char* p, std::size_t n, char a, char b, char c, char d, std::uint64_t* first,
+              std::uint64_t* second, std::uint64_t* either) {
+  if (HaveAvx2()) {
+    MapBytesAvx2(p, n, a, b, c, d, first, second, either);
+  } else {
+    MapBytesSse2(p, n, a, b, c, d, first, second, either);
   }
 }
 

@@ -1,6 +1,8 @@
-// Whole-buffer byte passes for the working copy: counting line ends, and
-// turning one byte into another. Sixteen bytes at a time where the machine
-// has SSE2 (every x86-64 does), one at a time elsewhere.
+// Whole-buffer byte passes for the working copy: counting line ends, turning
+// one byte into another, and mapping where the bytes that matter to the line
+// reader lie. Sixteen bytes at a time where the machine has SSE2 (every
+// x86-64 does), 32 with AVX2 where the processor has it, one at a time
+// elsewhere.
 #pragma once
 
 #include <cstddef>
@@ -13,5 +15,28 @@ std::int64_t CountByte(const char* p, std::size_t n, char byte);
 
 // Replaces every byte `from` in [p, p + n) by `to`.
 void ReplaceByte(char* p, std::size_t n, char from, char to);
+
+// Bit maps of [p, p + n), one word per 64 bytes: bit j of word k stands for
+// byte 64 * k + j. Bit j of first[k] is set when that byte is `a`, of
+// second[k] when it is `b`, of either[k] when it is `c` or `d`. The words
+// written are (n + 63) / 64; bits past n are 0.
+void MapBytes(const char* p, std::size_t n, char a, char b, char c, char d, std::uint64_t* first,
+              std::uint64_t* second, std::uint64_t* either);
+
+// Where bytes lie in a short piece [p, p + n), n <= 64: bit j of `a` is set
+// when p[j] is the byte a, and so on; bit j of `letter` when p[j] is the
+// letter `letter` (given in lower case) in either case. Bits past n are 0.
+struct ShortMaps {
+  std::uint64_t a, b, c, letter;
+};
+ShortMaps MapShort(const char* p, std::size_t n, char a, char b, char c, char letter);
+
+// The two ways MapBytes works, for comparing them. MapBytes takes the AVX2
+// one where the processor has AVX2.
+bool HaveAvx2();
+void MapBytesSse2(const char* p, std::size_t n, char a, char b, char c, char d,
+                  std::uint64_t* first, std::uint64_t* second, std::uint64_t* either);
+void MapBytesAvx2(const char* p, std::size_t n, char a, char b, char c, char d,
+                  std::uint64_t* first, std::uint64_t* second, std::uint64_t* either);
 
 }  // namespace hytra

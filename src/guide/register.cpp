@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "guide/byte_scan.h"
 #include "guide/document_model.h"
 #include "guide/link_log.h"
 #include "guide/split_words.h"
@@ -38,25 +40,31 @@ bool StartsWithKeyword(std::string_view line, std::string_view keyword) {
 }
 
 // The second word of markup names the command; LINK in any letter case.
+// Only L and l turn into L in capitals, and so on for I, N and K, so the
+// four letters are compared at once with their case bits set.
 bool IsLinkCommand(std::string_view word) {
   if (word.size() != 4) return false;
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (toolkit::UpperByte(static_cast<unsigned char>(word[i])) !=
-        static_cast<unsigned char>("LINK"[i])) {
-      return false;
-    }
-  }
-  return true;
+  std::uint32_t letters = 0;
+  std::uint32_t link = 0;
+  std::memcpy(&letters, word.data(), 4);
+  std::memcpy(&link, "link", 4);
+  return (letters | 0x20202020U) == link;
 }
 
-// Every word is a piece of the markup, so markup whose second word is LINK
-// holds those four letters together somewhere. Most markup (style, other
-// commands) is passed over by this test without being split.
-bool MayBeLink(std::string_view markup) {
-  for (std::size_t i = 0; i + 4 <= markup.size(); ++i) {
-    if ((markup[i] | 0x20) == 'l' && IsLinkCommand(markup.substr(i, 4))) return true;
+// The "}" that closes markup whose text begins at `from`, or `end` when
+// none does. Every word is a piece of the markup, so markup whose second
+// word is LINK holds those four letters together somewhere: `may_be_link`
+// tells whether it does. Most markup (style, other commands) is passed over
+// by this test without being split, and the one pass finds its end as well.
+const char* MarkupEnd(const char* from, const char* end, bool& may_be_link) {
+  may_be_link = false;
+  for (const char* c = from; c < end; ++c) {
+    if (*c == '}') return c;
+    if ((*c | 0x20) == 'l' && end - c >= 4 && IsLinkCommand(std::string_view(c, 4))) {
+      may_be_link = true;
+    }
   }
-  return false;
+  return end;
 }
 
 // The state of one registration run.
@@ -71,8 +79,9 @@ class Pass {
       // Lines without "@" are only counted.
       line_counter_ += in_.SkipLinesWithout('@');
       if (!in_.ReadLineView(line, storage)) break;
-      // A line holding "@" holds a character other than the blank, too.
-      if (line.find('@') != std::string_view::npos) Process(line);
+      // Lines without "@" hold neither directives nor markup; they are
+      // passed over by Process's own searches.
+      if (!line.empty()) Process(line);
       ++line_counter_;
     }
     EndTopic();
@@ -82,6 +91,12 @@ class Pass {
 
  private:
   void Process(std::string_view line) {
+    // Directives begin in column 1: a line that does not begin with "@" can
+    // only hold markup.
+    if (line[0] != '@') {
+      ScanLinks(line);
+      return;
+    }
     std::string_view rest = line;
     if (StartsWithKeyword(line, "@DATABASE")) r_.DatabaseTitle = QuotedText(line, "\"");
     if (StartsWithKeyword(line, "@NODE")) {
@@ -147,18 +162,63 @@ class Pass {
   }
 
   void ScanLinks(std::string_view rest) {
-    for (;;) {
-      const std::size_t s = rest.find("@{");
-      if (s == std::string_view::npos) return;
-      const std::size_t e = rest.find('}', s);
-      if (e == std::string_view::npos) return;  // unclosed markup ends the line's scan
-      const std::string_view markup = rest.substr(s, e - s + 1);
-      rest.remove_prefix(e + 1);
-      if (!MayBeLink(markup)) continue;
-      SplitWordViews(markup, word_count_, words_);
-      if (word_count_ < 3 || !IsLinkCommand(words_[2])) continue;
-      links_.AddLink(words_[3], words_[1]);
+    if (rest.size() <= kShortRest) {
+      ScanShortLinks(rest);
+      return;
     }
+    const char* p = rest.data();
+    const char* const end = p + rest.size();
+    for (;;) {
+      // The next "@{".
+      const char* s = p;
+      for (;;) {
+        s = static_cast<const char*>(std::memchr(s, '@', static_cast<std::size_t>(end - s)));
+        if (s == nullptr || end - s < 2) return;
+        if (s[1] == '{') break;
+        ++s;
+      }
+      bool may_be_link = false;
+      const char* const e = MarkupEnd(s + 2, end, may_be_link);
+      if (e == end) return;  // unclosed markup ends the line's scan
+      p = e + 1;
+      if (!may_be_link) continue;
+      Link(std::string_view(s, static_cast<std::size_t>(e - s) + 1));
+    }
+  }
+
+  // ScanLinks for a rest of at most 64 characters: "@{", "}" and the letter
+  // L are found in bit maps of the rest, made in one pass.
+  static constexpr std::size_t kShortRest = 64;
+  void ScanShortLinks(std::string_view rest) {
+    const ShortMaps maps = MapShort(rest.data(), rest.size(), '@', '{', '}', 'l');
+    std::uint64_t opens = maps.a & (maps.b >> 1);  // an "@" with a "{" after it
+    while (opens != 0) {
+      const auto s = static_cast<std::size_t>(__builtin_ctzll(opens));
+      // The "{" is at s + 1, so the text of the markup begins at s + 2 <= 64.
+      const std::uint64_t closes = s + 2 < kShortRest ? maps.c >> (s + 2) << (s + 2) : 0;
+      if (closes == 0) return;  // unclosed markup ends the line's scan
+      const auto e = static_cast<std::size_t>(__builtin_ctzll(closes));
+      // Markup whose second word is LINK holds those letters together
+      // between its "{" and "}".
+      bool may_be_link = false;
+      const std::uint64_t inside = (~std::uint64_t{0} << (s + 2)) & ((closes & (~closes + 1)) - 1);
+      std::uint64_t letters = maps.letter & inside;
+      for (; letters != 0 && !may_be_link; letters &= letters - 1) {
+        const auto l = static_cast<std::size_t>(__builtin_ctzll(letters));
+        may_be_link = IsLinkCommand(rest.substr(l, 4));
+      }
+      // Markup begins again only after this one's "}".
+      opens = e + 1 < kShortRest ? opens >> (e + 1) << (e + 1) : 0;
+      if (may_be_link) Link(rest.substr(s, e - s + 1));
+    }
+  }
+
+  // Writes down the link of markup that may be one, when its second word is
+  // LINK.
+  void Link(std::string_view markup) {
+    SplitWordViews(markup, word_count_, words_);
+    if (word_count_ < 3 || !IsLinkCommand(words_[2])) return;
+    links_.AddLink(words_[3], words_[1]);
   }
 
   HytraRecord& r_;

@@ -1,8 +1,63 @@
 #include "guide/split_words.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "guide/byte_scan.h"
+
 namespace hytra {
 
-void SplitWordViews(std::string_view t, int& count, std::vector<std::string_view>& words) {
+namespace {
+
+constexpr std::size_t kShortText = 64;
+
+// The place of the first bit of `bits` at or after place `from`, or
+// kShortText when there is none.
+std::size_t FirstBit(std::uint64_t bits, std::size_t from) {
+  if (from >= kShortText) return kShortText;
+  bits &= ~std::uint64_t{0} << from;
+  return bits == 0 ? kShortText : static_cast<std::size_t>(__builtin_ctzll(bits));
+}
+
+}  // namespace
+
+void SplitWordViews(std::string_view text, int& count, std::vector<std::string_view>& words) {
+  if (text.size() > kShortText) {
+    SplitWordViewsPlain(text, count, words);
+    return;
+  }
+  // The rules of the plain split, with the rest of the text kept as the
+  // place `at` where it begins and every search a look at the bit maps.
+  const ShortMaps maps = MapShort(text.data(), text.size(), ' ', '"', ' ', ' ');
+  const std::uint64_t blanks = maps.a;
+  const std::uint64_t quotes = maps.b;
+  const std::size_t n = text.size();
+  count = 1;
+  if (words.size() < 2) words.resize(2);
+  words[1] = std::string_view();
+  for (std::size_t at = 0; at < n; ++count) {
+    if (words.size() < static_cast<std::size_t>(count) + 1) {
+      words.resize(static_cast<std::size_t>(count) + 1);
+    }
+    // The word runs to the next blank; the last one, without a blank after
+    // it, loses its last character.
+    const std::size_t blank = std::min(FirstBit(blanks, at), n);
+    const std::size_t word_end = blank < n ? blank : n - 1;
+    const std::size_t q1 = FirstBit(quotes, at);
+    const std::size_t q2 = q1 < word_end ? FirstBit(quotes, q1 + 1) : kShortText;
+    std::string_view& entry = words[static_cast<std::size_t>(count)];
+    if (q2 < n) {
+      entry = text.substr(q1 + 1, q2 - q1 - 1);
+      at = std::min(q2 + 2, n);
+    } else {
+      entry = text.substr(at, word_end - at);
+      at = blank < n ? blank + 1 : n;
+    }
+  }
+  --count;
+}
+
+void SplitWordViewsPlain(std::string_view t, int& count, std::vector<std::string_view>& words) {
   count = 1;
   if (words.size() < 2) words.resize(2);
   words[1] = std::string_view();

@@ -30,6 +30,11 @@ void SplitWordsOf(std::string_view text, int& count, WordList& words);
 // link of a large document is split.
 void SplitWordViews(std::string_view text, int& count, std::vector<std::string_view>& words);
 
+// The same split, searching the text a character at a time; SplitWordViews
+// takes it for texts longer than 64 characters and finds blanks and quotes
+// in shorter ones through a bit map of them.
+void SplitWordViewsPlain(std::string_view text, int& count, std::vector<std::string_view>& words);
+
 // The characters strictly between the first two `delimiter`s of `line`, or
 // empty when it has fewer than two.
 std::string QuotedText(std::string_view line, std::string_view delimiter);

@@ -13,7 +13,16 @@ namespace hytra {
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
-constexpr std::size_t kCleanWindow = 64 << 10;
+
+// The number of bits set. Without the POPCNT instruction, which x86-64 does
+// not promise, the compiler's own count is a library call; this is a
+// dozen instructions inline.
+int CountBits(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
 }  // namespace
 
 LineReader::LineReader(int fd) : fd_(fd), buf_(kBufferSize) {}
@@ -32,7 +41,8 @@ bool LineReader::Fill() {
   if (eof_ || failed_) return false;
   next_ = 0;
   end_ = 0;
-  clean_end_ = 0;
+  map_at_ = map_end_ = 0;
+  known_line_ = kNone;
   for (;;) {
     const ssize_t n = ::read(fd_, buf_.data(), buf_.size());
     if (n < 0 && errno == EINTR) continue;
@@ -58,34 +68,38 @@ bool LineReader::AtEnd() {
   return stopped_;
 }
 
-void LineReader::FindDirt() {
-  // The scan stops at the nearest byte 0, so that a run of them costs no
-  // more than its own length; a byte 26 ends the reading anyway. It looks
-  // no further than kCleanWindow bytes, so that the lines' own scans find
-  // those bytes still in the cache.
-  const char* start = buf_.data() + next_;
-  const std::size_t avail = std::min(end_ - next_, kCleanWindow);
-  const void* zero = std::memchr(start, 0, avail);
-  std::size_t clean =
-      zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : avail;
-  if (const void* sub = std::memchr(start, 26, clean); sub != nullptr) {
-    clean = static_cast<std::size_t>(static_cast<const char*>(sub) - start);
+void LineReader::MapAt(std::size_t at, char mark) {
+  if (at >= map_at_ && at < map_end_ && mark == map_mark_) return;
+  map_at_ = at & ~std::size_t{63};
+  map_end_ = std::min(end_, map_at_ + kMapBytes);
+  map_mark_ = mark;
+  MapBytes(buf_.data() + map_at_, map_end_ - map_at_, 13, mark, 0, 26, ends_, marks_, dirt_);
+}
+
+std::size_t LineReader::FindLineEnd(std::size_t at) {
+  while (at < end_) {
+    MapAt(at, map_mark_);
+    // Bits for the bytes before `at` are cut from the first word.
+    std::uint64_t from = ~std::uint64_t{0} << (at % 64);
+    const std::size_t words = (map_end_ - map_at_ + 63) / 64;
+    for (std::size_t k = (at - map_at_) / 64; k < words; ++k, from = ~std::uint64_t{0}) {
+      const std::uint64_t stops = (ends_[k] | dirt_[k]) & from;
+      if (stops != 0) return map_at_ + 64 * k + static_cast<std::size_t>(__builtin_ctzll(stops));
+    }
+    at = map_end_;
   }
-  clean_end_ = next_ + clean;
+  return end_;
 }
 
 bool LineReader::TakeCleanLine(std::string_view& line) {
-  // Most lines lie inside the buffer with no byte 0 or 26 in them: one
-  // search for their end.
+  // Most lines lie inside the buffer with no byte 0 or 26 in them: their
+  // end is the first line end, byte 0 or byte 26 in the maps, unless
+  // SkipLinesWithout has found it already.
   if (stopped_ || next_ >= end_) return false;
-  if (next_ >= clean_end_) FindDirt();
-  if (next_ >= clean_end_) return false;
-  const char* start = buf_.data() + next_;
-  const void* cr = std::memchr(start, 13, clean_end_ - next_);
-  if (cr == nullptr) return false;
-  const auto len = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
-  line = std::string_view(start, len);
-  next_ += len + 1;
+  const std::size_t stop = next_ == known_line_ ? known_end_ : FindLineEnd(next_);
+  if (stop == end_ || buf_[stop] != 13) return false;
+  line = std::string_view(buf_.data() + next_, stop - next_);
+  next_ = stop + 1;
   return true;
 }
 
@@ -139,20 +153,43 @@ bool LineReader::ReadLineView(std::string_view& line, std::string& storage) {
 std::int64_t LineReader::SkipLinesWithout(char mark) {
   if (stopped_ || failed_) return 0;
   if (next_ == end_ && !Fill()) return 0;
-  if (next_ >= clean_end_) FindDirt();
-  if (next_ >= clean_end_) return 0;
-  const char* start = buf_.data() + next_;
-  const std::size_t clean = clean_end_ - next_;
-  const void* marked = std::memchr(start, mark, clean);
-  const std::size_t until = marked != nullptr
-                                ? static_cast<std::size_t>(static_cast<const char*>(marked) - start)
-                                : clean;
-  // Only lines that end before the marked one, or before the unclean part.
-  const void* last_end = ::memrchr(start, 13, until);
-  if (last_end == nullptr) return 0;
-  const auto length = static_cast<std::size_t>(static_cast<const char*>(last_end) - start) + 1;
-  next_ += length;
-  return CountByte(start, length, 13);
+  // Only lines that end before the first mark, byte 0 or byte 26, or before
+  // the end of the buffer.
+  std::int64_t lines = 0;
+  std::size_t at = next_;
+  while (at < end_) {
+    MapAt(at, mark);
+    std::uint64_t from = ~std::uint64_t{0} << (at % 64);
+    const std::size_t words = (map_end_ - map_at_ + 63) / 64;
+    for (std::size_t k = (at - map_at_) / 64; k < words; ++k, from = ~std::uint64_t{0}) {
+      const std::size_t base = map_at_ + 64 * k;
+      const std::uint64_t ends = ends_[k] & from;
+      const std::uint64_t stops = (marks_[k] | dirt_[k]) & from;
+      if (stops == 0) {
+        if (ends != 0) {
+          lines += CountBits(ends);
+          next_ = base + static_cast<std::size_t>(64 - __builtin_clzll(ends));
+        }
+        continue;
+      }
+      const std::uint64_t stop = stops & (~stops + 1);
+      const std::uint64_t before = ends & (stop - 1);
+      if (before != 0) {
+        lines += CountBits(before);
+        next_ = base + static_cast<std::size_t>(64 - __builtin_clzll(before));
+      }
+      // The end of the marked line, when it lies in the same word: the first
+      // line end, byte 0 or byte 26 after the mark.
+      const std::uint64_t after = (ends_[k] | dirt_[k]) & ~(stop | (stop - 1));
+      if ((marks_[k] & stop) != 0 && after != 0) {
+        known_line_ = next_;
+        known_end_ = base + static_cast<std::size_t>(__builtin_ctzll(after));
+      }
+      return lines;
+    }
+    at = map_end_;
+  }
+  return lines;
 }
 
 void LineReader::Seek(std::int64_t pos) {
@@ -163,7 +200,8 @@ void LineReader::Seek(std::int64_t pos) {
     return;
   }
   file_pos_ = pos;
-  next_ = end_ = clean_end_ = 0;
+  next_ = end_ = map_at_ = map_end_ = 0;
+  known_line_ = kNone;
   eof_ = false;
   stopped_ = false;
 }

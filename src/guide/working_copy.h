@@ -45,24 +45,45 @@ class LineReader {
   bool Failed() const { return failed_; }
 
  private:
+  // The bit maps cover kMapBytes of the buffer at a time.
+  static constexpr std::size_t kMapWords = 128;
+  static constexpr std::size_t kMapBytes = 64 * kMapWords;
+
   explicit LineReader(int fd);
   bool Fill();
   // Takes the next line when it lies whole in the buffer with no byte 0 or
   // 26 in it; false, with nothing taken, otherwise.
   bool TakeCleanLine(std::string_view& line);
-  // Sets clean_end_ to the first byte 0 or 26 at or after next_, or to the
-  // end of the window it looks at.
-  void FindDirt();
+  // Maps the bytes of the buffer from the 64-byte piece that holds buf_[at]
+  // on, when the maps do not cover buf_[at] already, or were made for
+  // another mark than `mark`. buf_[at] must lie before end_.
+  void MapAt(std::size_t at, char mark);
+  // The buffer position of the first line end, byte 0 or byte 26 at or
+  // after `at`, or end_ when there is none.
+  std::size_t FindLineEnd(std::size_t at);
 
   int fd_;
   std::vector<char> buf_;
   std::size_t next_ = 0;
   std::size_t end_ = 0;
-  std::size_t clean_end_ = 0;  // buf_[next_, clean_end_) holds no byte 0 or 26
   std::int64_t file_pos_ = 0;  // file offset of buf_[end_]
   bool eof_ = false;           // the file has no more bytes
   bool stopped_ = false;       // a byte 26 was met
   bool failed_ = false;
+  // Where the line ends (byte 13), the mark and bytes 0 and 26 lie in
+  // buf_[map_at_, map_end_); map_at_ is a multiple of 64. Empty when
+  // map_at_ == map_end_.
+  std::size_t map_at_ = 0;
+  std::size_t map_end_ = 0;
+  char map_mark_ = 0;
+  // When next_ is known_line_, the line there ends at buf_[known_end_] (a
+  // line end, byte 0 or byte 26), as SkipLinesWithout found on its way.
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  std::size_t known_line_ = kNone;
+  std::size_t known_end_ = 0;
+  std::uint64_t ends_[kMapWords];
+  std::uint64_t marks_[kMapWords];
+  std::uint64_t dirt_[kMapWords];
 };
 
 // Open files by number, the way the system refers to them. 0 means none.
