@@ -362,6 +362,7 @@ void LinkLog::Build(Table<LinkEntry>& directory) {
     begin = end;
   }
 
+  // The rows in the order they were made.
   std::size_t rows = 0;
   for (const std::uint64_t word : made)
     rows += static_cast<std::size_t>(__builtin_popcountll(word));
