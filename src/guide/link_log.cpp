@@ -373,7 +373,6 @@ void LinkLog::Build(Table<LinkEntry>& directory) {
   auto text_of = [base](std::uint64_t where) {
     return where == kNotSet ? std::string_view() : RequestAt(base, where).text;
   };
-  std::vector<std::uint32_t> made_at;  // the ordinals of a few rows ahead
   constexpr std::size_t kRowsAhead = 8;
   auto prefetch = [&](std::uint32_t o) {
     const Outcome& later = outcomes[o];
