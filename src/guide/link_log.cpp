@@ -28,6 +28,14 @@ struct Request {
   std::string_view text;  // the label of a link, the title of an @NODE line
 };
 
+// Starts loading a request: its header and texts often reach into the next
+// cache line.
+constexpr std::size_t kPrefetchReach = 48;
+void PrefetchRequest(const char* base, std::uint64_t at) {
+  __builtin_prefetch(base + at);
+  __builtin_prefetch(base + at + kPrefetchReach);
+}
+
 Request RequestAt(const char* base, std::uint64_t at) {
   const char* p = base + at;
   std::uint64_t node_length = 0;
@@ -69,6 +77,7 @@ class NameWork {
   void Run(const char* base, const std::uint64_t* at, const std::uint32_t* ordinal,
            std::size_t count, Outcome* outcomes, std::uint64_t* made) {
     Start();
+    outcomes_ = outcomes;
     for (std::size_t i = 0; i < count; ++i) {
       const Request q = RequestAt(base, at[i]);
       std::uint32_t row = kNoRow;
@@ -132,6 +141,8 @@ class NameWork {
 
   std::uint32_t NewRow(std::uint32_t ordinal) {
     if (rows_.size() >= INT_MAX) throw std::bad_alloc();
+    // The row's outcome is written when the name is done.
+    __builtin_prefetch(outcomes_ + ordinal, 1);
     rows_.push_back(Row{ordinal});
     return static_cast<std::uint32_t>(rows_.size() - 1);
   }
@@ -213,6 +224,7 @@ class NameWork {
   }
 
   LinkLog::HashFunction hash_;
+  Outcome* outcomes_ = nullptr;
   std::vector<Row> rows_;
   std::vector<StackEntry> stack_;
   std::vector<Slot> slots_;
@@ -291,6 +303,9 @@ class RawArray {
 
 void LinkLog::Build(Table<LinkEntry>& directory) {
   const std::size_t n = items_.size();
+  // Room after the last request, so that loading the line after any
+  // request's header stays inside the text.
+  text_.resize(text_.size() + kPrefetchReach);
   const char* base = text_.data();
 
   // The requests sorted by their node's hash, in three stable passes over
@@ -322,14 +337,14 @@ void LinkLog::Build(Table<LinkEntry>& directory) {
   std::vector<std::uint32_t> ordinal;
   std::vector<std::string_view> names;
   constexpr std::size_t kAhead = 16;  // requests whose texts are loaded ahead
-  for (std::size_t i = 0; i < n && i < kAhead; ++i) __builtin_prefetch(base + sorted[i].at);
+  for (std::size_t i = 0; i < n && i < kAhead; ++i) PrefetchRequest(base, sorted[i].at);
   for (std::size_t begin = 0; begin < n;) {
     std::size_t end = begin + 1;
     while (end < n && sorted[end].hash == sorted[begin].hash) ++end;
     names.clear();
     bool one_name = true;
     for (std::size_t i = begin; i < end; ++i) {
-      if (i + kAhead < n) __builtin_prefetch(base + sorted[i + kAhead].at);
+      if (i + kAhead < n) PrefetchRequest(base, sorted[i + kAhead].at);
       names.push_back(TrimBlanks(RequestAt(base, sorted[i].at).node));
       one_name = one_name && names.back() == names.front();
     }
@@ -376,9 +391,9 @@ void LinkLog::Build(Table<LinkEntry>& directory) {
   constexpr std::size_t kRowsAhead = 8;
   auto prefetch = [&](std::uint32_t o) {
     const Outcome& later = outcomes[o];
-    __builtin_prefetch(base + later.node);
-    if (later.label != kNotSet) __builtin_prefetch(base + later.label);
-    if (later.title != kNotSet) __builtin_prefetch(base + later.title);
+    PrefetchRequest(base, later.node);
+    if (later.label != kNotSet) PrefetchRequest(base, later.label);
+    if (later.title != kNotSet) PrefetchRequest(base, later.title);
   };
   std::size_t next_ahead = 0;  // the next ordinal to look at for prefetching
   std::size_t ahead = 0;       // rows prefetched and not yet made
