@@ -106,11 +106,7 @@ TextMap::SlotArray::SlotArray(std::size_t n) {
   slots_ = static_cast<Slot*>(std::calloc(n, sizeof(Slot)));
   if (slots_ == nullptr) throw std::bad_alloc();
   size_ = n;
-  // The whole huge pages inside it, as for the other large arrays.
-  const auto begin = reinterpret_cast<std::uintptr_t>(slots_);
-  const std::uintptr_t from = (begin + kHugePage - 1) / kHugePage * kHugePage;
-  const std::uintptr_t to = (begin + n * sizeof(Slot)) / kHugePage * kHugePage;
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  AdviseHugePages(slots_, n * sizeof(Slot));
 }
 
 TextMap::SlotArray::~SlotArray() { std::free(slots_); }
