@@ -1,7 +1,5 @@
 #include "guide/link_index.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include <utility>
 
 #include "guide/document_model.h"
+#include "guide/large_memory.h"
 #include "toolkit/charset.h"
 
 namespace hytra {
@@ -69,36 +68,9 @@ std::uint32_t HashOf(std::string_view key) {
   return static_cast<std::uint32_t>(h);
 }
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
 }  // namespace
 
 std::uint32_t TextHash(std::string_view text) { return HashOf(text); }
-
-void* AllocateLarge(std::size_t bytes) {
-  if (bytes < kHugePage) return ::operator new(bytes);
-  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* p = std::aligned_alloc(kHugePage, rounded);
-  if (p == nullptr) throw std::bad_alloc();
-  ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint; without it, plain pages
-  return p;
-}
-
-void AdviseHugePages(void* p, std::size_t bytes) {
-  // Only the whole huge pages inside the block.
-  const auto begin = reinterpret_cast<std::uintptr_t>(p);
-  const std::uintptr_t from = (begin + kHugePage - 1) / kHugePage * kHugePage;
-  const std::uintptr_t to = (begin + bytes) / kHugePage * kHugePage;
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
-
-void FreeLarge(void* p, std::size_t bytes) {
-  if (bytes < kHugePage) {
-    ::operator delete(p);
-  } else {
-    std::free(p);
-  }
-}
 
 TextMap::SlotArray::SlotArray(std::size_t n) {
   // All bytes 0 is an empty slot.

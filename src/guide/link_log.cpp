@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "guide/document_model.h"
+#include "guide/link_index.h"
 
 namespace hytra {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "guide/link_index.h"
+#include "guide/large_memory.h"
 
 namespace hytra {
 
