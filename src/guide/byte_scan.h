@@ -10,6 +10,16 @@
 
 namespace hytra {
 
+// The number of bits set in a word of the bit maps below. Without the
+// POPCNT instruction, which x86-64 does not promise, the compiler's own
+// count is a library call; this is a dozen instructions inline.
+inline int CountBits(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
 // The number of bytes equal to `byte` in [p, p + n).
 std::int64_t CountByte(const char* p, std::size_t n, char byte);
 

@@ -8,6 +8,7 @@
 #include <new>
 #include <type_traits>
 
+#include "guide/byte_scan.h"
 #include "guide/document_model.h"
 #include "guide/link_index.h"
 
@@ -380,8 +381,7 @@ void LinkLog::Build(Table<LinkEntry>& directory) {
 
   // The rows in the order they were made.
   std::size_t rows = 0;
-  for (const std::uint64_t word : made)
-    rows += static_cast<std::size_t>(__builtin_popcountll(word));
+  for (const std::uint64_t word : made) rows += static_cast<std::size_t>(CountBits(word));
   directory.items.clear();
   directory.items.reserve(rows + 1);
   AdviseHugePages(directory.items.data(), directory.items.capacity() * sizeof(LinkEntry));

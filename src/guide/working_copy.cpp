@@ -13,16 +13,6 @@ namespace hytra {
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
-
-// The number of bits set. Without the POPCNT instruction, which x86-64 does
-// not promise, the compiler's own count is a library call; this is a
-// dozen instructions inline.
-int CountBits(std::uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555ULL;
-  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-  return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
-}
 }  // namespace
 
 LineReader::LineReader(int fd) : fd_(fd), buf_(kBufferSize) {}
