@@ -124,15 +124,7 @@ struct Model {
   }
   std::size_t Find(const std::string& node, const std::string& label, const std::string& title) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const LinkEntry& e = rows[i];
-      if (TrimBlanks(e.NodeName) != TrimBlanks(node)) continue;
-      if (!label.empty() && !e.Label.empty()) {
-        if (TrimBlanks(e.Label) == TrimBlanks(label)) return i;
-      } else if (!title.empty() && !e.Title.empty()) {
-        if (TrimBlanks(e.Title) == TrimBlanks(title)) return i;
-      } else {
-        return i;
-      }
+      if (testing::RowMatches(rows[i], node, label, title)) return i;
     }
     rows.emplace_back();
     return rows.size() - 1;

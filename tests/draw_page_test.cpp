@@ -16,11 +16,7 @@ namespace {
 using toolkit::Prop;
 using toolkit::Ref;
 
-// A page line: the text padded with blanks to 80 characters.
-std::string Page(std::string text) {
-  text.resize(static_cast<std::size_t>(kPageWidth), ' ');
-  return text;
-}
+using testing::Page;
 
 const std::string kStart(1, kLinkStartMarker);
 const std::string kEnd(1, kLinkEndMarker);

@@ -450,15 +450,7 @@ struct BruteForce {
   Table<LinkEntry> dir;
   int Find(std::string_view node, std::string_view label, std::string_view title) {
     for (int i = 1; i <= dir.Count(); ++i) {
-      const LinkEntry& e = dir[i];
-      if (TrimBlanks(e.NodeName) != TrimBlanks(node)) continue;
-      if (!label.empty() && !e.Label.empty()) {
-        if (TrimBlanks(e.Label) == TrimBlanks(label)) return i;
-      } else if (!title.empty() && !e.Title.empty()) {
-        if (TrimBlanks(e.Title) == TrimBlanks(title)) return i;
-      } else {
-        return i;
-      }
+      if (testing::RowMatches(dir[i], node, label, title)) return i;
     }
     dir.items.emplace_back();
     return dir.Count();

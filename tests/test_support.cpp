@@ -12,6 +12,19 @@
 
 namespace hytra::testing {
 
+std::string Page(std::string text) {
+  text.resize(static_cast<std::size_t>(kPageWidth), ' ');
+  return text;
+}
+
+bool RowMatches(const LinkEntry& e, std::string_view node, std::string_view label,
+                std::string_view title) {
+  if (TrimBlanks(e.NodeName) != TrimBlanks(node)) return false;
+  if (!label.empty() && !e.Label.empty()) return TrimBlanks(e.Label) == TrimBlanks(label);
+  if (!title.empty() && !e.Title.empty()) return TrimBlanks(e.Title) == TrimBlanks(title);
+  return true;
+}
+
 ScratchDir::ScratchDir() {
   const char* base = std::getenv("TMPDIR");
   std::string templ = std::string(base != nullptr ? base : "/tmp") + "/hytra-test-XXXXXX";

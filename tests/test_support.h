@@ -39,6 +39,17 @@ struct Viewer {
   HytraRecord r;
 };
 
+// A page line: the text padded with blanks to the page width.
+std::string Page(std::string text);
+
+// The link directory's match rule, for the plain models the registration is
+// checked against: a row matches when its trimmed NodeName equals the
+// trimmed node and, where the label and the row's Label are both non-empty,
+// the trimmed labels are equal, or else, where the title and the row's Title
+// are both non-empty, the trimmed titles are equal.
+bool RowMatches(const LinkEntry& e, std::string_view node, std::string_view label,
+                std::string_view title);
+
 // The corpus of real documents: HYTRA_CORPUS, or ../shared/corpus beside
 // the source tree. Empty when neither exists.
 std::string CorpusDir();

@@ -17,10 +17,7 @@ using toolkit::Prop;
 using toolkit::Ref;
 using toolkit::TextProp;
 
-std::string Page(std::string text) {
-  text.resize(static_cast<std::size_t>(kPageWidth), ' ');
-  return text;
-}
+using testing::Page;
 
 const Ref kWindow(kViewerWindow);
 const Ref kArea(kViewerWindow, kTextArea);
