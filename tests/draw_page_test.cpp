@@ -82,13 +82,21 @@ TEST(ConvertLinkMarkup, LinesStayEightyWideAndConvertOnce) {
   ConvertLinkMarkup(line);
   EXPECT_EQ(line, once);
 
-  // A label that itself looks like markup comes out as text and stays so.
+  // A label that itself looks like markup comes out as text: the search goes
+  // on after what a conversion put in, as registration's scan does.
   std::string odd = Page("@{\"@{x\" rx y} tail}");
-  ConvertLinkMarkup(odd);
-  const std::string after = odd;
-  ConvertLinkMarkup(odd);
-  EXPECT_EQ(odd, after);
-  EXPECT_EQ(odd.size(), 80u);
+  std::vector<PageLink> links;
+  ConvertLinkMarkup(odd, &links);
+  EXPECT_EQ(odd, Page("@{x tail}"));
+  EXPECT_TRUE(links.empty());
+  std::string label = Page("@{\"a @{b\" link t} x @{\"c\" link u}");
+  ConvertLinkMarkup(label, &links);
+  EXPECT_EQ(label, Page(kStart + "a @{b" + kEnd + " x " + kStart + "c" + kEnd));
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].column, 1);
+  EXPECT_EQ(links[0].target, "t");
+  EXPECT_EQ(links[1].column, 11);
+  EXPECT_EQ(links[1].target, "u");
 }
 
 TEST(IsTocLine, FirstFourCharactersInAnyLetterCase) {
@@ -113,6 +121,7 @@ class DrawPageTest : public ::testing::Test {
   }
   void SetPage(const std::vector<std::string>& lines) {
     v_.r.PageLines.Recreate(static_cast<int>(lines.size()));
+    v_.r.PageLinks.Recreate(static_cast<int>(lines.size()));
     for (std::size_t i = 0; i < lines.size(); ++i) {
       v_.r.PageLines[static_cast<int>(i) + 1] = Page(lines[i]);
     }

@@ -140,6 +140,7 @@ class ViewerWindowTest : public ::testing::Test {
   }
   void SetPage(int lines) {
     v_.r.PageLines.Recreate(lines);
+    v_.r.PageLinks.Recreate(lines);
     for (int k = 1; k <= lines; ++k) v_.r.PageLines[k] = Page("line " + std::to_string(k));
     v_.r.PageWidth = kPageWidth;
   }
@@ -249,6 +250,7 @@ TEST_F(ViewerWindowTest, AWindowOfThreeInnerRowsOrFewerKeepsItsLayout) {
   const int vsc_max = v_.tk.Get(kVsc, Prop::kMax);
   const int large = v_.tk.Get(kVsc, Prop::kLargeChange);
   v_.r.PageLines[1] = Page("@{\" Back \" link b}");
+  v_.r.PageLinks[1] = PageLineLinks{};
   // Five rows high: three inside the frame. The toolkit raises the resize.
   v_.tk.Set(kWindow, Prop::kHeight, 5);
   ASSERT_EQ(v_.tk.Get(kWindow, Prop::kInteriorHeight), 3);

@@ -30,6 +30,23 @@ struct LinkEntry {
   std::string Title;
 };
 
+// A link the renderer converted on a page line: the column of its
+// LinkStartMarker (from 1) and the node its markup names (its third word;
+// empty when the markup has only two words). Following a link goes to this
+// target, never to whatever its label stands for elsewhere.
+struct PageLink {
+  int column = 0;
+  std::string target;
+};
+
+// What the renderer knows of one page line: whether its markup has been
+// converted, and the links that conversion made, left to right. A byte 17
+// of the document's own text has no entry, so it is not a link.
+struct PageLineLinks {
+  bool converted = false;
+  std::vector<PageLink> links;
+};
+
 // The record's table type: numbered from 1, with an unused entry 0.
 template <typename T>
 struct Table {
@@ -68,6 +85,8 @@ struct HytraRecord {
 
   // 4. The page on show.
   Table<std::string> PageLines;
+  // Entry k describes the links of PageLines entry k; recreated with it.
+  Table<PageLineLinks> PageLinks;
   int PageWidth = 0;
   int TopLine = 0;
   int LeftColumn = 0;

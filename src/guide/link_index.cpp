@@ -165,6 +165,7 @@ void LinkIndex::Clear() {
   row_by_trimmed_label_.Release();
   row_by_node_name_.Release();
   row_by_trimmed_title_.Release();
+  titled_row_by_node_name_.Release();
   topic_by_upper_name_.Release();
   first_blank_label_ = 0;
   first_blank_title_ = 0;
@@ -200,6 +201,7 @@ void LinkIndex::BuildRowLookups() const {
       first_blank_label_ = i;
     }
     row_by_node_name_.FindOrAdd(e.NodeName, i);
+    if (!e.Title.empty()) titled_row_by_node_name_.FindOrAdd(e.NodeName, i);
     const std::string_view title = TrimBlanks(e.Title);
     if (!title.empty()) {
       row_by_trimmed_title_.FindOrAdd(title, i);
@@ -224,6 +226,11 @@ int LinkIndex::RowWithTrimmedTitle(std::string_view trimmed_title) const {
   BuildRowLookups();
   if (trimmed_title.empty()) return first_blank_title_;
   return row_by_trimmed_title_.Find(trimmed_title);
+}
+
+int LinkIndex::RowWithTitleForNode(std::string_view node) const {
+  BuildRowLookups();
+  return titled_row_by_node_name_.Find(node);
 }
 
 int LinkIndex::TopicWithUpperName(std::string_view upper_name) const {

@@ -102,6 +102,9 @@ class LinkIndex {
   int RowWithNodeName(std::string_view node) const;
   // First LinkDirectory row whose Title, trimmed, equals `trimmed_title`.
   int RowWithTrimmedTitle(std::string_view trimmed_title) const;
+  // First LinkDirectory row whose NodeName equals `node` exactly and whose
+  // Title is not empty: the row that gives a topic its caption.
+  int RowWithTitleForNode(std::string_view node) const;
   // First TopicNames entry whose name in upper case equals `upper_name`.
   int TopicWithUpperName(std::string_view upper_name) const;
 
@@ -118,6 +121,7 @@ class LinkIndex {
   mutable int first_blank_label_ = 0;
   mutable TextMap row_by_node_name_;
   mutable TextMap row_by_trimmed_title_;
+  mutable TextMap titled_row_by_node_name_;
   mutable int first_blank_title_ = 0;
   TextMap topic_by_upper_name_;
 };

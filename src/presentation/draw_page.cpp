@@ -41,19 +41,28 @@ std::string ShownLabel(std::string label, bool quoted) {
   return label;
 }
 
-void FitToPage(std::string& line) { line.resize(static_cast<std::size_t>(kPageWidth), ' '); }
+// Pads the line with blanks to the page width; longer lines keep their tail.
+void FitToPage(std::string& line) {
+  if (line.size() < static_cast<std::size_t>(kPageWidth)) {
+    line.resize(static_cast<std::size_t>(kPageWidth), ' ');
+  }
+}
 
 }  // namespace
 
 bool IsTocLine(std::string_view line) { return toolkit::UpperText(line.substr(0, 4)) == "@TOC"; }
 
-void ConvertLinkMarkup(std::string& line) {
+void ConvertLinkMarkup(std::string& line, std::vector<PageLink>* links) {
+  // The search goes on after each replacement, never inside what it put in:
+  // a label holding "@{" stays text, and the links recorded so far keep
+  // their columns.
+  std::size_t from = 0;
   for (;;) {
-    const std::size_t s = line.find("@{");
-    if (s == std::string::npos) return;
+    const std::size_t s = line.find("@{", from);
+    if (s == std::string::npos) break;
     const std::size_t e = line.find('}', s);
     // An unclosed markup stays raw, and so does the rest of the line.
-    if (e == std::string::npos) return;
+    if (e == std::string::npos) break;
     const std::string_view markup = std::string_view(line).substr(s, e - s + 1);
     int count = 0;
     WordList words;
@@ -63,6 +72,9 @@ void ConvertLinkMarkup(std::string& line) {
       const bool quoted = FirstWordIsQuoted(markup);
       if (toolkit::UpperText(words[2]) == "LINK") {
         replacement = kLinkStartMarker + ShownLabel(words[1], quoted) + kLinkEndMarker;
+        if (links != nullptr) {
+          links->push_back(PageLink{static_cast<int>(s) + 1, count >= 3 ? words[3] : ""});
+        }
       } else if (quoted) {
         // A command (system, rx, beep...) is never run: its label stays as text.
         replacement = ShownLabel(words[1], true);
@@ -70,8 +82,17 @@ void ConvertLinkMarkup(std::string& line) {
       // An unquoted first word with arguments is a style switch: removed.
     }
     line = line.substr(0, s) + replacement + line.substr(e + 1);
-    FitToPage(line);
+    from = s + replacement.size();
   }
+  FitToPage(line);
+}
+
+const PageLink* LinkAtColumn(const HytraRecord& r, int line, int column) {
+  if (line < 1 || line > r.PageLinks.Count()) return nullptr;
+  for (const PageLink& link : r.PageLinks[line].links) {
+    if (link.column == column) return &link;
+  }
+  return nullptr;
 }
 
 void DrawPage(HytraRecord& r, int first_line, int first_column) {
@@ -91,6 +112,7 @@ void DrawPage(HytraRecord& r, int first_line, int first_column) {
     DrawPage(r, first_line, first_column);
     return;
   }
+  if (r.PageLinks.Count() != n) r.PageLinks.Resize(n);
   const int last = std::min(first_line + h, n);
   int pad = h + first_line + r.ButtonBarHeight - last;
   const auto from = static_cast<std::size_t>(first_column - 1);
@@ -107,7 +129,11 @@ void DrawPage(HytraRecord& r, int first_line, int first_column) {
       tk.Print(text_area, visible(r.BlankLine));
       continue;
     }
-    ConvertLinkMarkup(line);
+    PageLineLinks& state = r.PageLinks[g];
+    if (!state.converted) {
+      ConvertLinkMarkup(line, &state.links);
+      state.converted = true;
+    }
     tk.Print(text_area, visible(line + r.BlankLine));
   }
   for (; pad > 0; --pad) tk.Print(text_area, r.BlankLine);

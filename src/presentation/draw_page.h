@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "guide/document_model.h"
 
@@ -37,8 +38,15 @@ bool IsTocLine(std::string_view line);
 //     label as plain text, cut the same way;
 //   - any other markup (style switches, with or without arguments) is
 //     removed.
-// The result is padded with blanks, or cut, to the page width of 80.
-// Applying it to a converted line changes nothing.
-void ConvertLinkMarkup(std::string& line);
+// The search goes on after each replacement. Each LINK markup converted is
+// appended to `links` (when given) with its start marker's column and its
+// target. The result is padded with blanks to the page width of 80; a
+// longer line keeps its tail.
+void ConvertLinkMarkup(std::string& line, std::vector<PageLink>* links = nullptr);
+
+// The link whose LinkStartMarker the renderer put at `column` of page line
+// `line`, or nullptr: a marker there that the renderer did not make is the
+// document's own byte 17, not a link.
+const PageLink* LinkAtColumn(const HytraRecord& r, int line, int column);
 
 }  // namespace hytra

@@ -1,5 +1,7 @@
 // HytraShowTopic: resolves a name to a topic, loads the topic's lines into
 // the page and has it drawn.
+#include "presentation/show_topic.h"
+
 #include <algorithm>
 
 #include "presentation/draw_page.h"
@@ -33,7 +35,7 @@ void ExpandTabs(std::string& line) {
 // link directory replaces the caller's text by the row's NodeName.
 void ResolveName(HytraRecord& r, std::string& name, std::string& caption) {
   if (r.TopicNames.Count() > 0 && name == r.TopicNames[1]) {
-    caption = r.DatabaseTitle;
+    caption = FirstTopicCaption(r);
     return;
   }
   const std::string trimmed(TrimBlanks(name));
@@ -58,6 +60,7 @@ void ResolveName(HytraRecord& r, std::string& name, std::string& caption) {
 // Step 5: the topic's lines into PageLines. False on a read failure.
 bool FillPage(HytraRecord& r, LineReader& reader, int line_count) {
   r.PageLines.Recreate(line_count);
+  r.PageLinks.Recreate(line_count);
   r.PageWidth = 0;
   std::string line;
   for (int k = 1; k <= line_count; ++k) {
@@ -73,33 +76,23 @@ bool FillPage(HytraRecord& r, LineReader& reader, int line_count) {
   return true;
 }
 
-}  // namespace
+// Makes sure a working copy is registered, registering it again when the
+// viewer has released it. False, after the message, when none can be.
+bool EnsureRegistered(HytraRecord& r) {
+  if (r.GuideFile != 0) return true;
+  int registered = 0;
+  if (!r.DocumentPath.empty()) HytraRegister(r, registered);
+  if (registered == 0) {
+    r.ui->MessageBox("You must call the HytraRegister procedure before calling HytraShowTopic.",
+                     kMessageTitle);
+    return false;
+  }
+  return true;
+}
 
-void HytraShowTopic(HytraRecord& r, std::string& name) {
+// Loads topic `i` into the page and draws it with `caption`.
+void ShowTopicAt(HytraRecord& r, int i, const std::string& caption) {
   toolkit::Toolkit& tk = *r.ui;
-  std::string caption;
-  ResolveName(r, name, caption);
-  if (name.empty()) {
-    tk.MessageBox("A Hytra topic must be supplied", kMessageTitle);
-    return;
-  }
-
-  if (r.GuideFile == 0) {
-    int registered = 0;
-    if (!r.DocumentPath.empty()) HytraRegister(r, registered);
-    if (registered == 0) {
-      tk.MessageBox("You must call the HytraRegister procedure before calling HytraShowTopic.",
-                    kMessageTitle);
-      return;
-    }
-  }
-
-  const int i = r.links.TopicWithUpperName(toolkit::UpperText(name));
-  if (i == 0) {
-    tk.MessageBox("Hytra topic '" + name + "' not found.", kMessageTitle);
-    return;
-  }
-
   // The window's load handler resizes PageLines: a window released since
   // the last topic is loaded again before the page is filled, not after.
   const Ref window(kViewerWindow);
@@ -153,6 +146,52 @@ void HytraShowTopic(HytraRecord& r, std::string& name) {
   r.SelectedColumn = 0;
   r.SelectedLine = 0;
   DrawPage(r, 1, 1);
+}
+
+}  // namespace
+
+std::string TopicCaption(const HytraRecord& r, int i) {
+  if (i == 1) return FirstTopicCaption(r);
+  if (i < 1 || i > r.TopicNames.Count()) return {};
+  const int row = r.links.RowWithTitleForNode(r.TopicNames[i]);
+  return row != 0 ? r.LinkDirectory[row].Title : std::string();
+}
+
+std::string FirstTopicCaption(const HytraRecord& r) {
+  if (!r.DatabaseTitle.empty()) return r.DatabaseTitle;
+  if (r.TopicNames.Count() >= 1) {
+    const int row = r.links.RowWithTitleForNode(r.TopicNames[1]);
+    if (row != 0 && !r.LinkDirectory[row].Title.empty()) return r.LinkDirectory[row].Title;
+  }
+  return r.DocumentName;
+}
+
+void ShowTopicByNodeName(HytraRecord& r, std::string_view node) {
+  if (!EnsureRegistered(r)) return;
+  const int i = r.links.TopicWithUpperName(toolkit::UpperText(node));
+  if (i == 0) {
+    r.ui->MessageBox("Hytra topic '" + std::string(node) + "' not found.", kMessageTitle);
+    return;
+  }
+  ShowTopicAt(r, i, TopicCaption(r, i));
+}
+
+void HytraShowTopic(HytraRecord& r, std::string& name) {
+  toolkit::Toolkit& tk = *r.ui;
+  std::string caption;
+  ResolveName(r, name, caption);
+  if (name.empty()) {
+    tk.MessageBox("A Hytra topic must be supplied", kMessageTitle);
+    return;
+  }
+  if (!EnsureRegistered(r)) return;
+
+  const int i = r.links.TopicWithUpperName(toolkit::UpperText(name));
+  if (i == 0) {
+    tk.MessageBox("Hytra topic '" + name + "' not found.", kMessageTitle);
+    return;
+  }
+  ShowTopicAt(r, i, caption);
 }
 
 }  // namespace hytra

@@ -15,6 +15,7 @@ void ViewerLoaded(HytraRecord& r) {
   toolkit::Toolkit& tk = *r.ui;
   // A page to draw before any topic is loaded.
   r.PageLines.Resize(50);
+  r.PageLinks.Resize(50);
   r.TopLine = 1;
   r.LeftColumn = 1;
   tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kValue, 1);

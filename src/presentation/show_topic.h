@@ -1,0 +1,31 @@
+// Showing a topic inside the component: by node name, for everything the
+// viewer itself does (links, Contents, Back, History, Search), and the
+// captions topics are shown with.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "guide/document_model.h"
+
+namespace hytra {
+
+// Shows the topic whose node name is `node`, in any letter case, with no
+// resolution through link labels. A released working copy is registered
+// again first. An unknown name shows "Hytra topic '<node>' not found." and
+// changes nothing. Otherwise it loads, records and draws the topic exactly
+// as HytraShowTopic does, with TopicCaption as the window caption.
+void ShowTopicByNodeName(HytraRecord& r, std::string_view node);
+
+// The caption of topic `i`: FirstTopicCaption for the first topic, and
+// otherwise the Title of the first LinkDirectory row whose NodeName is the
+// topic's name as TopicNames spells it and whose Title is not empty; empty
+// when there is none.
+std::string TopicCaption(const HytraRecord& r, int i);
+
+// The first topic's caption: DatabaseTitle; when that is empty, the first
+// topic's own title (as TopicCaption finds titles); when that is empty too,
+// the document's name as given.
+std::string FirstTopicCaption(const HytraRecord& r);
+
+}  // namespace hytra
