@@ -17,7 +17,15 @@ int MulDivRound(long long a, long long b, long long c) {
 
 }  // namespace
 
-int Bar::Thumb() const { return Track() > 0 ? 1 : 0; }
+int Bar::Thumb() const {
+  const int track = Track();
+  if (track <= 0) return 0;
+  const long long span = static_cast<long long>(max) - min;
+  if (span <= 0) return track;
+  const long long step = std::max(1, page);
+  const int thumb = MulDivRound(track, step, span + step);
+  return std::clamp(thumb, 1, std::max(1, track - 1));
+}
 
 int Bar::Offset() const {
   const int free = Track() - Thumb();

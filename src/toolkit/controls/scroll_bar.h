@@ -22,7 +22,9 @@ struct Bar {
 
   // The cells between the arrows.
   int Track() const { return length > 2 ? length - 2 : 0; }
-  // The thumb's length: one cell of the track.
+  // The thumb's length: page / (max - min + page) of the track, at least
+  // one cell; the whole track when the range is a single value, and short
+  // of it otherwise, so that some trough shows.
   int Thumb() const;
   // The thumb's first cell in the track.
   int Offset() const;
