@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/headless_backend.h"
-#include "toolkit/toolkit.h"
+#include "dialog_test_support.h"
 
 namespace toolkit {
 namespace {
+
+using testing::ButtonDesc;
+using testing::DialogDesc;
+using testing::DialogTest;
+using testing::NumberedLine;
 
 // A dialog with a list, a default OK button and a cancel button, placed so
 // that the list's first line is on screen row 6 from column 13.
@@ -16,13 +20,7 @@ constexpr int kListY = 5;
 constexpr int kRows = 12;  // lines the list shows
 
 WindowDesc ListDialog(bool sorted, std::vector<std::string>* log) {
-  WindowDesc w;
-  w.name = "frmList";
-  w.caption = "Search";
-  w.left = 10;
-  w.top = 2;
-  w.width = 55;
-  w.height = 18;
+  WindowDesc w = DialogDesc("frmList", "Search", 10, 2, 55, 18);
 
   ControlDesc list;
   list.number = 1;
@@ -38,45 +36,26 @@ WindowDesc ListDialog(bool sorted, std::vector<std::string>* log) {
   list.on.double_clicked = [log](int line) { log->push_back("double " + std::to_string(line)); };
   w.controls.push_back(list);
 
-  ControlDesc ok;
-  ok.number = 2;
-  ok.name = "cmdOK";
-  ok.kind = Kind::kButton;
-  ok.caption = "OK";
-  ok.left = 40;
-  ok.top = 2;
-  ok.width = 12;
-  ok.height = 3;
-  ok.tab_stop = true;
-  ok.tab_order = 3;
+  ControlDesc ok = ButtonDesc(2, "cmdOK", "OK", 40, 2, 12, 3);
   ok.is_default = true;
   ok.on.clicked = [log](int) { log->push_back("ok"); };
   w.controls.push_back(ok);
 
-  ControlDesc cancel = ok;
-  cancel.number = 3;
-  cancel.name = "cmdCancel";
-  cancel.caption = "Cancel";
-  cancel.top = 5;
-  cancel.tab_order = 4;
-  cancel.is_default = false;
+  ControlDesc cancel = ButtonDesc(3, "cmdCancel", "Cancel", 40, 5, 12, 4);
   cancel.is_cancel = true;
   cancel.on.clicked = [log](int) { log->push_back("cancel"); };
   w.controls.push_back(cancel);
   return w;
 }
 
-struct ListBoxTest : ::testing::Test {
-  HeadlessBackend screen{80, 25};
-  Toolkit tk{screen};
+struct ListBoxTest : DialogTest {
+  ListBoxTest() : DialogTest("frmList") {}
   std::vector<std::string> log;
   const Ref list{"frmList", "lstItems"};
 
   void Make(bool sorted) { tk.RegisterWindow(ListDialog(sorted, &log)); }
   void Fill(int n) {
-    for (int i = 0; i < n; ++i) {
-      tk.AddLine(list, "Line " + std::string(i < 10 ? "0" : "") + std::to_string(i));
-    }
+    for (int i = 0; i < n; ++i) tk.AddLine(list, NumberedLine(i));
   }
   std::vector<std::string> Lines() {
     std::vector<std::string> out;
@@ -84,14 +63,9 @@ struct ListBoxTest : ::testing::Test {
     return out;
   }
   // The text of the list's visible line `row`, without trailing blanks.
-  std::string Shown(int row) {
-    std::string s = screen.Text(kListX + 1, kListY + 1 + row, 35);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-  }
+  std::string Shown(int row) { return Trimmed(kListX + 1, kListY + 1 + row, 35); }
   // The background colour of the visible line `row`, as a hex digit.
-  char ShownBack(int row) { return screen.Background(kListY + 1 + row)[kListX + 1]; }
-  void Run() { tk.Show("frmList", true); }  // until the script runs out
+  char ShownBack(int row) { return Backs(kListX + 1, kListY + 1 + row, 1)[0]; }
 };
 
 TEST_F(ListBoxTest, SortedListFilesLinesCaseBlindWithAnEqualLineFirst) {
