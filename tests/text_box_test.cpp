@@ -297,5 +297,21 @@ TEST_F(TextBoxTest, SelectedTextKeepsDocumentBytesAndShowsThemThroughTheDisplayM
   EXPECT_EQ(screen.Text(X(0), Y(0), 15), "◄link► café←[0m");
 }
 
+TEST_F(TextBoxTest, ReplacingTheSelectionGivesNewLinesToMoveAndDrawBy) {
+  SetTextTo("alpha\rbeta");
+  tk.Set(box, Prop::kSelStart, 2);
+  tk.Set(box, Prop::kSelLength, 1);
+  tk.SetText(box, TextProp::kSelText, "P\rQ\r");  // now "alP", "Q", "ha", "beta"
+  EXPECT_EQ(SelStart(), 6);                       // after what was put in
+  screen.PushKey(key::kDown);
+  screen.PushKey(key::kEnd, kShift);
+  Run();
+  EXPECT_EQ(Shown(0), Padded("alP"));
+  EXPECT_EQ(Shown(1), Padded("Q"));
+  EXPECT_EQ(Shown(2), Padded("ha"));
+  EXPECT_EQ(Shown(3), Padded("beta"));
+  EXPECT_EQ(SelText(), "beta");
+}
+
 }  // namespace
 }  // namespace toolkit

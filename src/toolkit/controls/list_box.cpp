@@ -18,8 +18,6 @@ struct Item {
   int data = 0;
 };
 
-bool Before(const Item& a, const Item& b) { return CompareCaseBlind(a.text, b.text) < 0; }
-
 class ListBox : public Control {
  public:
   using Control::Control;
@@ -45,27 +43,31 @@ class ListBox : public Control {
   }
 
   // The order Add would give line by line, in O(n log n): the new lines,
-  // latest first, sorted stably, then merged with the list, a new line
-  // going before the equal lines already there.
+  // latest first, sorted stably by their capitals, then merged with the
+  // list, a new line going before the equal lines already there.
   void AddAll(std::vector<std::pair<std::string, int>> lines) {
     if (!d.sorted) {
       items_.reserve(items_.size() + lines.size());
       for (auto& [text, data] : lines) items_.push_back(Item{std::move(text), data});
       return;
     }
-    std::vector<Item> added;
-    added.reserve(lines.size());
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-      added.push_back(Item{std::move(it->first), it->second});
-    }
-    std::stable_sort(added.begin(), added.end(), Before);
+    // Byte order of the capitals is the case-blind order.
+    std::vector<std::string> keys;
+    keys.reserve(lines.size());
+    for (const auto& line : lines) keys.push_back(UpperText(line.first));
+    std::vector<std::size_t> order(lines.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     std::vector<Item> merged;
-    merged.reserve(items_.size() + added.size());
+    merged.reserve(items_.size() + lines.size());
     std::size_t old = 0;
     int selected = -1;
-    for (Item& item : added) {
-      while (old < items_.size() && Before(items_[old], item)) TakeOld(merged, old, selected);
-      merged.push_back(std::move(item));
+    for (const std::size_t i : order) {
+      while (old < items_.size() && CompareCaseBlind(items_[old].text, lines[i].first) < 0) {
+        TakeOld(merged, old, selected);
+      }
+      merged.push_back(Item{std::move(lines[i].first), lines[i].second});
     }
     while (old < items_.size()) TakeOld(merged, old, selected);
     items_ = std::move(merged);
