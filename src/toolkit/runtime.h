@@ -147,8 +147,6 @@ class Window {
   Rect Outer() const { return Rect{d.left, d.top, d.width, d.height}; }
   int InteriorWidth() const { return d.width - 2 < 0 ? 0 : d.width - 2; }
   int InteriorHeight() const { return d.height - 2 < 0 ? 0 : d.height - 2; }
-  // A control's place, counted from the first cell inside the frame.
-  Rect ControlRect(const Control& c) const { return c.Place(); }
   // A group element's place, counted the same way.
   Rect ElementRect(const Control& c, int element) const;
   // The screen cell of a control's top-left cell.
