@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/headless_backend.h"
+#include "toolkit/runtime.h"
 
 namespace toolkit {
 namespace {
@@ -675,6 +676,27 @@ TEST_F(ToolkitTest, AMessageBoxHidesTheStartupStatusLine) {
   screen.PushChar(13);
   tk.MessageBox("Disk full.", "Hytra");
   EXPECT_EQ(screen.Pending(), 0u);
+}
+
+TEST(ToolkitBounds, AnElementOutsideItsGroupStopsADebugBuild) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "element bounds are checked in debug builds";
+#else
+  WindowDesc d;
+  d.name = "frmGroup";
+  ControlDesc group;
+  group.number = 1;
+  group.name = "cmdGroup";
+  group.kind = Kind::kButtonGroup;
+  group.left = 2;
+  group.elements = {ElementDesc{"&One", 3, 0, 10, 3}};
+  d.controls.push_back(group);
+  Window w(d, 0);
+  const Control& c = *w.controls[0];
+  EXPECT_EQ(w.ElementRect(c, 0).x, 5);
+  EXPECT_DEATH(w.ElementRect(c, 1), "Assertion.*element");
+  EXPECT_DEATH(w.ElementRect(c, -1), "Assertion.*element");
+#endif
 }
 
 }  // namespace
