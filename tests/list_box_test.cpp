@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "toolkit/headless_backend.h"
-#include "toolkit/toolkit.h"
+#include "dialog_test_support.h"
 
 namespace toolkit {
 namespace {
+
+using testing::ButtonDesc;
+using testing::DialogDesc;
+using testing::DialogTest;
+using testing::NumberedLine;
 
 // A dialog with a list, a default OK button and a cancel button, placed so
 // that the list's first line is on screen row 6 from column 13.
@@ -16,13 +21,7 @@ constexpr int kListY = 5;
 constexpr int kRows = 12;  // lines the list shows
 
 WindowDesc ListDialog(bool sorted, std::vector<std::string>* log) {
-  WindowDesc w;
-  w.name = "frmList";
-  w.caption = "Search";
-  w.left = 10;
-  w.top = 2;
-  w.width = 55;
-  w.height = 18;
+  WindowDesc w = DialogDesc("frmList", "Search", 10, 2, 55, 18);
 
   ControlDesc list;
   list.number = 1;
@@ -38,45 +37,26 @@ WindowDesc ListDialog(bool sorted, std::vector<std::string>* log) {
   list.on.double_clicked = [log](int line) { log->push_back("double " + std::to_string(line)); };
   w.controls.push_back(list);
 
-  ControlDesc ok;
-  ok.number = 2;
-  ok.name = "cmdOK";
-  ok.kind = Kind::kButton;
-  ok.caption = "OK";
-  ok.left = 40;
-  ok.top = 2;
-  ok.width = 12;
-  ok.height = 3;
-  ok.tab_stop = true;
-  ok.tab_order = 3;
+  ControlDesc ok = ButtonDesc(2, "cmdOK", "OK", 40, 2, 12, 3);
   ok.is_default = true;
   ok.on.clicked = [log](int) { log->push_back("ok"); };
   w.controls.push_back(ok);
 
-  ControlDesc cancel = ok;
-  cancel.number = 3;
-  cancel.name = "cmdCancel";
-  cancel.caption = "Cancel";
-  cancel.top = 5;
-  cancel.tab_order = 4;
-  cancel.is_default = false;
+  ControlDesc cancel = ButtonDesc(3, "cmdCancel", "Cancel", 40, 5, 12, 4);
   cancel.is_cancel = true;
   cancel.on.clicked = [log](int) { log->push_back("cancel"); };
   w.controls.push_back(cancel);
   return w;
 }
 
-struct ListBoxTest : ::testing::Test {
-  HeadlessBackend screen{80, 25};
-  Toolkit tk{screen};
+struct ListBoxTest : DialogTest {
+  ListBoxTest() : DialogTest("frmList") {}
   std::vector<std::string> log;
   const Ref list{"frmList", "lstItems"};
 
   void Make(bool sorted) { tk.RegisterWindow(ListDialog(sorted, &log)); }
   void Fill(int n) {
-    for (int i = 0; i < n; ++i) {
-      tk.AddLine(list, "Line " + std::string(i < 10 ? "0" : "") + std::to_string(i));
-    }
+    for (int i = 0; i < n; ++i) tk.AddLine(list, NumberedLine(i));
   }
   std::vector<std::string> Lines() {
     std::vector<std::string> out;
@@ -84,14 +64,9 @@ struct ListBoxTest : ::testing::Test {
     return out;
   }
   // The text of the list's visible line `row`, without trailing blanks.
-  std::string Shown(int row) {
-    std::string s = screen.Text(kListX + 1, kListY + 1 + row, 35);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-  }
+  std::string Shown(int row) { return Trimmed(kListX + 1, kListY + 1 + row, 35); }
   // The background colour of the visible line `row`, as a hex digit.
-  char ShownBack(int row) { return screen.Background(kListY + 1 + row)[kListX + 1]; }
-  void Run() { tk.Show("frmList", true); }  // until the script runs out
+  char ShownBack(int row) { return Backs(kListX + 1, kListY + 1 + row, 1)[0]; }
 };
 
 TEST_F(ListBoxTest, SortedListFilesLinesCaseBlindWithAnEqualLineFirst) {
@@ -344,6 +319,101 @@ TEST_F(ListBoxTest, ADisabledButtonIsDimmedAndIgnoresClicksKeysAndAccessKeys) {
   EXPECT_EQ(screen.Text(static_cast<int>(caption_x), y, 6), "Cancel");
   EXPECT_EQ(cancel_fg[caption_x], '8');
   EXPECT_NE(ok_fg[caption_x + 2], '8');
+}
+
+TEST_F(ListBoxTest, EachLineKeepsItsItemDataWhereverTheSortedListFilesIt) {
+  Make(true);
+  tk.AddLine(list, "pear", 1);
+  tk.AddLine(list, "Apple", 2);
+  tk.AddLine(list, "banana", 3);
+  tk.AddLine(list, "apple", 4);
+  tk.AddLine(list, "cherry");  // no number given: 0
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"apple", "Apple", "banana", "cherry", "pear"}));
+  const int want[] = {4, 2, 3, 0, 1};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(tk.ListData(list, i), want[i]) << "line " << i;
+  EXPECT_EQ(tk.ListData(list, 5), 0);
+  EXPECT_EQ(tk.ListData(list, -1), 0);
+  tk.ClearList(list);
+  tk.AddLine(list, "zebra", 9);
+  EXPECT_EQ(tk.ListData(list, 0), 9);
+  EXPECT_EQ(tk.Get(list, Prop::kListCount), 1);
+}
+
+// Adding many lines at once gives what adding them one by one gives: the
+// same lines, numbers and selected line.
+TEST(ListBoxBulkAdd, GivesTheOrderOfAddingOneByOne) {
+  using Lines = std::vector<std::pair<std::string, int>>;
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;  // added one by one first
+    int selected;                     // then selected (or -1)
+    std::vector<std::string> batch;
+  };
+  const Case cases[] = {
+      {"into an empty list", {}, -1, {"b", "B", "a", "b", "A", "c"}},
+      {"equal lines old and new", {"m", "M", "a"}, 1, {"m", "z", "A", "M", "a", "m"}},
+      {"selection at the end", {"a", "b", "c"}, 2, {"C", "c", "d", "0"}},
+      {"selection first", {"k", "l"}, 0, {"K", "a", "k"}},
+      {"nothing to add", {"x", "y"}, 1, {}},
+      {"only equal lines", {"x"}, 0, {"X", "x", "X", "x"}},
+      {"prefixes", {"ab"}, 0, {"a", "abc", "A", "AB", "", "ab"}},
+      {"ISO-8859-1 case", {"\xe9t\xe9"}, 0, {"\xc9t\xe9", "Zebra", "\xe9T\xc9", "\xe9tagere"}},
+  };
+  for (const bool sorted : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (sorted ? ", sorted" : ", unsorted"));
+      Lines batch;
+      for (std::size_t i = 0; i < c.batch.size(); ++i) {
+        batch.emplace_back(c.batch[i], static_cast<int>(100 + i));
+      }
+      struct Outcome {
+        Lines lines;
+        int selected = -1;
+        std::string text;
+      };
+      const auto run = [&](bool at_once) {
+        HeadlessBackend screen{80, 25};
+        Toolkit tk{screen};
+        std::vector<std::string> log;
+        tk.RegisterWindow(ListDialog(sorted, &log));
+        const Ref list{"frmList", "lstItems"};
+        for (std::size_t i = 0; i < c.before.size(); ++i) {
+          tk.AddLine(list, c.before[i], static_cast<int>(i + 1));
+        }
+        tk.Set(list, Prop::kListIndex, c.selected);
+        if (at_once) {
+          tk.AddLines(list, batch);
+        } else {
+          for (const auto& [text, data] : batch) tk.AddLine(list, text, data);
+        }
+        Outcome out;
+        for (int i = 0; i < tk.Get(list, Prop::kListCount); ++i) {
+          out.lines.emplace_back(tk.ListLine(list, i), tk.ListData(list, i));
+        }
+        out.selected = tk.Get(list, Prop::kListIndex);
+        out.text = tk.GetText(list, TextProp::kText);
+        return out;
+      };
+      const Outcome one_by_one = run(false);
+      const Outcome at_once = run(true);
+      EXPECT_EQ(at_once.lines, one_by_one.lines);
+      EXPECT_EQ(at_once.selected, one_by_one.selected);
+      EXPECT_EQ(at_once.text, one_by_one.text);
+      EXPECT_EQ(one_by_one.lines.size(), c.before.size() + c.batch.size());
+    }
+  }
+}
+
+TEST_F(ListBoxTest, ABulkAddedListDrawsAndScrollsLikeAnyOther) {
+  Make(true);
+  std::vector<std::pair<std::string, int>> batch;
+  for (int i = 39; i >= 0; --i) batch.emplace_back(NumberedLine(i), i);
+  tk.AddLines(list, std::move(batch));
+  tk.Set(list, Prop::kListIndex, 30);
+  Run();
+  EXPECT_EQ(Shown(0), "Line 19");
+  EXPECT_EQ(Shown(kRows - 1), "Line 30");
+  EXPECT_EQ(tk.ListData(list, 30), 30);
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/headless_backend.h"
-#include "toolkit/toolkit.h"
+#include "dialog_test_support.h"
 
 namespace toolkit {
 namespace {
+
+using testing::ButtonDesc;
+using testing::DialogDesc;
+using testing::DialogTest;
+using testing::NumberedLine;
 
 // A dialog with a framed, several-line text box with both scroll bars, as
 // the copy dialog has, and an OK button.
@@ -17,13 +21,7 @@ constexpr int kCols = 43;  // text cells inside the frame
 constexpr int kRows = 12;
 
 WindowDesc CopyDialog() {
-  WindowDesc w;
-  w.name = "frmCopy";
-  w.caption = "Copy";
-  w.left = 12;
-  w.top = 3;
-  w.width = 55;
-  w.height = 18;
+  WindowDesc w = DialogDesc("frmCopy", "Copy", 12, 3, 55, 18);
 
   ControlDesc box;
   box.number = 1;
@@ -41,18 +39,7 @@ WindowDesc CopyDialog() {
   box.tab_order = 0;
   w.controls.push_back(box);
 
-  ControlDesc ok;
-  ok.number = 2;
-  ok.name = "cmdOK";
-  ok.kind = Kind::kButton;
-  ok.caption = "Copy";
-  ok.left = 47;
-  ok.top = 2;
-  ok.width = 6;
-  ok.height = 3;
-  ok.tab_stop = true;
-  ok.tab_order = 3;
-  w.controls.push_back(ok);
+  w.controls.push_back(ButtonDesc(2, "cmdOK", "Copy", 47, 2, 6, 3));
   return w;
 }
 
@@ -60,23 +47,18 @@ WindowDesc CopyDialog() {
 int X(int column) { return kBoxX + 1 + column; }
 int Y(int row) { return kBoxY + 1 + row; }
 
-struct TextBoxTest : ::testing::Test {
-  HeadlessBackend screen{80, 25};
-  Toolkit tk{screen};
+struct TextBoxTest : DialogTest {
+  TextBoxTest() : DialogTest("frmCopy") {}
   const Ref box{"frmCopy", "txtCopyArea"};
 
   void SetUp() override { tk.RegisterWindow(CopyDialog()); }
   void SetTextTo(std::string_view text) { tk.SetText(box, TextProp::kText, text); }
-  void Run() { tk.Show("frmCopy", true); }  // until the script runs out
   int SelStart() { return tk.Get(box, Prop::kSelStart); }
   int SelLength() { return tk.Get(box, Prop::kSelLength); }
   std::string SelText() { return tk.GetText(box, TextProp::kSelText); }
-  std::string Shown(int row) { return screen.Text(X(0), Y(row), kCols); }
+  std::string Shown(int row) { return Cells(X(0), Y(row), kCols); }
   // Background colours of the text row, one hex digit per cell.
-  std::string Backs(int row, int n) {
-    return screen.Background(Y(row)).substr(static_cast<std::size_t>(X(0)),
-                                            static_cast<std::size_t>(n));
-  }
+  std::string Backs(int row, int n) { return DialogTest::Backs(X(0), Y(row), n); }
 };
 
 std::string Padded(std::string s) {
@@ -89,7 +71,7 @@ std::string NumberedLines(int n) {
   std::string text;
   for (int i = 0; i < n; ++i) {
     if (i > 0) text += '\r';
-    text += "Line " + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    text += NumberedLine(i);
   }
   return text;
 }
@@ -313,6 +295,22 @@ TEST_F(TextBoxTest, SelectedTextKeepsDocumentBytesAndShowsThemThroughTheDisplayM
   Run();
   EXPECT_EQ(SelText(), "\x11link\x10");
   EXPECT_EQ(screen.Text(X(0), Y(0), 15), "◄link► café←[0m");
+}
+
+TEST_F(TextBoxTest, ReplacingTheSelectionGivesNewLinesToMoveAndDrawBy) {
+  SetTextTo("alpha\rbeta");
+  tk.Set(box, Prop::kSelStart, 2);
+  tk.Set(box, Prop::kSelLength, 1);
+  tk.SetText(box, TextProp::kSelText, "P\rQ\r");  // now "alP", "Q", "ha", "beta"
+  EXPECT_EQ(SelStart(), 6);                       // after what was put in
+  screen.PushKey(key::kDown);
+  screen.PushKey(key::kEnd, kShift);
+  Run();
+  EXPECT_EQ(Shown(0), Padded("alP"));
+  EXPECT_EQ(Shown(1), Padded("Q"));
+  EXPECT_EQ(Shown(2), Padded("ha"));
+  EXPECT_EQ(Shown(3), Padded("beta"));
+  EXPECT_EQ(SelText(), "beta");
 }
 
 }  // namespace

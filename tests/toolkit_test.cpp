@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "toolkit/headless_backend.h"
+#include "toolkit/runtime.h"
 
 namespace toolkit {
 namespace {
@@ -456,6 +458,245 @@ TEST_F(ToolkitTest, ClipboardAndColourPanel) {
   EXPECT_EQ(tk.Panel(17), 12);
   tk.SetPanel(18, 3);  // no such entry
   EXPECT_EQ(tk.Panel(18), 0);
+}
+
+// A window holding one stand-alone vertical scroll bar of 12 cells: the up
+// arrow on screen row 1, its track of 10 cells on rows 2 to 11, the down
+// arrow on row 12, all in column 1.
+struct BarWindow {
+  HeadlessBackend screen{30, 16};
+  Toolkit tk{screen};
+  const Ref bar{"frmBar", "vscBar"};
+  static constexpr int kX = 1;
+  static constexpr int kTrackTop = 2;
+
+  BarWindow(int min, int max, int value, int large) {
+    WindowDesc w;
+    w.name = "frmBar";
+    w.width = 20;
+    w.height = 14;
+    ControlDesc v;
+    v.number = 1;
+    v.name = "vscBar";
+    v.kind = Kind::kVScrollBar;
+    v.height = 12;
+    v.width = 1;
+    v.min = min;
+    v.max = max;
+    v.value = value;
+    v.large_change = large;
+    w.controls.push_back(v);
+    tk.RegisterWindow(w);
+    tk.Show("frmBar");
+  }
+  // The track as thumb (#) and trough (.) cells.
+  std::string Track() {
+    tk.Present();
+    std::string cells;
+    for (int y = kTrackTop; y < kTrackTop + 10; ++y) {
+      const std::string cell = screen.Text(kX, y, 1);
+      cells += cell == "█" ? '#' : (cell == "░" ? '.' : '?');
+    }
+    return cells;
+  }
+  int Value() { return tk.Get(bar, Prop::kValue); }
+};
+
+TEST(ScrollThumb, TheThumbIsTheShareOfTheRangeThatALargeStepShows) {
+  struct Case {
+    int min, max, value, large;
+    const char* track;
+  };
+  const Case cases[] = {
+      {1, 1, 1, 1, "##########"},  // a single position: the whole track
+      {5, 5, 5, 40, "##########"},
+      {0, 90, 0, 10, "#........."},   // 10 of 100
+      {0, 10, 0, 10, "#####....."},   // 10 of 20
+      {0, 10, 5, 10, "...#####.."},   // half way
+      {0, 10, 10, 10, ".....#####"},  // at the end
+      {0, 1000, 0, 1, "#........."},  // at least one cell
+      {0, 1000, 1000, 1, ".........#"},
+      {0, 1, 0, 100, "#########."},  // two positions: some trough still shows
+      {0, 1, 1, 100, ".#########"},
+      {-50, 50, 0, 0, ".....#...."},  // no large step counts as one
+  };
+  for (const Case& c : cases) {
+    BarWindow w(c.min, c.max, c.value, c.large);
+    EXPECT_EQ(w.Track(), c.track) << c.min << ".." << c.max << " at " << c.value << ", step "
+                                  << c.large;
+  }
+}
+
+TEST(ScrollThumb, ALongThumbDragsFromWhereItIsHeldAndTheTroughStillPages) {
+  BarWindow b(0, 10, 0, 10);
+  auto& screen = b.screen;
+  auto& tk = b.tk;
+  constexpr int kX = BarWindow::kX;
+  constexpr int kTrackTop = BarWindow::kTrackTop;
+  const auto Track = [&] { return b.Track(); };
+  const auto Value = [&] { return b.Value(); };
+  ASSERT_EQ(Track(), "#####.....");
+  // Hold the thumb by its third cell and move that cell three cells down.
+  screen.Push(Event::Mouse(MouseAction::kPress, kX, kTrackTop + 2));
+  screen.Push(Event::Mouse(MouseAction::kDrag, kX + 4, kTrackTop + 5));
+  screen.PushAction([&] {
+    EXPECT_EQ(Value(), 6);
+    EXPECT_EQ(Track(), "...#####..");
+  });
+  screen.Push(Event::Mouse(MouseAction::kDrag, kX, kTrackTop + 9));  // past the end
+  screen.Push(Event::Mouse(MouseAction::kRelease, kX, kTrackTop + 9));
+  screen.PushAction([&] { EXPECT_EQ(Value(), 10); });
+  screen.PushClick(kX, kTrackTop + 4);  // the trough just above the thumb
+  screen.PushAction([&] { EXPECT_EQ(Value(), 0); });
+  screen.PushClick(kX, kTrackTop + 5);  // the trough just below it
+  screen.PushAction([&] { EXPECT_EQ(Value(), 10); });
+  screen.PushClick(kX, kTrackTop + 7);  // on the thumb: no step
+  screen.PushAction([&] {
+    EXPECT_EQ(Value(), 10);
+    tk.Unload("frmBar");
+  });
+  tk.Run();
+  EXPECT_EQ(screen.Pending(), 0u);
+}
+
+TEST(ScrollThumb, AFullThumbCannotBeDraggedAndTheArrowsStillStep) {
+  BarWindow b(3, 3, 3, 10);
+  auto& screen = b.screen;
+  auto& tk = b.tk;
+  const Ref bar = b.bar;
+  constexpr int kX = BarWindow::kX;
+  constexpr int kTrackTop = BarWindow::kTrackTop;
+  const auto Track = [&] { return b.Track(); };
+  const auto Value = [&] { return b.Value(); };
+  screen.Push(Event::Mouse(MouseAction::kPress, kX, kTrackTop + 4));
+  screen.Push(Event::Mouse(MouseAction::kDrag, kX, kTrackTop + 9));
+  screen.Push(Event::Mouse(MouseAction::kRelease, kX, kTrackTop + 9));
+  screen.PushAction([&] {
+    EXPECT_EQ(Value(), 3);
+    tk.Set(bar, Prop::kMax, 4);  // now two positions
+    EXPECT_EQ(Track(), "#########.");
+  });
+  screen.PushClick(kX, kTrackTop + 10);  // the down arrow
+  screen.PushAction([&] {
+    EXPECT_EQ(Value(), 4);
+    EXPECT_EQ(Track(), ".#########");
+    tk.Unload("frmBar");
+  });
+  tk.Run();
+  EXPECT_EQ(screen.Pending(), 0u);
+}
+
+// The message box's frame on the screen, found from its top-left corner.
+struct BoxOnScreen {
+  int left = -1;
+  int top = -1;
+  int width = 0;
+  int height = 0;
+};
+
+BoxOnScreen FindBox(const HeadlessBackend& screen) {
+  const CellBuffer& s = screen.Screen();
+  BoxOnScreen box;
+  for (int y = 0; y < s.Height() && box.left < 0; ++y) {
+    for (int x = 0; x < s.Width(); ++x) {
+      if (screen.Text(x, y, 1) == "┌") {
+        box.left = x;
+        box.top = y;
+        break;
+      }
+    }
+  }
+  if (box.left < 0) return box;
+  int x = box.left + 1;
+  while (x < s.Width() && screen.Text(x, box.top, 1) != "┐") ++x;
+  int y = box.top + 1;
+  while (y < s.Height() && screen.Text(box.left, y, 1) != "└") ++y;
+  box.width = x - box.left + 1;
+  box.height = y - box.top + 1;
+  return box;
+}
+
+// The words of the message as the box shows them, its lines joined by
+// blanks: the rows above the OK button, which takes the box's last five
+// inner rows with the blank row above it.
+std::string ShownMessage(const HeadlessBackend& screen, const BoxOnScreen& box) {
+  std::string words;
+  for (int y = box.top + 1; y <= box.top + box.height - 6; ++y) {
+    std::istringstream in(screen.Text(box.left + 1, y, box.width - 2));
+    for (std::string w; in >> w;) words += (words.empty() ? "" : " ") + w;
+  }
+  return words;
+}
+
+TEST(MessageBoxResize, TheBoxIsLaidOutAgainCentredAndWholeOnEachNewScreen) {
+  const std::string text =
+      "The document could not be read because the disk holds no file of that name at all.";
+  struct Case {
+    Size first;
+    Size second;
+  };
+  const Case cases[] = {
+      {{80, 25}, {40, 12}},   // smaller: wrapped narrower, still whole
+      {{8, 4}, {80, 24}},     // from a screen too small for it: not filling the new one
+      {{40, 12}, {100, 30}},  // larger: centred again
+      {{80, 25}, {30, 14}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first.columns) + "x" + std::to_string(c.first.rows) + " -> " +
+                 std::to_string(c.second.columns) + "x" + std::to_string(c.second.rows));
+    HeadlessBackend screen{c.first.columns, c.first.rows};
+    Toolkit tk{screen};
+    screen.PushResize(c.second.columns, c.second.rows);
+    screen.PushAction([&] {
+      tk.Present();
+      const BoxOnScreen box = FindBox(screen);
+      ASSERT_GE(box.left, 0);
+      EXPECT_LE(box.left + box.width, c.second.columns);
+      EXPECT_LE(box.top + box.height, c.second.rows);
+      EXPECT_EQ(box.left, (c.second.columns - box.width) / 2);
+      EXPECT_EQ(box.top, (c.second.rows - box.height) / 2);
+      EXPECT_LT(box.width, c.second.columns);
+      EXPECT_EQ(ShownMessage(screen, box), text);
+      EXPECT_NE(screen.Row(box.top + box.height - 3).find("OK"), std::string::npos);
+    });
+    screen.PushChar(13);  // OK still answers Enter
+    tk.MessageBox(text, "Hytra");
+    EXPECT_EQ(screen.Pending(), 0u);
+  }
+}
+
+TEST_F(ToolkitTest, AMessageBoxHidesTheStartupStatusLine) {
+  tk.SetText(Ref("frmSample"), TextProp::kCaption, "Converting 0 done.");
+  screen.PushAction([&] {
+    tk.Present();
+    for (int y = 0; y < 20; ++y) {
+      EXPECT_EQ(screen.Row(y).find("Converting"), std::string::npos) << "row " << y;
+    }
+  });
+  screen.PushChar(13);
+  tk.MessageBox("Disk full.", "Hytra");
+  EXPECT_EQ(screen.Pending(), 0u);
+}
+
+TEST(ToolkitBounds, AnElementOutsideItsGroupStopsADebugBuild) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "element bounds are checked in debug builds";
+#else
+  WindowDesc d;
+  d.name = "frmGroup";
+  ControlDesc group;
+  group.number = 1;
+  group.name = "cmdGroup";
+  group.kind = Kind::kButtonGroup;
+  group.left = 2;
+  group.elements = {ElementDesc{"&One", 3, 0, 10, 3}};
+  d.controls.push_back(group);
+  Window w(d, 0);
+  const Control& c = *w.controls[0];
+  EXPECT_EQ(w.ElementRect(c, 0).x, 5);
+  EXPECT_DEATH(w.ElementRect(c, 1), "Assertion.*element");
+  EXPECT_DEATH(w.ElementRect(c, -1), "Assertion.*element");
+#endif
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 // The toolkit's live windows and controls. Internal to toolkit/.
+//
+// A control kind is a class derived from Control, in its own file under
+// controls/, holding its state, its properties, what the mouse and the keys
+// do to it, and its painting. The toolkit core reaches every kind through
+// the virtual functions below; MakeControl (control.cpp) names the kinds.
 #pragma once
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +19,9 @@
 namespace toolkit {
 
 class Window;
+
+// Lines the mouse wheel scrolls by.
+inline constexpr int kWheelStep = 3;
 
 struct Rect {
   int x = 0;
@@ -28,38 +38,92 @@ struct Caption {
 };
 Caption ParseCaption(std::string_view caption);
 
+// Whether `letter` is the access key of `caption`, in any letter case.
+bool IsAccessKey(std::string_view caption, int letter);
+
+// The pointer as a control sees it while the mouse works on it.
+struct Pointer {
+  MouseAction action = MouseAction::kPress;
+  int x = 0;  // cells from the control's top-left cell
+  int y = 0;
+  bool over = false;  // the pointer is over this control
+  int element = -1;   // the group element under the pointer, or -1
+  int button = 1;
+  int shift = 0;
+};
+
+// Where a control paints: its place on the screen and the clip of its
+// window's interior.
+struct PaintArea {
+  Rect place;
+  Rect clip;
+  bool focused = false;
+};
+
 class Control {
  public:
-  Control(const ControlDesc& d, Window* w);
+  Control(const ControlDesc& desc, Window* w);
+  virtual ~Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
 
   ControlDesc d;  // the current state, starting as the description
   Window* owner;
   std::string tag;
-  // Text area.
-  CellBuffer canvas;
-  int current_x = 0;
-  int current_y = 0;
-  // List box.
-  std::vector<std::string> lines;
-  int list_index = -1;
-  int list_top = 0;
-  // Text box: the text is d.text, lines end with byte 13.
-  int caret = 0;
-  int anchor = 0;  // the selection runs between anchor and caret
-  int view_top = 0;
-  int view_left = 0;
-  // Buttons and group elements: the element pressed by the mouse, or -2.
-  int pressed = -2;
 
-  bool IsScrollBar() const { return d.kind == Kind::kHScrollBar || d.kind == Kind::kVScrollBar; }
-  bool CanFocus() const;
-  // Scrolls a list box so that its selected line is in view.
-  void ScrollToSelection();
-  int InteriorWidth() const;
-  int InteriorHeight() const;
-  int SelStart() const { return caret < anchor ? caret : anchor; }
-  int SelLength() const { return caret < anchor ? anchor - caret : caret - anchor; }
+  // Properties of the kind itself. GetProp gives no value for a property
+  // the kind lacks; SetProp says whether it took the property. The common
+  // ones (place, colours, visibility) are the toolkit core's.
+  virtual std::optional<int> GetProp(Prop p) const;
+  virtual bool SetProp(Toolkit& tk, Prop p, int value);
+  virtual std::string GetTextProp(TextProp p) const;
+  virtual void SetTextProp(TextProp p, std::string_view text);
+  // Elements of a group; other kinds have none and read 0.
+  virtual int GetElementProp(int element, Prop p) const;
+  virtual void SetElementProp(int element, Prop p, int value);
+  virtual std::string GetElementText(int element, TextProp p) const;
+  virtual void SetElementText(int element, TextProp p, std::string_view text);
+
+  virtual bool CanFocus() const { return d.visible && d.enabled; }
+  // The control's place, counted from the first cell inside its window's
+  // frame.
+  virtual Rect Place() const { return Rect{d.left, d.top, d.width, d.height}; }
+  virtual int InteriorWidth() const { return std::max(0, d.width); }
+  virtual int InteriorHeight() const { return std::max(0, d.height); }
+  // Called after Move has set a new place.
+  virtual void Placed() {}
+
+  // Whether the screen cell (sx, sy) is on the control; for a group, which
+  // element it is on.
+  virtual bool HitAt(int sx, int sy, int& element) const;
+  // The mouse. A press (or double click) on the control captures the mouse
+  // until the release; drags and the release go to the capturing control.
+  // OnRelease says whether it acted on the release, which then goes no
+  // further; otherwise the control under the pointer gets OnReleaseOver.
+  virtual void OnPress(Toolkit& tk, const Pointer& p);
+  virtual void OnDrag(Toolkit& tk, const Pointer& p);
+  virtual bool OnRelease(Toolkit& tk, const Pointer& p);
+  virtual void OnReleaseOver(Toolkit& tk, const Pointer& p);
+  // The wheel over the control; false lets the window's scroll bar have it.
+  virtual bool OnWheel(int direction);
+
+  // The keys. Each says whether it handled the key, which then goes no
+  // further. A typed character reaches the focused control first, then the
+  // window's default or cancel button, then the control's own handler.
+  virtual bool OnChar(Toolkit& tk, int code);
+  virtual bool OnEnterOrEsc(Toolkit& tk, int code);
+  virtual bool OnAccessKey(Toolkit& tk, int letter);
+  // A released key's effect on the focused control, before its handler.
+  virtual void OnKey(Toolkit& tk, int code, int shift);
+
+  virtual void Paint(Toolkit& tk, CellBuffer& buf, const PaintArea& area) = 0;
+
+  // Raises the clicked notification.
+  void Click(int element);
 };
+
+// Makes the control of the description's kind.
+std::unique_ptr<Control> MakeControl(const ControlDesc& desc, Window* w);
 
 class Window {
  public:
@@ -76,35 +140,24 @@ class Window {
   int state = 0;
   Rect restore;  // geometry before maximizing
   Control* focus = nullptr;
+  // A message box keeps its text, to lay itself out again on a new screen.
+  bool message_box = false;
+  std::string message_text;
 
   Rect Outer() const { return Rect{d.left, d.top, d.width, d.height}; }
   int InteriorWidth() const { return d.width - 2 < 0 ? 0 : d.width - 2; }
   int InteriorHeight() const { return d.height - 2 < 0 ? 0 : d.height - 2; }
-  // A control's place, counted from the first cell inside the frame.
-  Rect ControlRect(const Control& c) const;
+  // A group element's place, counted the same way.
   Rect ElementRect(const Control& c, int element) const;
+  // The screen cell of a control's top-left cell.
+  int ScreenX(const Control& c) const { return d.left + 1 + c.Place().x; }
+  int ScreenY(const Control& c) const { return d.top + 1 + c.Place().y; }
   Control* ByName(std::string_view name);
   Control* ByNumber(int number);
   // Focusable controls in tab order.
   std::vector<Control*> TabStops();
   Control* VerticalScrollBar();
 };
-
-}  // namespace toolkit
-
-namespace toolkit {
-
-// Scroll-bar geometry: the thumb's offset in a track of `track` cells, and
-// the value that an offset stands for.
-int ThumbOffset(int track, int min, int max, int value);
-int ValueAtOffset(int track, int min, int max, int offset);
-
-// A text box's text as lines (split at byte 13), with each line's offset.
-struct TextLine {
-  int start = 0;
-  int length = 0;
-};
-std::vector<TextLine> SplitTextLines(const std::string& text);
 
 }  // namespace toolkit
 

@@ -1,6 +1,7 @@
 #include "toolkit/toolkit.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "toolkit/charset.h"
 #include "toolkit/runtime.h"
@@ -9,82 +10,21 @@ namespace toolkit {
 
 namespace {
 
-constexpr std::size_t kNoDesc = static_cast<std::size_t>(-1);
-
 bool SameName(std::string_view a, std::string_view b) { return CompareCaseBlind(a, b) == 0; }
-
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Runtime objects
-
-Caption ParseCaption(std::string_view caption) {
-  Caption out;
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) {
-      ++i;
-      if (caption[i] != '&' && out.key_index < 0) {
-        out.key_index = static_cast<int>(out.text.size());
-      }
-    }
-    out.text += caption[i];
-  }
-  return out;
-}
-
-Control::Control(const ControlDesc& desc, Window* w) : d(desc), owner(w) {
-  if (d.kind == Kind::kTextArea) {
-    canvas = CellBuffer(d.width, d.height,
-                        Cell{' ', static_cast<std::uint8_t>(d.fore_color),
-                             static_cast<std::uint8_t>(d.back_color)});
-  }
-  if (IsScrollBar()) {
-    if (d.max < d.min) d.max = d.min;
-    d.value = Clamp(d.value, d.min, d.max);
-  }
-}
-
-bool Control::CanFocus() const {
-  if (!d.visible || !d.enabled) return false;
-  return d.kind != Kind::kLabel && !IsScrollBar() && d.kind != Kind::kButtonGroup;
-}
-
-void Control::ScrollToSelection() {
-  const int rows = std::max(1, InteriorHeight());
-  if (list_index < 0) return;
-  if (list_index < list_top) list_top = list_index;
-  if (list_index >= list_top + rows) list_top = list_index - rows + 1;
-}
-
-int Control::InteriorWidth() const {
-  const bool framed = d.kind == Kind::kListBox || (d.kind == Kind::kTextBox && d.border);
-  return std::max(0, framed ? d.width - 2 : d.width);
-}
-
-int Control::InteriorHeight() const {
-  const bool framed = d.kind == Kind::kListBox || (d.kind == Kind::kTextBox && d.border);
-  return std::max(0, framed ? d.height - 2 : d.height);
-}
+// Windows
 
 Window::Window(const WindowDesc& desc, std::size_t index) : d(desc), desc_index(index) {
   for (const ControlDesc& c : d.controls) {
-    controls.push_back(std::make_unique<Control>(c, this));
+    controls.push_back(MakeControl(c, this));
   }
-}
-
-Rect Window::ControlRect(const Control& c) const {
-  if (c.d.attached && c.d.kind == Kind::kVScrollBar) {
-    return Rect{InteriorWidth(), 0, 1, std::max(0, InteriorHeight() - 1)};
-  }
-  if (c.d.attached && c.d.kind == Kind::kHScrollBar) {
-    return Rect{0, InteriorHeight(), std::max(0, InteriorWidth() - 1), 1};
-  }
-  return Rect{c.d.left, c.d.top, c.d.width, c.d.height};
 }
 
 Rect Window::ElementRect(const Control& c, int element) const {
+  assert(element >= 0 && static_cast<std::size_t>(element) < c.d.elements.size());
   const ElementDesc& e = c.d.elements[static_cast<std::size_t>(element)];
   return Rect{c.d.left + e.left, c.d.top + e.top, e.width, e.height};
 }
@@ -209,13 +149,6 @@ void Toolkit::SetWindowGeometry(Window& w, int left, int top, int width, int hei
   if (resized) RaiseResized(w);
 }
 
-void Toolkit::SetScrollValue(Control& c, int value) {
-  value = Clamp(value, c.d.min, c.d.max);
-  if (value == c.d.value) return;
-  c.d.value = value;
-  if (c.d.on.position_changed) c.d.on.position_changed();
-}
-
 int Toolkit::Get(const Ref& ref, Prop p) {
   Window* w = nullptr;
   Control* c = UseControl(ref, &w);
@@ -249,32 +182,9 @@ int Toolkit::Get(const Ref& ref, Prop p) {
         return 0;
     }
   }
-  if (ref.element >= 0) {
-    if (c->d.kind != Kind::kButtonGroup ||
-        static_cast<std::size_t>(ref.element) >= c->d.elements.size()) {
-      return 0;
-    }
-    const ElementDesc& e = c->d.elements[static_cast<std::size_t>(ref.element)];
-    switch (p) {
-      case Prop::kLeft:
-        return e.left;
-      case Prop::kTop:
-        return e.top;
-      case Prop::kWidth:
-        return e.width;
-      case Prop::kHeight:
-        return e.height;
-      case Prop::kBackColor:
-        return e.back_color;
-      case Prop::kVisible:
-        return e.visible ? -1 : 0;
-      case Prop::kEnabled:
-        return e.enabled ? -1 : 0;
-      default:
-        return 0;
-    }
-  }
-  const Rect r = w->ControlRect(*c);
+  if (ref.element >= 0) return c->GetElementProp(ref.element, p);
+  if (const std::optional<int> own = c->GetProp(p)) return *own;
+  const Rect r = c->Place();
   switch (p) {
     case Prop::kLeft:
       return r.x;
@@ -285,9 +195,9 @@ int Toolkit::Get(const Ref& ref, Prop p) {
     case Prop::kHeight:
       return r.h;
     case Prop::kInteriorWidth:
-      return c->IsScrollBar() ? r.w : c->InteriorWidth();
+      return c->InteriorWidth();
     case Prop::kInteriorHeight:
-      return c->IsScrollBar() ? r.h : c->InteriorHeight();
+      return c->InteriorHeight();
     case Prop::kBackColor:
       return c->d.back_color;
     case Prop::kForeColor:
@@ -296,28 +206,6 @@ int Toolkit::Get(const Ref& ref, Prop p) {
       return c->d.visible ? -1 : 0;
     case Prop::kEnabled:
       return c->d.enabled ? -1 : 0;
-    case Prop::kValue:
-      return c->d.value;
-    case Prop::kMin:
-      return c->d.min;
-    case Prop::kMax:
-      return c->d.max;
-    case Prop::kSmallChange:
-      return c->d.small_change;
-    case Prop::kLargeChange:
-      return c->d.large_change;
-    case Prop::kListIndex:
-      return c->list_index;
-    case Prop::kListCount:
-      return static_cast<int>(c->lines.size());
-    case Prop::kSelStart:
-      return c->SelStart();
-    case Prop::kSelLength:
-      return c->SelLength();
-    case Prop::kCurrentX:
-      return c->current_x;
-    case Prop::kCurrentY:
-      return c->current_y;
     default:
       return 0;
   }
@@ -377,38 +265,10 @@ void Toolkit::Set(const Ref& ref, Prop p, int value) {
     return;
   }
   if (ref.element >= 0) {
-    if (c->d.kind != Kind::kButtonGroup ||
-        static_cast<std::size_t>(ref.element) >= c->d.elements.size()) {
-      return;
-    }
-    ElementDesc& e = c->d.elements[static_cast<std::size_t>(ref.element)];
-    switch (p) {
-      case Prop::kLeft:
-        e.left = value;
-        break;
-      case Prop::kTop:
-        e.top = value;
-        break;
-      case Prop::kWidth:
-        e.width = value;
-        break;
-      case Prop::kHeight:
-        e.height = value;
-        break;
-      case Prop::kBackColor:
-        e.back_color = colour(value);
-        break;
-      case Prop::kVisible:
-        e.visible = value != 0;
-        break;
-      case Prop::kEnabled:
-        e.enabled = value != 0;
-        break;
-      default:
-        break;
-    }
+    c->SetElementProp(ref.element, p, value);
     return;
   }
+  if (c->SetProp(*this, p, value)) return;
   switch (p) {
     case Prop::kLeft:
       Move(ref, value, c->d.top, c->d.width, c->d.height);
@@ -424,12 +284,6 @@ void Toolkit::Set(const Ref& ref, Prop p, int value) {
       break;
     case Prop::kBackColor:
       c->d.back_color = colour(value);
-      if (c->d.kind == Kind::kTextArea) {
-        // Changing a text area's background clears it, as on a real screen.
-        c->canvas.Fill(0, 0, c->canvas.Width(), c->canvas.Height(),
-                       Cell{' ', static_cast<std::uint8_t>(c->d.fore_color),
-                            static_cast<std::uint8_t>(c->d.back_color)});
-      }
       break;
     case Prop::kForeColor:
       c->d.fore_color = colour(value);
@@ -441,55 +295,6 @@ void Toolkit::Set(const Ref& ref, Prop p, int value) {
     case Prop::kEnabled:
       c->d.enabled = value != 0;
       if (!c->d.enabled && w->focus == c) w->focus = nullptr;
-      break;
-    case Prop::kValue:
-      if (c->IsScrollBar()) SetScrollValue(*c, value);
-      break;
-    case Prop::kMin:
-      if (c->IsScrollBar()) {
-        c->d.min = value;
-        if (c->d.max < c->d.min) c->d.max = c->d.min;
-        SetScrollValue(*c, c->d.value);
-      }
-      break;
-    case Prop::kMax:
-      if (c->IsScrollBar()) {
-        c->d.max = value;
-        if (c->d.min > c->d.max) c->d.min = c->d.max;
-        SetScrollValue(*c, c->d.value);
-      }
-      break;
-    case Prop::kSmallChange:
-      c->d.small_change = value;
-      break;
-    case Prop::kLargeChange:
-      c->d.large_change = value;
-      break;
-    case Prop::kListIndex:
-      if (c->d.kind == Kind::kListBox) {
-        c->list_index = Clamp(value, -1, static_cast<int>(c->lines.size()) - 1);
-        c->ScrollToSelection();
-      }
-      break;
-    case Prop::kSelStart:
-      if (c->d.kind == Kind::kTextBox) {
-        const int len = static_cast<int>(c->d.text.size());
-        c->anchor = c->caret = Clamp(value, 0, len);
-      }
-      break;
-    case Prop::kSelLength:
-      if (c->d.kind == Kind::kTextBox) {
-        const int len = static_cast<int>(c->d.text.size());
-        const int start = c->SelStart();
-        c->anchor = start;
-        c->caret = Clamp(start + value, 0, len);
-      }
-      break;
-    case Prop::kCurrentX:
-      c->current_x = value;
-      break;
-    case Prop::kCurrentY:
-      c->current_y = value;
       break;
     default:
       break;
@@ -506,32 +311,8 @@ std::string Toolkit::GetText(const Ref& ref, TextProp p) {
     if (p == TextProp::kTag) return w->tag;
     return {};
   }
-  if (ref.element >= 0) {
-    if (c->d.kind == Kind::kButtonGroup && p == TextProp::kCaption &&
-        static_cast<std::size_t>(ref.element) < c->d.elements.size()) {
-      return c->d.elements[static_cast<std::size_t>(ref.element)].caption;
-    }
-    return {};
-  }
-  switch (p) {
-    case TextProp::kCaption:
-      return c->d.caption;
-    case TextProp::kTag:
-      return c->tag;
-    case TextProp::kText:
-      if (c->d.kind == Kind::kListBox) {
-        if (c->list_index < 0 || c->list_index >= static_cast<int>(c->lines.size())) return {};
-        return c->lines[static_cast<std::size_t>(c->list_index)];
-      }
-      return c->d.text;
-    case TextProp::kSelText:
-      if (c->d.kind == Kind::kTextBox) {
-        return c->d.text.substr(static_cast<std::size_t>(c->SelStart()),
-                                static_cast<std::size_t>(c->SelLength()));
-      }
-      return {};
-  }
-  return {};
+  if (ref.element >= 0) return c->GetElementText(ref.element, p);
+  return c->GetTextProp(p);
 }
 
 void Toolkit::NoteCaptionChanged(Window& w) {
@@ -561,73 +342,10 @@ void Toolkit::SetText(const Ref& ref, TextProp p, std::string_view text) {
     return;
   }
   if (ref.element >= 0) {
-    if (c->d.kind == Kind::kButtonGroup && p == TextProp::kCaption &&
-        static_cast<std::size_t>(ref.element) < c->d.elements.size()) {
-      c->d.elements[static_cast<std::size_t>(ref.element)].caption.assign(text);
-    }
-    return;
+    c->SetElementText(ref.element, p, text);
+  } else {
+    c->SetTextProp(p, text);
   }
-  switch (p) {
-    case TextProp::kCaption:
-      c->d.caption.assign(text);
-      break;
-    case TextProp::kTag:
-      c->tag.assign(text);
-      break;
-    case TextProp::kText:
-      if (c->d.kind == Kind::kTextBox) {
-        c->d.text.assign(text);
-        c->caret = c->anchor = 0;
-        c->view_top = c->view_left = 0;
-      }
-      break;
-    case TextProp::kSelText:
-      if (c->d.kind == Kind::kTextBox) {
-        const auto start = static_cast<std::size_t>(c->SelStart());
-        c->d.text.replace(start, static_cast<std::size_t>(c->SelLength()), text);
-        c->caret = c->anchor = static_cast<int>(start + text.size());
-      }
-      break;
-  }
-}
-
-void Toolkit::Print(const Ref& ref, std::string_view text) {
-  Control* c = UseControl(ref);
-  if (c == nullptr || c->d.kind != Kind::kTextArea) return;
-  c->canvas.Text(c->current_x, c->current_y, text, static_cast<std::uint8_t>(c->d.fore_color),
-                 static_cast<std::uint8_t>(c->d.back_color));
-  c->current_x = 0;
-  c->current_y += 1;
-}
-
-int Toolkit::AddLine(const Ref& ref, std::string_view text) {
-  Control* c = UseControl(ref);
-  if (c == nullptr || c->d.kind != Kind::kListBox) return -1;
-  std::size_t at = c->lines.size();
-  if (c->d.sorted) {
-    // An equal line goes before the existing one.
-    const auto it = std::lower_bound(
-        c->lines.begin(), c->lines.end(), text,
-        [](const std::string& line, std::string_view t) { return CompareCaseBlind(line, t) < 0; });
-    at = static_cast<std::size_t>(it - c->lines.begin());
-  }
-  c->lines.insert(c->lines.begin() + static_cast<std::ptrdiff_t>(at), std::string(text));
-  if (c->list_index >= static_cast<int>(at)) ++c->list_index;
-  return static_cast<int>(at);
-}
-
-std::string Toolkit::ListLine(const Ref& ref, int index) {
-  Control* c = UseControl(ref);
-  if (c == nullptr || index < 0 || index >= static_cast<int>(c->lines.size())) return {};
-  return c->lines[static_cast<std::size_t>(index)];
-}
-
-void Toolkit::ClearList(const Ref& ref) {
-  Control* c = UseControl(ref);
-  if (c == nullptr) return;
-  c->lines.clear();
-  c->list_index = -1;
-  c->list_top = 0;
 }
 
 void Toolkit::Show(std::string_view window, bool modal) {
@@ -698,11 +416,7 @@ void Toolkit::Move(const Ref& ref, int left, int top, int width, int height) {
   c->d.top = top;
   c->d.width = std::max(0, width);
   c->d.height = std::max(0, height);
-  if (c->d.kind == Kind::kTextArea) {
-    c->canvas.Resize(c->d.width, c->d.height,
-                     Cell{' ', static_cast<std::uint8_t>(c->d.fore_color),
-                          static_cast<std::uint8_t>(c->d.back_color)});
-  }
+  c->Placed();
 }
 
 void Toolkit::Repaint(const Ref& ref) {
@@ -721,82 +435,6 @@ bool Toolkit::HasFocus(const Ref& ref) {
   Window* w = nullptr;
   Control* c = UseControl(ref, &w);
   return c != nullptr && w->focus == c;
-}
-
-void Toolkit::MessageBox(std::string_view text, std::string_view title) {
-  messages_.push_back(std::string(title) + ": " + std::string(text));
-  if (message_observer) message_observer(title, text);
-
-  // Wrap the text at blanks to fit the screen.
-  const int max_text = std::max(10, std::min(70, screen_.columns - 8));
-  std::vector<std::string> lines;
-  std::string rest(text);
-  while (!rest.empty()) {
-    if (static_cast<int>(rest.size()) <= max_text) {
-      lines.push_back(rest);
-      break;
-    }
-    std::size_t cut = rest.rfind(' ', static_cast<std::size_t>(max_text));
-    if (cut == std::string::npos || cut == 0) cut = static_cast<std::size_t>(max_text);
-    lines.push_back(rest.substr(0, cut));
-    rest.erase(0, rest[cut] == ' ' ? cut + 1 : cut);
-  }
-  if (lines.empty()) lines.emplace_back();
-  int widest = static_cast<int>(title.size()) + 8;
-  for (const auto& l : lines) widest = std::max(widest, static_cast<int>(l.size()));
-  widest = std::max(widest, 14);
-
-  WindowDesc d;
-  d.name = "$MessageBox" + std::to_string(++message_box_serial_);
-  d.caption.assign(title);
-  d.width = std::min(widest + 4, screen_.columns);
-  d.height = static_cast<int>(lines.size()) + 7;
-  d.left = std::max(0, (screen_.columns - d.width) / 2);
-  d.top = std::max(0, (screen_.rows - d.height) / 2);
-  d.back_color = 7;
-  d.fore_color = 0;
-  int number = 1;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    ControlDesc label;
-    label.number = number++;
-    label.name = "lblText" + std::to_string(i);
-    label.kind = Kind::kLabel;
-    label.left = 1;
-    label.top = static_cast<int>(i) + 1;
-    label.width = d.width - 4;
-    label.height = 1;
-    // A label shows its caption as is; "&" has no meaning in a message.
-    std::string escaped;
-    for (char ch : lines[i]) {
-      escaped += ch;
-      if (ch == '&') escaped += '&';
-    }
-    label.caption = escaped;
-    d.controls.push_back(label);
-  }
-  ControlDesc ok;
-  ok.number = number;
-  ok.name = "cmdOK";
-  ok.kind = Kind::kButton;
-  ok.caption = "OK";
-  ok.width = 10;
-  ok.height = 3;
-  ok.left = (d.width - 2 - ok.width) / 2;
-  ok.top = static_cast<int>(lines.size()) + 2;
-  ok.tab_stop = true;
-  ok.is_default = true;
-  ok.is_cancel = true;
-  const std::string name = d.name;
-  ok.on.clicked = [this, name](int) { Hide(name); };
-  d.controls.push_back(ok);
-
-  auto w = std::make_unique<Window>(d, kNoDesc);
-  Window* raw = w.get();
-  windows_.push_back(std::move(w));
-  raw->focus = raw->controls.back().get();
-  raw->pending_resize = false;
-  Show(name, true);
-  if (!raw->destroyed) Destroy(raw);
 }
 
 void Toolkit::SetClipboard(std::string_view text) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/backend.h"
@@ -115,9 +116,16 @@ class Toolkit {
   // Text areas: prints at the print position in the control's colours; the
   // position then moves to column 0 of the next row. Output is clipped.
   void Print(const Ref& ref, std::string_view text);
-  // Lists: a sorted list files the line in order. Returns its index.
-  int AddLine(const Ref& ref, std::string_view text);
+  // Lists. Each line keeps a number beside it, its item data, which moves
+  // with it. A sorted list files the line in case-blind order, before any
+  // equal line already there. Returns its index.
+  int AddLine(const Ref& ref, std::string_view text, int data = 0);
+  // Adds (text, data) lines in the order that adding them one by one gives,
+  // in O(n log n) for a sorted list.
+  void AddLines(const Ref& ref, std::vector<std::pair<std::string, int>> lines);
   std::string ListLine(const Ref& ref, int index);
+  // The item data of a line; 0 for a line that does not exist.
+  int ListData(const Ref& ref, int index);
   void ClearList(const Ref& ref);
 
   // Display. A modal show runs the event loop until the window is hidden or
@@ -176,8 +184,8 @@ class Toolkit {
   void DispatchKey(Window& w, const Event& e);
   void DispatchMouse(const Event& e);
   void DispatchResize();
-  void Click(Window& w, Control& c, int element);
-  void SetScrollValue(Control& c, int value);
+  bool MoveFocusByTab(Window& w, int shift);
+  void LayoutMessageBox(Window& w);
   void RaiseResized(Window& w);
   void SetWindowGeometry(Window& w, int left, int top, int width, int height);
   void NoteCaptionChanged(Window& w);
@@ -201,7 +209,6 @@ class Toolkit {
   Window* capture_window_ = nullptr;
   Control* capture_control_ = nullptr;
   int capture_part_ = 0;
-  int capture_element_ = -1;
 
   friend void DrawScreen(Toolkit&, CellBuffer&);
   friend struct ToolkitAccess;

@@ -140,7 +140,7 @@ if wait_for "now."; then
     "tmux -L '$sock' capture-pane -p -t main | sed -n '2p' | grep -q '▲$' && \
      tmux -L '$sock' capture-pane -p -t main | sed -n '28p' | grep -q '▼$'"
   check "the horizontal scroll bar has arrows and a thumb" sh -c \
-    "tmux -L '$sock' capture-pane -p -t main | sed -n '30p' | grep -q '^└◄█░*►─┘$'"
+    "tmux -L '$sock' capture-pane -p -t main | sed -n '30p' | grep -q '^└◄█\+░*►─┘$'"
   check "a link shows as ◄label►" shows "Go to ◄Second► now."
   check "ISO-8859-1 accents show as such" shows "Accents: café naïve «quoted»"
   check "ESC bytes show as ← glyphs, not as escapes" shows "Escapes: ←[31mRED←[0m ←]0;PWNED• ←[2J ←[?1049l"
@@ -165,14 +165,14 @@ if wait_for "now."; then
   # Resize: the window follows the screen and everything is redrawn.
   T resize-window -t main -x 80 -y 24
   check "after a resize the bottom frame row is row 24" \
-    wait_until 30 row_matches 24 '^└◄█░*►─┘$'
+    wait_until 30 row_matches 24 '^└◄█\+░*►─┘$'
   check "after a resize the frame is 80 columns wide" row_matches 1 '^┌.\{78\}┐$'
   check "after a resize the button bar is still drawn" row_matches 3 '^││ Contents │'
   # Larger than at the start: the normal screen, kept at 100 by 30, grows
   # too when the program ends.
   T resize-window -t main -x 120 -y 35
   check "growing to 120 by 35 redraws at that size" \
-    wait_until 30 row_matches 35 '^└◄█░\{100,\}►─┘$'
+    wait_until 30 row_matches 35 '^└◄\(█\|░\)\{100,\}►─┘$'
   check "growing to 120 by 35 widens the frame" row_matches 1 '^┌.\{118\}┐$'
 
   # Ctrl+Q closes the viewer, which ends the program.
