@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "guide/document_model.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
+#include "viewer/hytra_record.h"
 
 namespace hytra::testing {
 

@@ -13,10 +13,6 @@
 #include "guide/link_index.h"
 #include "guide/working_copy.h"
 
-namespace toolkit {
-class Toolkit;
-}
-
 namespace hytra {
 
 struct TopicSpan {
@@ -43,10 +39,7 @@ struct Table {
   void Resize(int n) { items.resize(static_cast<std::size_t>(n < 0 ? 0 : n) + 1); }
 };
 
-struct HytraRecord {
-  // The toolkit that shows the viewer. Not owned.
-  toolkit::Toolkit* ui = nullptr;
-
+struct GuideRecord {
   // 1. Document and working copy.
   std::string DocumentName;
   std::string DocumentPath;

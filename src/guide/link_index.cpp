@@ -11,7 +11,7 @@
 
 #include "guide/document_model.h"
 #include "guide/large_memory.h"
-#include "toolkit/charset.h"
+#include "text/letter_case.h"
 
 namespace hytra {
 
@@ -180,7 +180,7 @@ void LinkIndex::BuildLookups(const Table<LinkEntry>& directory,
   topic_by_upper_name_.Reserve(Index(topics < 0 ? 0 : topics));
   std::string upper;
   for (int i = 1; i <= topics; ++i) {
-    upper = toolkit::UpperText(topic_names[i]);
+    upper = text::UpperText(topic_names[i]);
     topic_by_upper_name_.FindOrAdd(upper, i);
   }
 }

@@ -3,8 +3,8 @@
 // notifications with.
 #pragma once
 
-#include "guide/document_model.h"
 #include "toolkit/description.h"
+#include "viewer/hytra_record.h"
 
 namespace hytra {
 
