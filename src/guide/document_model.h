@@ -1,7 +1,8 @@
-// The viewer's shared record: the registered document, its index, the page
-// on show, the link selection, the visited topics and the display settings.
-// Every procedure reads and writes these items directly. Tables are numbered
-// from 1; entry 0 of each vector is never used.
+// The viewer's shared record, all but the toolkit that shows it (which the
+// viewing component adds in viewer/hytra_record.h): the registered document,
+// its index, the page on show, the link selection, the visited topics and
+// the display settings. Every procedure reads and writes these items
+// directly. Tables are numbered from 1; entry 0 of each vector is never used.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +41,7 @@ struct Table {
 };
 
 struct GuideRecord {
-  // 1. Document and working copy.
+  // The document and its working copy.
   std::string DocumentName;
   std::string DocumentPath;
   int GuideFile = 0;  // file number of the open working copy; 0 = none
@@ -49,34 +50,34 @@ struct GuideRecord {
   // The open files behind the file numbers.
   FileTable files;
 
-  // 2. Topic index.
+  // The topic index: each @NODE line's name, and where its lines are.
   Table<std::string> TopicNames;
   Table<TopicSpan> TopicSpans;
   int TopicCount = 0;
 
-  // 3. Link directory, with the indexes that answer its lookups in the same
+  // The link directory, with the indexes that answer its lookups in the same
   // order as a search from row 1 would.
   Table<LinkEntry> LinkDirectory;
   LinkIndex links;
 
-  // 4. The page on show.
+  // The page on show, and where the text area's view of it begins.
   Table<std::string> PageLines;
   int PageWidth = 0;
   int TopLine = 0;
   int LeftColumn = 0;
   std::string BlankLine;
 
-  // 5. Link selection.
+  // The link selected on the page.
   std::string SelectedLink;
   int SelectedLine = 0;
   int SelectedColumn = 0;
 
-  // 6. Visited topics.
+  // The visited topics, for going back.
   Table<std::string> TopicHistory;
   int HistoryCount = 0;
   int HistoryCapacity = 0;
 
-  // 7. Settings and close state.
+  // The display settings and how the viewer closes.
   int HighlightColor = 0;
   int DialogBackColor = 0;
   int DialogForeColor = 0;
