@@ -5,6 +5,7 @@
 // directly. Tables are numbered from 1; entry 0 of each vector is never used.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,8 +33,15 @@ template <typename T>
 struct Table {
   std::vector<T> items{T{}};
   int Count() const { return static_cast<int>(items.size()) - 1; }
-  T& operator[](int i) { return items[static_cast<std::size_t>(i)]; }
-  const T& operator[](int i) const { return items[static_cast<std::size_t>(i)]; }
+  // Entries 0 to Count(); entry 0 is there, unused, in every table.
+  T& operator[](int i) {
+    assert(i >= 0 && i <= Count());
+    return items[static_cast<std::size_t>(i)];
+  }
+  const T& operator[](int i) const {
+    assert(i >= 0 && i <= Count());
+    return items[static_cast<std::size_t>(i)];
+  }
   // Recreates the table with room for entries 1..n, all empty.
   void Recreate(int n) { items.assign(static_cast<std::size_t>(n < 0 ? 0 : n) + 1, T{}); }
   // Changes the room to entries 1..n, keeping the entries it already has.

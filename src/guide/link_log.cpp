@@ -312,22 +312,19 @@ void LinkLog::Build(Table<LinkEntry>& directory) {
 
   // The requests sorted by their node's hash, in three stable passes over
   // eleven, eleven and ten bits: requests with the same hash keep their
-  // order. The last pass leaves them in `sorted`.
+  // order. The passes go from the log to `sorted`, back, and to `sorted`
+  // again, where the result is.
   RawArray<Item> sorted(n);
-  {
-    Item* from = items_.data();
-    Item* to = sorted.data();
-    int shift = 0;
-    for (const int bits : {11, 11, 10}) {
-      std::vector<std::size_t> start((std::size_t{1} << bits) + 1, 0);
-      const std::uint32_t mask = (1u << bits) - 1;
-      for (std::size_t i = 0; i < n; ++i) ++start[((from[i].hash >> shift) & mask) + 1];
-      for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-      for (std::size_t i = 0; i < n; ++i) to[start[(from[i].hash >> shift) & mask]++] = from[i];
-      std::swap(from, to);
-      shift += bits;
-    }
-  }
+  const auto sort_pass = [n](const Item* from, Item* to, int shift, int bits) {
+    std::vector<std::size_t> start((std::size_t{1} << bits) + 1, 0);
+    const std::uint32_t mask = (1u << bits) - 1;
+    for (std::size_t i = 0; i < n; ++i) ++start[((from[i].hash >> shift) & mask) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    for (std::size_t i = 0; i < n; ++i) to[start[(from[i].hash >> shift) & mask]++] = from[i];
+  };
+  sort_pass(items_.data(), sorted.data(), 0, 11);
+  sort_pass(sorted.data(), items_.data(), 11, 11);
+  sort_pass(items_.data(), sorted.data(), 22, 10);
   LargeVector<Item>().swap(items_);
 
   // Each name's requests worked out. `made` marks the requests that made a
