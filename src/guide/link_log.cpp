@@ -112,7 +112,11 @@ class NameWork {
     std::uint64_t node_at = kNotSet;
     std::array<std::uint64_t, 2> set_at{kNotSet, kNotSet};
   };
-  // One trimmed label or title of this name, and its stack of rows.
+  // One trimmed label or title of this name, and its stack of rows. The
+  // slots are a table of their own rather than a TextMap: their keys are
+  // views into the log, never copied, and a stamp empties the table for
+  // the next name without a pass over it; there are as many names as
+  // topics and link targets.
   struct Slot {
     std::string_view key;
     std::uint32_t stamp;  // the name it belongs to; others are free
