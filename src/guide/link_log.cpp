@@ -281,32 +281,6 @@ void LinkLog::Add(char kind, std::string_view node, std::string_view text) {
   if (!text.empty()) std::memcpy(p + kHeaderSize + node.size(), text.data(), text.size());
 }
 
-namespace {
-
-// Storage of `n` objects of a type that needs no construction, left as the
-// system hands it out: arrays that are written whole before they are read
-// cost no pass that fills them first.
-template <typename T>
-class RawArray {
- public:
-  static_assert(std::is_trivially_default_constructible_v<T> &&
-                std::is_trivially_destructible_v<T>);
-  explicit RawArray(std::size_t n)
-      : data_(static_cast<T*>(AllocateLarge(std::max<std::size_t>(n, 1) * sizeof(T)))),
-        bytes_(std::max<std::size_t>(n, 1) * sizeof(T)) {}
-  ~RawArray() { FreeLarge(data_, bytes_); }
-  RawArray(const RawArray&) = delete;
-  RawArray& operator=(const RawArray&) = delete;
-  T* data() { return data_; }
-  T& operator[](std::size_t i) { return data_[i]; }
-
- private:
-  T* data_;
-  std::size_t bytes_;
-};
-
-}  // namespace
-
 void LinkLog::Build(Table<LinkEntry>& directory) {
   const std::size_t n = items_.size();
   // Room after the last request, so that loading the line after any
@@ -318,7 +292,7 @@ void LinkLog::Build(Table<LinkEntry>& directory) {
   // eleven, eleven and ten bits: requests with the same hash keep their
   // order. The passes go from the log to `sorted`, back, and to `sorted`
   // again, where the result is.
-  RawArray<Item> sorted(n);
+  LargeArray<Item> sorted(n, LargeArray<Item>::kAsGiven);
   const auto sort_pass = [n](const Item* from, Item* to, int shift, int bits) {
     std::vector<std::size_t> start((std::size_t{1} << bits) + 1, 0);
     const std::uint32_t mask = (1u << bits) - 1;
@@ -333,7 +307,7 @@ void LinkLog::Build(Table<LinkEntry>& directory) {
 
   // Each name's requests worked out. `made` marks the requests that made a
   // row; the outcome of such a request's row is at its ordinal.
-  RawArray<Outcome> outcomes(n);
+  LargeArray<Outcome> outcomes(n, LargeArray<Outcome>::kAsGiven);
   std::vector<std::uint64_t> made(n / 64 + 1, 0);
   NameWork work(hash_);
   std::vector<std::uint64_t> at;
