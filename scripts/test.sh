@@ -21,4 +21,4 @@ cmake --build "$root/build-asan" -j "$jobs"
 cmake -S "$root" -B "$root/build-plain" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHYTRA_PLAIN_SCAN=ON >/dev/null
 cmake --build "$root/build-plain" -j "$jobs" --target hytra_tests
 "$root/build-plain/tests/hytra_tests" --gtest_brief=1 \
-  --gtest_filter='ByteScan.*:WorkingCopy.*:SplitWords.*:QuotedText.*:LinkLog.*:Registration.*:ModelAgreement.*:Corpus.IndexOfEveryDocumentHasOneTopicPerNodeLine'
+  --gtest_filter='ByteScan.*:WorkingCopy.*:SplitWords.*:QuotedText.*:LinkLog.*:Registration.*:RegisterDocument.*:ModelAgreement.*:Corpus.IndexOfEveryDocumentHasOneTopicPerNodeLine'

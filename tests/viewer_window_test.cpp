@@ -186,12 +186,13 @@ TEST_F(ViewerWindowLoad, FirstUseLoadsTheWindowHiddenOverTheWholeScreen) {
     EXPECT_EQ(v_.tk.Get(Element(e), Prop::kEnabled) != 0, enabled[e]) << "element " << e;
     EXPECT_NE(v_.tk.Get(Element(e), Prop::kVisible), 0) << "element " << e;
   }
-  // The text area keeps its designed place until the first resize.
+  // The text area keeps the place its description gives until the first
+  // resize.
   EXPECT_EQ(v_.tk.Get(kArea, Prop::kTop), 3);
   EXPECT_EQ(v_.tk.Get(kArea, Prop::kWidth), 64);
 }
 
-TEST_F(ViewerWindowTest, ALoadAfterAnUnloadStartsFromTheDesign) {
+TEST_F(ViewerWindowTest, ALoadAfterAnUnloadStartsFromTheDescription) {
   OpenWorkingCopy();
   v_.tk.SetText(kWindow, TextProp::kCaption, "Some title");
   v_.tk.Set(Element(0), Prop::kEnabled, -1);
