@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "guide/document_model.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
 #include "viewer/hytra.h"
+#include "viewer/hytra_record.h"
 
 namespace {
 

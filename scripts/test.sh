@@ -2,6 +2,8 @@
 # Builds hytra and runs every test: once in a plain build, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer. The benchmarks are built
 # too, so that they keep compiling; they are run by hand (bench/README.md).
+# A third build scans bytes only one at a time (HYTRA_PLAIN_SCAN), the path
+# of machines without SSE2, and runs the tests of the code that scans.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -15,3 +17,8 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHYTRA
 cmake --build "$root/build-asan" -j "$jobs"
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")
+
+cmake -S "$root" -B "$root/build-plain" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHYTRA_PLAIN_SCAN=ON >/dev/null
+cmake --build "$root/build-plain" -j "$jobs" --target hytra_tests
+"$root/build-plain/tests/hytra_tests" --gtest_brief=1 \
+  --gtest_filter='ByteScan.*:WorkingCopy.*:SplitWords.*:QuotedText.*:LinkLog.*:Registration.*:RegisterDocument.*:ModelAgreement.*:Corpus.IndexOfEveryDocumentHasOneTopicPerNodeLine'

@@ -123,16 +123,12 @@ std::vector<std::string> MappingBuffers() {
 }
 
 TEST(ByteScan, MapBytesMapsWhatAPlainLoopMaps) {
-  using Map = void (*)(const char*, std::size_t, char, char, char, char, std::uint64_t*,
-                       std::uint64_t*, std::uint64_t*);
-  struct Way {
-    const char* name;
-    Map map;
-  };
-  std::vector<Way> ways = {{"chosen", &MapBytes}, {"sse2", &MapBytesSse2}};
-  if (HaveAvx2()) ways.push_back({"avx2", &MapBytesAvx2});
+  std::vector<MapBytesWay> ways = MapBytesWays();
+  ASSERT_FALSE(ways.empty());
+  EXPECT_STREQ(ways.front().name, "plain");
+  ways.push_back({"chosen", &MapBytes});
   const char sets[][4] = {{13, '@', 0, 26}, {'@', '{', '}', 13}, {0, 0, 0, 0}};
-  for (const Way& way : ways) {
+  for (const MapBytesWay& way : ways) {
     for (const auto& set : sets) {
       for (const std::string& buffer : MappingBuffers()) {
         for (std::size_t offset = 0; offset < 3 && offset <= buffer.size(); ++offset) {

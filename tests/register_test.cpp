@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "driver/convert_line_ends.h"
-#include "guide/document_model.h"
 #include "guide/link_index.h"
 #include "guide/link_log.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
 #include "viewer/hytra.h"
+#include "viewer/hytra_record.h"
 
 namespace hytra {
 namespace {

@@ -21,12 +21,6 @@ using toolkit::TextProp;
 
 using testing::Page;
 
-const Ref kWindow(kViewerWindow);
-const Ref kHsc(kViewerWindow, kHScrollBar);
-const Ref kVsc(kViewerWindow, kVScrollBar);
-
-Ref Element(int e) { return Ref(kViewerWindow, kButtonBar, e); }
-
 // Three topics linked from the first, and a link to a node that is missing.
 constexpr const char* kGuide =
     "@DATABASE \"Test Guide\"\n"
@@ -41,11 +35,10 @@ constexpr const char* kGuide =
     "Chapter text\n"
     "@ENDNODE\n";
 
-class ShowTopicTest : public ::testing::Test {
+class ShowTopicTest : public testing::ViewerWindowFixture {
  protected:
-  explicit ShowTopicTest(int columns = 80, int rows = 25) : v_(columns, rows) {
-    RegisterViewerWindows(v_.r);
-  }
+  explicit ShowTopicTest(int columns = 80, int rows = 25)
+      : testing::ViewerWindowFixture(columns, rows) {}
   // Converts and registers `guide` as the program's start-up does.
   void Register(const std::string& guide) {
     dir_.Write("doc.guide", guide);
@@ -62,17 +55,13 @@ class ShowTopicTest : public ::testing::Test {
     HytraShowTopic(v_.r, name);
     return name;
   }
-  std::string Caption() { return v_.tk.GetText(kWindow, TextProp::kCaption); }
   // Messages shown since the registration.
   std::vector<std::string> NewMessages() {
     const auto& all = v_.tk.MessagesShown();
     return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(messages_),
                                     all.end());
   }
-  bool Enabled(int e) { return v_.tk.Get(Element(e), Prop::kEnabled) != 0; }
 
-  testing::ScratchDir dir_;
-  testing::Viewer v_;
   std::size_t messages_ = 0;
 };
 

@@ -12,6 +12,10 @@
 
 namespace hytra::testing {
 
+ViewerWindowFixture::ViewerWindowFixture(int columns, int rows) : v_(columns, rows) {
+  RegisterViewerWindows(v_.r);
+}
+
 std::string Page(std::string text) {
   text.resize(static_cast<std::size_t>(kPageWidth), ' ');
   return text;

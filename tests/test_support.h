@@ -1,14 +1,19 @@
-// Shared test fixtures: a scratch directory to work in, and a fresh record
-// with a toolkit on a headless screen.
+// Shared test fixtures: a scratch directory to work in, a fresh record
+// with a toolkit on a headless screen, and the two together with the viewer
+// window registered.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "guide/document_model.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
+#include "viewer/hytra.h"
+#include "viewer/hytra_record.h"
+#include "viewer/viewer_window.h"
 
 namespace hytra::testing {
 
@@ -37,6 +42,27 @@ struct Viewer {
   toolkit::HeadlessBackend screen;
   toolkit::Toolkit tk;
   HytraRecord r;
+};
+
+// A viewer in a scratch directory, with the viewer window's description
+// registered and the window not loaded yet: the start of the tests of the
+// window and of topic display.
+class ViewerWindowFixture : public ::testing::Test {
+ protected:
+  explicit ViewerWindowFixture(int columns = 80, int rows = 25);
+
+  static inline const toolkit::Ref kWindow{kViewerWindow};
+  static inline const toolkit::Ref kArea{kViewerWindow, kTextArea};
+  static inline const toolkit::Ref kHsc{kViewerWindow, kHScrollBar};
+  static inline const toolkit::Ref kVsc{kViewerWindow, kVScrollBar};
+  // Element `e` (0 to 6) of the button bar.
+  static toolkit::Ref Element(int e) { return toolkit::Ref(kViewerWindow, kButtonBar, e); }
+
+  std::string Caption() { return v_.tk.GetText(kWindow, toolkit::TextProp::kCaption); }
+  bool Enabled(int e) { return v_.tk.Get(Element(e), toolkit::Prop::kEnabled) != 0; }
+
+  ScratchDir dir_;
+  Viewer v_;
 };
 
 // A page line: the text padded with blanks to the page width.

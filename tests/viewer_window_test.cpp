@@ -13,126 +13,135 @@
 namespace hytra {
 namespace {
 
+// `piece` `n` times: the drawing characters are more than one byte long.
+std::string Repeat(std::string_view piece, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
 using toolkit::Prop;
 using toolkit::Ref;
 using toolkit::TextProp;
 
 using testing::Page;
 
-const Ref kWindow(kViewerWindow);
-const Ref kArea(kViewerWindow, kTextArea);
-const Ref kHsc(kViewerWindow, kHScrollBar);
-const Ref kVsc(kViewerWindow, kVScrollBar);
+// The window as the program first shows it: loaded, then laid out by its
+// resize handler over an 80 by 25 screen. The screen shows the caption,
+// the frame with its boxes, the buttons with their places, sizes and
+// colours (disabled ones grey, the access key of an enabled one bright),
+// the scroll bars in the frame and the text area below the button bar.
+using ViewerWindowScreen = testing::ViewerWindowFixture;
 
-Ref Element(int e) { return Ref(kViewerWindow, kButtonBar, e); }
-
-TEST(ViewerWindowDescription, DesignedWindowAndControls) {
-  HytraRecord r;
-  const toolkit::WindowDesc d = ViewerWindowDescription(r);
-  EXPECT_EQ(d.name, "frmHytra");
-  EXPECT_EQ(d.caption, "Amiga Guide");
-  EXPECT_EQ(d.left, 0);
-  EXPECT_EQ(d.top, 9);
-  EXPECT_EQ(d.width, 80);
-  EXPECT_EQ(d.height, 19);
-  EXPECT_TRUE(d.sizable);
-  EXPECT_TRUE(d.control_box);
-  EXPECT_TRUE(d.min_button);
-  EXPECT_TRUE(d.max_button);
-  EXPECT_EQ(d.back_color, 7);
-  EXPECT_EQ(d.fore_color, 0);
-  // The window answers load, resize and unload.
-  EXPECT_TRUE(d.loaded);
-  EXPECT_TRUE(d.resized);
-  EXPECT_TRUE(d.about_to_unload);
-
-  ASSERT_EQ(d.controls.size(), 4u);
-  struct Expected {
-    int number;
-    std::string name;
-    toolkit::Kind kind;
-    int tab_order;
-    bool tab_stop;
+TEST_F(ViewerWindowScreen, TheLoadedWindowOnTheScreen) {
+  v_.r.BlankLine.assign(80, ' ');
+  v_.r.ButtonBarHeight = 3;
+  v_.tk.Get(kWindow, Prop::kWidth);  // loads it
+  ViewerResized(v_.r);
+  v_.tk.Present();
+  const toolkit::HeadlessBackend& s = v_.screen;
+  const std::string blanks(78, ' ');
+  const std::string bar_colours =
+      "0888888888888088888888888800888888888888888888888888008888088880" + std::string(16, '0');
+  struct Row {
+    int y;
+    std::string text;
+    std::string foreground;
   };
-  const Expected expected[] = {
-      {1, "hscHytra", toolkit::Kind::kHScrollBar, 8, false},
-      {2, "vscHytra", toolkit::Kind::kVScrollBar, 9, false},
-      {3, "pctBackground", toolkit::Kind::kTextArea, 0, true},
-      {4, "cmdButtonBar", toolkit::Kind::kButtonGroup, 0, false},
+  const Row rows[] = {
+      {0, "┌[■]" + Repeat(" ", 29) + "Amiga Guide" + Repeat(" ", 29) + "[↓][↑]┐",
+       "0" + std::string(78, 'f') + "0"},
+      {1, "│┌──────────┐ ┌──────────┐  ┌──────────┐┌──────────┐  ┌──┐ ┌──┐  ┌──────────┐  ▲",
+       bar_colours},
+      {2, "││ Contents │ │Search... │  │   Back   ││History...│  │<<│ │>>│  │ Copy...  │  █",
+       "088888888888808888888888880088888888888888888888888800888808888000000f0000000000"},
+      {3, "│└──────────┘ └──────────┘  └──────────┘└──────────┘  └──┘ └──┘  └──────────┘  ░",
+       bar_colours},
+      {22, "│" + blanks + "▼", std::string(80, '0')},
+      {23, "│" + blanks + "│", std::string(80, '0')},
+      {24, "└◄█" + Repeat("░", 74) + "►─┘", std::string(80, '0')},
   };
-  for (std::size_t i = 0; i < 4; ++i) {
-    const toolkit::ControlDesc& c = d.controls[i];
-    EXPECT_EQ(c.number, expected[i].number) << expected[i].name;
-    EXPECT_EQ(c.name, expected[i].name);
-    EXPECT_EQ(c.kind, expected[i].kind) << expected[i].name;
-    EXPECT_EQ(c.tab_stop, expected[i].tab_stop) << expected[i].name;
-    if (c.kind != toolkit::Kind::kButtonGroup) {
-      EXPECT_EQ(c.tab_order, expected[i].tab_order) << expected[i].name;
-    }
-    EXPECT_TRUE(c.visible && c.enabled) << expected[i].name;
-    // Only the scroll bars' position changes are answered here; the text
-    // area's keys and mouse and the buttons' clicks come with navigation and
-    // the commands.
-    EXPECT_EQ(static_cast<bool>(c.on.position_changed), i < 2) << expected[i].name;
-    EXPECT_FALSE(c.on.clicked) << expected[i].name;
-    EXPECT_FALSE(c.on.character_typed) << expected[i].name;
-    EXPECT_FALSE(c.on.key_released) << expected[i].name;
-    EXPECT_FALSE(c.on.mouse_released) << expected[i].name;
-    EXPECT_FALSE(c.on.double_clicked) << expected[i].name;
+  for (const Row& row : rows) {
+    EXPECT_EQ(s.Row(row.y), row.text) << "row " << row.y;
+    EXPECT_EQ(s.Foreground(row.y), row.foreground) << "row " << row.y;
   }
-  for (std::size_t i = 0; i < 2; ++i) {
-    const toolkit::ControlDesc& c = d.controls[i];
-    EXPECT_TRUE(c.attached);
-    EXPECT_EQ(c.min, 1);
-    EXPECT_EQ(c.max, 32767);
-    EXPECT_EQ(c.value, 1);
-    EXPECT_EQ(c.small_change, 1);
-    EXPECT_EQ(c.large_change, i == 0 ? 20 : 1);
+  // The text area: screen rows 4 to 21, the vertical scroll bar's trough
+  // at the right.
+  for (int y = 4; y <= 21; ++y) {
+    EXPECT_EQ(s.Row(y), "│" + blanks + "░") << "row " << y;
+    EXPECT_EQ(s.Foreground(y), std::string(80, '0')) << "row " << y;
   }
-  const toolkit::ControlDesc& pct = d.controls[2];
-  EXPECT_EQ(pct.left, 0);
-  EXPECT_EQ(pct.top, 3);
-  EXPECT_EQ(pct.width, 64);
-  EXPECT_EQ(pct.height, 14);
-  EXPECT_FALSE(pct.border);
-  EXPECT_EQ(pct.back_color, 7);
-  EXPECT_EQ(pct.fore_color, 0);
-
-  struct Button {
-    std::string caption;
-    int left;
-    int width;
-    bool enabled;
-    int tab_order;
-  };
-  const Button buttons[] = {
-      {"&Contents", 0, 12, false, 1}, {"&Search...", 13, 12, false, 2},
-      {"&Back", 27, 12, false, 3},    {"His&tory...", 39, 12, false, 4},
-      {"<<", 53, 4, true, 5},         {">>", 58, 4, true, 6},
-      {"Co&py...", 64, 12, true, 7},
-  };
-  const toolkit::ControlDesc& bar = d.controls[3];
-  ASSERT_EQ(bar.elements.size(), 7u);
-  for (std::size_t i = 0; i < 7; ++i) {
-    const toolkit::ElementDesc& e = bar.elements[i];
-    EXPECT_EQ(e.caption, buttons[i].caption);
-    EXPECT_EQ(bar.left + e.left, buttons[i].left) << buttons[i].caption;
-    EXPECT_EQ(bar.top + e.top, 0) << buttons[i].caption;
-    EXPECT_EQ(e.width, buttons[i].width) << buttons[i].caption;
-    EXPECT_EQ(e.height, 3) << buttons[i].caption;
-    EXPECT_EQ(e.enabled, buttons[i].enabled) << buttons[i].caption;
-    EXPECT_EQ(e.tab_order, buttons[i].tab_order) << buttons[i].caption;
-    EXPECT_EQ(e.back_color, 7) << buttons[i].caption;
-    EXPECT_TRUE(e.visible) << buttons[i].caption;
-    EXPECT_FALSE(e.tab_stop) << buttons[i].caption;
-  }
-  EXPECT_FALSE(bar.is_default || bar.is_cancel);
+  EXPECT_EQ(s.Background(0), "7" + std::string(78, '1') + "7");
+  for (int y = 1; y < 25; ++y) EXPECT_EQ(s.Background(y), std::string(80, '7')) << "row " << y;
 }
 
-class ViewerWindowTest : public ::testing::Test {
+// What the description holds that the screen above does not show: the
+// window's and the text area's places before the load and the first resize
+// move them, the scroll bars' ranges and steps, the order Tab follows, the
+// access keys of the disabled buttons, and which buttons the description
+// itself enables (the load disables "<<" and ">>").
+TEST(ViewerWindowDescription, ValuesTheScreenDoesNotShow) {
+  HytraRecord r;
+  const toolkit::WindowDesc d = ViewerWindowDescription(r);
+  ASSERT_EQ(d.controls.size(), 4u);
+  const toolkit::ControlDesc& hsc = d.controls[0];
+  const toolkit::ControlDesc& vsc = d.controls[1];
+  const toolkit::ControlDesc& pct = d.controls[2];
+  const toolkit::ControlDesc& bar = d.controls[3];
+  ASSERT_EQ(hsc.name, "hscHytra");
+  ASSERT_EQ(vsc.name, "vscHytra");
+  ASSERT_EQ(pct.name, "pctBackground");
+  ASSERT_EQ(bar.name, "cmdButtonBar");
+  ASSERT_EQ(bar.elements.size(), 7u);
+  struct Value {
+    const char* what;
+    int got;
+    int want;
+  };
+  const Value values[] = {
+      {"window left", d.left, 0},
+      {"window top", d.top, 9},
+      {"window width", d.width, 80},
+      {"window height", d.height, 19},
+      {"window sizable", d.sizable, 1},
+      {"text area left", pct.left, 0},
+      {"text area top", pct.top, 3},
+      {"text area width", pct.width, 64},
+      {"text area height", pct.height, 14},
+      {"text area tab stop", pct.tab_stop, 1},
+      {"text area tab order", pct.tab_order, 0},
+      {"hsc min", hsc.min, 1},
+      {"hsc max", hsc.max, 32767},
+      {"hsc value", hsc.value, 1},
+      {"hsc small change", hsc.small_change, 1},
+      {"hsc large change", hsc.large_change, 20},
+      {"hsc tab order", hsc.tab_order, 8},
+      {"vsc min", vsc.min, 1},
+      {"vsc max", vsc.max, 32767},
+      {"vsc value", vsc.value, 1},
+      {"vsc small change", vsc.small_change, 1},
+      {"vsc large change", vsc.large_change, 1},
+      {"vsc tab order", vsc.tab_order, 9},
+  };
+  for (const Value& v : values) EXPECT_EQ(v.got, v.want) << v.what;
+
+  const char* const captions[] = {"&Contents", "&Search...", "&Back",   "His&tory...",
+                                  "<<",        ">>",         "Co&py..."};
+  std::string enabled;
+  for (std::size_t i = 0; i < 7; ++i) {
+    const toolkit::ElementDesc& e = bar.elements[i];
+    EXPECT_EQ(e.caption, captions[i]);
+    EXPECT_EQ(e.tab_order, static_cast<int>(i) + 1) << captions[i];
+    EXPECT_FALSE(e.tab_stop) << captions[i];
+    enabled += e.enabled ? '1' : '0';
+  }
+  EXPECT_EQ(enabled, "0000111");
+}
+
+class ViewerWindowTest : public testing::ViewerWindowFixture {
  protected:
-  explicit ViewerWindowTest(int columns = 80, int rows = 25) : v_(columns, rows) {
-    RegisterViewerWindows(v_.r);
+  explicit ViewerWindowTest(int columns = 80, int rows = 25)
+      : testing::ViewerWindowFixture(columns, rows) {
     v_.r.BlankLine.assign(static_cast<std::size_t>(columns), ' ');
     v_.r.ButtonBarHeight = 3;
     // Loaded as the program's start-up loads it, before any page is set.
@@ -150,43 +159,41 @@ class ViewerWindowTest : public ::testing::Test {
     v_.r.GuideFile = v_.r.files.Add(LineReader::Open("TMPGUIDE"));
     ASSERT_NE(v_.r.GuideFile, 0);
   }
-
-  testing::ScratchDir dir_;
-  testing::Viewer v_;
 };
 
-TEST(ViewerWindowLoad, FirstUseLoadsTheWindowHiddenOverTheWholeScreen) {
-  testing::Viewer v;
-  RegisterViewerWindows(v.r);
-  v.r.PageLines.Recreate(3);
-  v.r.PageLines[2] = Page("kept");
-  EXPECT_FALSE(v.tk.IsLoaded(kViewerWindow));
-  EXPECT_EQ(v.tk.GetText(kWindow, TextProp::kCaption), "Amiga Guide");
-  EXPECT_TRUE(v.tk.IsLoaded(kViewerWindow));
-  EXPECT_FALSE(v.tk.IsVisible(kViewerWindow));
+using ViewerWindowLoad = testing::ViewerWindowFixture;
+
+TEST_F(ViewerWindowLoad, FirstUseLoadsTheWindowHiddenOverTheWholeScreen) {
+  v_.r.PageLines.Recreate(3);
+  v_.r.PageLines[2] = Page("kept");
+  EXPECT_FALSE(v_.tk.IsLoaded(kViewerWindow));
+  EXPECT_EQ(v_.tk.GetText(kWindow, TextProp::kCaption), "Amiga Guide");
+  EXPECT_TRUE(v_.tk.IsLoaded(kViewerWindow));
+  EXPECT_FALSE(v_.tk.IsVisible(kViewerWindow));
   // PageLines grows to 50 lines, keeping those it holds.
-  EXPECT_EQ(v.r.PageLines.Count(), 50);
-  EXPECT_EQ(v.r.PageLines[2], Page("kept"));
-  EXPECT_EQ(v.r.TopLine, 1);
-  EXPECT_EQ(v.r.LeftColumn, 1);
-  EXPECT_EQ(v.tk.Get(kHsc, Prop::kValue), 1);
-  EXPECT_EQ(v.tk.Get(kVsc, Prop::kValue), 1);
-  EXPECT_EQ(v.tk.Get(kWindow, Prop::kLeft), 0);
-  EXPECT_EQ(v.tk.Get(kWindow, Prop::kTop), 0);
-  EXPECT_EQ(v.tk.Get(kWindow, Prop::kWidth), 80);
-  EXPECT_EQ(v.tk.Get(kWindow, Prop::kHeight), 25);
+  EXPECT_EQ(v_.r.PageLines.Count(), 50);
+  EXPECT_EQ(v_.r.PageLines[2], Page("kept"));
+  EXPECT_EQ(v_.r.TopLine, 1);
+  EXPECT_EQ(v_.r.LeftColumn, 1);
+  EXPECT_EQ(v_.tk.Get(kHsc, Prop::kValue), 1);
+  EXPECT_EQ(v_.tk.Get(kVsc, Prop::kValue), 1);
+  EXPECT_EQ(v_.tk.Get(kWindow, Prop::kLeft), 0);
+  EXPECT_EQ(v_.tk.Get(kWindow, Prop::kTop), 0);
+  EXPECT_EQ(v_.tk.Get(kWindow, Prop::kWidth), 80);
+  EXPECT_EQ(v_.tk.Get(kWindow, Prop::kHeight), 25);
   // Elements 0 to 3 wait for a document, 4 and 5 have no command.
   const bool enabled[] = {false, false, false, false, false, false, true};
   for (int e = 0; e < 7; ++e) {
-    EXPECT_EQ(v.tk.Get(Element(e), Prop::kEnabled) != 0, enabled[e]) << "element " << e;
-    EXPECT_NE(v.tk.Get(Element(e), Prop::kVisible), 0) << "element " << e;
+    EXPECT_EQ(v_.tk.Get(Element(e), Prop::kEnabled) != 0, enabled[e]) << "element " << e;
+    EXPECT_NE(v_.tk.Get(Element(e), Prop::kVisible), 0) << "element " << e;
   }
-  // The text area keeps its designed place until the first resize.
-  EXPECT_EQ(v.tk.Get(kArea, Prop::kTop), 3);
-  EXPECT_EQ(v.tk.Get(kArea, Prop::kWidth), 64);
+  // The text area keeps the place its description gives until the first
+  // resize.
+  EXPECT_EQ(v_.tk.Get(kArea, Prop::kTop), 3);
+  EXPECT_EQ(v_.tk.Get(kArea, Prop::kWidth), 64);
 }
 
-TEST_F(ViewerWindowTest, ALoadAfterAnUnloadStartsFromTheDesign) {
+TEST_F(ViewerWindowTest, ALoadAfterAnUnloadStartsFromTheDescription) {
   OpenWorkingCopy();
   v_.tk.SetText(kWindow, TextProp::kCaption, "Some title");
   v_.tk.Set(Element(0), Prop::kEnabled, -1);

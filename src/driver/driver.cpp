@@ -18,24 +18,24 @@ std::string CommandLineName(const std::vector<std::string>& args) {
 
 bool ConvertDocument(HytraRecord& r, std::string_view command_line) {
   toolkit::Toolkit& tk = *r.ui;
-  // Step 1: title bar, desktop and access-key colours.
+  // The colours of the title bar, the desktop and the access keys.
   tk.SetPanel(toolkit::panel::kActiveTitle, 5);
   tk.SetPanel(toolkit::panel::kDesktop, 1);
   tk.SetPanel(toolkit::panel::kAccessKey, 4);
-  // Step 2.
   int startup_failed = 0;
-  // Step 3: the name is kept as typed; file names are case-sensitive here.
+  // The name is kept as typed, leading blanks removed: file names are
+  // case-sensitive here.
   const std::size_t first = command_line.find_first_not_of(' ');
   r.DocumentName =
       first == std::string_view::npos ? std::string() : std::string(command_line.substr(first));
-  // Step 4.
+  // The working copy; a failure has been shown already.
   ConvertLineEnds(r, startup_failed);
   return startup_failed == 0;
 }
 
 bool PrepareDocument(HytraRecord& r, std::string_view command_line) {
   if (!ConvertDocument(r, command_line)) return false;
-  // Step 5.
+  // Registration shows its own failures.
   int registered = 0;
   HytraRegister(r, registered);
   return registered != 0;
@@ -44,14 +44,15 @@ bool PrepareDocument(HytraRecord& r, std::string_view command_line) {
 int RunDriver(HytraRecord& r, std::string_view command_line) {
   RegisterViewerWindows(r);
   if (!PrepareDocument(r, command_line)) return 1;
-  // Step 6: text area 0 on 3, dialog 0 on 7, window and buttons 7,
+  // The viewer's display options: text area 0 on 3, dialog 0 on 7, window and buttons 7,
   // highlight 11; all five buttons, Esc keeps the viewer open, closing
   // releases the document.
   HytraSetOptions(r, 3, 0, 7, 0, 7, 11, 2);
-  // Step 7: the first topic of the document.
+  // The document opens at its first topic.
   std::string first_topic = r.TopicNames[1];
   HytraShowTopic(r, first_topic);
-  // Step 8.
+  // The viewer runs until its window is unloaded; then every file still
+  // open is closed.
   r.ui->Run();
   r.files.CloseAll();
   return 0;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "guide/document_model.h"
+#include "viewer/hytra_record.h"
 
 namespace hytra {
 
@@ -14,15 +14,15 @@ namespace hytra {
 // leading blanks removed, letter case kept.
 std::string CommandLineName(const std::vector<std::string>& args);
 
-// Steps 1 to 4: the colour panel, DocumentName and the conversion. True when
-// the working copy was written.
+// Sets the viewer's colours and DocumentName, then writes the working copy.
+// True when the working copy was written.
 bool ConvertDocument(HytraRecord& r, std::string_view command_line);
 
-// Steps 1 to 5: the conversion, then the registration. True when the
-// document is registered.
+// ConvertDocument, then the registration. True when the document is
+// registered.
 bool PrepareDocument(HytraRecord& r, std::string_view command_line);
 
-// Every step: prepares the document, applies the driver's display options,
+// The whole start-up: prepares the document, applies the driver's display options,
 // shows the first topic and runs the event loop until no window is loaded.
 // Returns the exit status: 0 after a normal close, 1 after a start-up
 // failure.

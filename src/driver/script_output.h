@@ -5,9 +5,9 @@
 #include <iosfwd>
 #include <string>
 
-#include "guide/document_model.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
+#include "viewer/hytra_record.h"
 
 namespace hytra {
 

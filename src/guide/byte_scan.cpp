@@ -1,14 +1,18 @@
 #include "guide/byte_scan.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
-#if defined(__SSE2__)
+// HYTRA_PLAIN_SCAN builds only the byte-at-a-time code, so that it is built
+// and tested on machines that would otherwise always take a vector path.
+#if defined(__SSE2__) && !defined(HYTRA_PLAIN_SCAN)
 #include <emmintrin.h>
+#define HYTRA_SSE2_PATH 1
 #endif
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(HYTRA_PLAIN_SCAN)
 #include <immintrin.h>
-#define HYTRA_HAVE_AVX2_PATH 1
+#define HYTRA_AVX2_PATH 1
 #endif
 
 namespace hytra {
@@ -16,7 +20,7 @@ namespace hytra {
 std::int64_t CountByte(const char* p, std::size_t n, char byte) {
   std::int64_t count = 0;
   std::size_t i = 0;
-#if defined(__SSE2__)
+#if defined(HYTRA_SSE2_PATH)
   const __m128i want = _mm_set1_epi8(byte);
   const __m128i zero = _mm_setzero_si128();
   while (n - i >= 16) {
@@ -40,7 +44,7 @@ std::int64_t CountByte(const char* p, std::size_t n, char byte) {
 
 void ReplaceByte(char* p, std::size_t n, char from, char to) {
   std::size_t i = 0;
-#if defined(__SSE2__)
+#if defined(HYTRA_SSE2_PATH)
   const __m128i match = _mm_set1_epi8(from);
   const __m128i change = _mm_set1_epi8(static_cast<char>(from ^ to));
   for (; n - i >= 16; i += 16) {
@@ -59,10 +63,12 @@ namespace {
 
 constexpr std::size_t kPiece = 64;
 
+#if defined(HYTRA_SSE2_PATH)
 // The bits of a word that stand for the first `n` bytes of its piece.
 std::uint64_t LowBits(std::size_t n) {
   return n >= kPiece ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
+#endif
 
 // One piece, a byte at a time: the short last piece where there is no
 // vector code, and the reference the vector code is tested against.
@@ -77,12 +83,19 @@ void MapPiecePlain(const char* p, std::size_t n, char a, char b, char c, char d,
   }
 }
 
-}  // namespace
+void MapBytesPlain(const char* p, std::size_t n, char a, char b, char c, char d,
+                   std::uint64_t* first, std::uint64_t* second, std::uint64_t* either) {
+  std::size_t k = 0;
+  for (std::size_t at = 0; at < n; at += kPiece, ++k) {
+    MapPiecePlain(p + at, std::min(kPiece, n - at), a, b, c, d, first[k], second[k], either[k]);
+  }
+}
+
+#if defined(HYTRA_SSE2_PATH)
 
 void MapBytesSse2(const char* p, std::size_t n, char a, char b, char c, char d,
                   std::uint64_t* first, std::uint64_t* second, std::uint64_t* either) {
   std::size_t k = 0;
-#if defined(__SSE2__)
   const __m128i va = _mm_set1_epi8(a);
   const __m128i vb = _mm_set1_epi8(b);
   const __m128i vc = _mm_set1_epi8(c);
@@ -116,16 +129,16 @@ void MapBytesSse2(const char* p, std::size_t n, char a, char b, char c, char d,
     second[k] = s & keep;
     either[k] = e & keep;
   }
-#else
-  for (std::size_t at = 0; at < n; at += kPiece, ++k) {
-    MapPiecePlain(p + at, std::min(kPiece, n - at), a, b, c, d, first[k], second[k], either[k]);
-  }
-#endif
 }
 
+#endif
+
+}  // namespace
+
 ShortMaps MapShort(const char* p, std::size_t n, char a, char b, char c, char letter) {
+  assert(n <= 64);
   ShortMaps maps{0, 0, 0, 0};
-#if defined(__SSE2__)
+#if defined(HYTRA_SSE2_PATH)
   const __m128i va = _mm_set1_epi8(a);
   const __m128i vb = _mm_set1_epi8(b);
   const __m128i vc = _mm_set1_epi8(c);
@@ -174,7 +187,9 @@ ShortMaps MapShort(const char* p, std::size_t n, char a, char b, char c, char le
   return maps;
 }
 
-#if defined(HYTRA_HAVE_AVX2_PATH)
+#if defined(HYTRA_AVX2_PATH)
+
+namespace {
 
 bool HaveAvx2() {
   static const bool have = __builtin_cpu_supports("avx2");
@@ -205,24 +220,34 @@ __attribute__((target("avx2"))) void MapBytesAvx2(const char* p, std::size_t n, 
   if (at < n) MapPiecePlain(p + at, n - at, a, b, c, d, first[k], second[k], either[k]);
 }
 
-#else
-
-bool HaveAvx2() { return false; }
-
-void MapBytesAvx2(const char* p, std::size_t n, char a, char b, char c, char d,
-                  std::uint64_t* first, std::uint64_t* second, std::uint64_t* either) {
-  MapBytesSse2(p, n, a, b, c, d, first, second, either);
-}
+}  // namespace
 
 #endif
 
+std::vector<MapBytesWay> MapBytesWays() {
+  std::vector<MapBytesWay> ways = {{"plain", &MapBytesPlain}};
+#if defined(HYTRA_SSE2_PATH)
+  ways.push_back({"sse2", &MapBytesSse2});
+#endif
+#if defined(HYTRA_AVX2_PATH)
+  if (HaveAvx2()) ways.push_back({"avx2", &MapBytesAvx2});
+#endif
+  return ways;
+}
+
 void MapBytes(const char* p, std::size_t n, char a, char b, char c, char d, std::uint64_t* first,
               std::uint64_t* second, std::uint64_t* either) {
+#if defined(HYTRA_AVX2_PATH)
   if (HaveAvx2()) {
     MapBytesAvx2(p, n, a, b, c, d, first, second, either);
-  } else {
-    MapBytesSse2(p, n, a, b, c, d, first, second, either);
+    return;
   }
+#endif
+#if defined(HYTRA_SSE2_PATH)
+  MapBytesSse2(p, n, a, b, c, d, first, second, either);
+#else
+  MapBytesPlain(p, n, a, b, c, d, first, second, either);
+#endif
 }
 
 }  // namespace hytra

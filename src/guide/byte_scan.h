@@ -2,11 +2,12 @@
 // one byte into another, and mapping where the bytes that matter to the line
 // reader lie. Sixteen bytes at a time where the machine has SSE2 (every
 // x86-64 does), 32 with AVX2 where the processor has it, one at a time
-// elsewhere.
+// elsewhere and in a build with HYTRA_PLAIN_SCAN.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace hytra {
 
@@ -41,12 +42,15 @@ struct ShortMaps {
 };
 ShortMaps MapShort(const char* p, std::size_t n, char a, char b, char c, char letter);
 
-// The two ways MapBytes works, for comparing them. MapBytes takes the AVX2
-// one where the processor has AVX2.
-bool HaveAvx2();
-void MapBytesSse2(const char* p, std::size_t n, char a, char b, char c, char d,
-                  std::uint64_t* first, std::uint64_t* second, std::uint64_t* either);
-void MapBytesAvx2(const char* p, std::size_t n, char a, char b, char c, char d,
-                  std::uint64_t* first, std::uint64_t* second, std::uint64_t* either);
+// The ways MapBytes can work in this build on this processor, for comparing
+// them: "plain" (a byte at a time) always, "sse2" and "avx2" where the build
+// and the processor have them. MapBytes takes the widest.
+using MapBytesFunction = void (*)(const char*, std::size_t, char, char, char, char, std::uint64_t*,
+                                  std::uint64_t*, std::uint64_t*);
+struct MapBytesWay {
+  const char* name;
+  MapBytesFunction map;
+};
+std::vector<MapBytesWay> MapBytesWays();
 
 }  // namespace hytra

@@ -1,9 +1,11 @@
-// The viewer's shared record: the registered document, its index, the page
-// on show, the link selection, the visited topics and the display settings.
-// Every procedure reads and writes these items directly. Tables are numbered
-// from 1; entry 0 of each vector is never used.
+// The viewer's shared record, all but the toolkit that shows it (which the
+// viewing component adds in viewer/hytra_record.h): the registered document,
+// its index, the page on show, the link selection, the visited topics and
+// the display settings. Every procedure reads and writes these items
+// directly. Tables are numbered from 1; entry 0 of each vector is never used.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,10 +14,6 @@
 
 #include "guide/link_index.h"
 #include "guide/working_copy.h"
-
-namespace toolkit {
-class Toolkit;
-}
 
 namespace hytra {
 
@@ -52,19 +50,23 @@ template <typename T>
 struct Table {
   std::vector<T> items{T{}};
   int Count() const { return static_cast<int>(items.size()) - 1; }
-  T& operator[](int i) { return items[static_cast<std::size_t>(i)]; }
-  const T& operator[](int i) const { return items[static_cast<std::size_t>(i)]; }
+  // Entries 0 to Count(); entry 0 is there, unused, in every table.
+  T& operator[](int i) {
+    assert(i >= 0 && i <= Count());
+    return items[static_cast<std::size_t>(i)];
+  }
+  const T& operator[](int i) const {
+    assert(i >= 0 && i <= Count());
+    return items[static_cast<std::size_t>(i)];
+  }
   // Recreates the table with room for entries 1..n, all empty.
   void Recreate(int n) { items.assign(static_cast<std::size_t>(n < 0 ? 0 : n) + 1, T{}); }
   // Changes the room to entries 1..n, keeping the entries it already has.
   void Resize(int n) { items.resize(static_cast<std::size_t>(n < 0 ? 0 : n) + 1); }
 };
 
-struct HytraRecord {
-  // The toolkit that shows the viewer. Not owned.
-  toolkit::Toolkit* ui = nullptr;
-
-  // 1. Document and working copy.
+struct GuideRecord {
+  // The document and its working copy.
   std::string DocumentName;
   std::string DocumentPath;
   int GuideFile = 0;  // file number of the open working copy; 0 = none
@@ -73,17 +75,17 @@ struct HytraRecord {
   // The open files behind the file numbers.
   FileTable files;
 
-  // 2. Topic index.
+  // The topic index: each @NODE line's name, and where its lines are.
   Table<std::string> TopicNames;
   Table<TopicSpan> TopicSpans;
   int TopicCount = 0;
 
-  // 3. Link directory, with the indexes that answer its lookups in the same
+  // The link directory, with the indexes that answer its lookups in the same
   // order as a search from row 1 would.
   Table<LinkEntry> LinkDirectory;
   LinkIndex links;
 
-  // 4. The page on show.
+  // The page on show, and where the text area's view of it begins.
   Table<std::string> PageLines;
   // Entry k describes the links of PageLines entry k; recreated with it.
   Table<PageLineLinks> PageLinks;
@@ -92,17 +94,17 @@ struct HytraRecord {
   int LeftColumn = 0;
   std::string BlankLine;
 
-  // 5. Link selection.
+  // The link selected on the page.
   std::string SelectedLink;
   int SelectedLine = 0;
   int SelectedColumn = 0;
 
-  // 6. Visited topics.
+  // The visited topics, for going back.
   Table<std::string> TopicHistory;
   int HistoryCount = 0;
   int HistoryCapacity = 0;
 
-  // 7. Settings and close state.
+  // The display settings and how the viewer closes.
   int HighlightColor = 0;
   int DialogBackColor = 0;
   int DialogForeColor = 0;

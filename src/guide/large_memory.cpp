@@ -13,11 +13,25 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 }  // namespace
 
 void* AllocateLarge(std::size_t bytes) {
-  if (bytes < kHugePage) return ::operator new(bytes);
+  if (bytes < kHugePage) {
+    void* small = std::malloc(bytes == 0 ? 1 : bytes);
+    if (small == nullptr) throw std::bad_alloc();
+    return small;
+  }
   const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
   void* p = std::aligned_alloc(kHugePage, rounded);
   if (p == nullptr) throw std::bad_alloc();
   ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint; without it, plain pages
+  return p;
+}
+
+void* AllocateLargeZeroed(std::size_t bytes) {
+  // calloc takes a large block fresh from the system and knows it is zero
+  // already; it cannot align the block, so only its whole huge pages are
+  // advised.
+  void* p = std::calloc(bytes == 0 ? 1 : bytes, 1);
+  if (p == nullptr) throw std::bad_alloc();
+  if (bytes >= kHugePage) AdviseHugePages(p, bytes);
   return p;
 }
 
@@ -29,12 +43,6 @@ void AdviseHugePages(void* p, std::size_t bytes) {
   if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
-void FreeLarge(void* p, std::size_t bytes) {
-  if (bytes < kHugePage) {
-    ::operator delete(p);
-  } else {
-    std::free(p);
-  }
-}
+void FreeLarge(void* p) { std::free(p); }
 
 }  // namespace hytra

@@ -2,17 +2,63 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace hytra {
 
 // Storage for large arrays. Blocks of 2 MB and more are asked to be backed
 // by huge pages, which keeps the page-table walks of random lookups into
-// hundreds of megabytes from dominating.
+// hundreds of megabytes from dominating. Both kinds are given back with
+// FreeLarge.
 void* AllocateLarge(std::size_t bytes);
-void FreeLarge(void* p, std::size_t bytes);
+// Storage that reads as zeros: fresh memory from the system is not written
+// again, so a large table that starts empty costs no pass of its own.
+void* AllocateLargeZeroed(std::size_t bytes);
+void FreeLarge(void* p);
 // Asks for huge pages behind a block allocated elsewhere; a hint only.
 void AdviseHugePages(void* p, std::size_t bytes);
+
+// Storage of `n` objects of a type that needs no construction: left as the
+// system hands it out (arrays written whole before they are read), or
+// zeroed (tables whose all-zero entry means empty).
+template <typename T>
+class LargeArray {
+ public:
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  enum Fill { kAsGiven, kZeroed };
+  LargeArray() = default;
+  LargeArray(std::size_t n, Fill fill)
+      : data_(static_cast<T*>(fill == kZeroed ? AllocateLargeZeroed(Bytes(n))
+                                              : AllocateLarge(Bytes(n)))),
+        size_(n) {}
+  ~LargeArray() { FreeLarge(data_); }
+  LargeArray(const LargeArray&) = delete;
+  LargeArray& operator=(const LargeArray&) = delete;
+  LargeArray(LargeArray&& other) noexcept { swap(other); }
+  LargeArray& operator=(LargeArray&& other) noexcept {
+    LargeArray(std::move(other)).swap(*this);
+    return *this;
+  }
+  void swap(LargeArray& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T* data() { return data_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+
+ private:
+  // Never 0 bytes, so that an empty array still has storage of its own.
+  static std::size_t Bytes(std::size_t n) { return (n == 0 ? 1 : n) * sizeof(T); }
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 template <typename T>
 struct LargeAllocator {
@@ -21,7 +67,7 @@ struct LargeAllocator {
   template <typename U>
   LargeAllocator(const LargeAllocator<U>&) {}  // NOLINT: allocators convert
   T* allocate(std::size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) { FreeLarge(p, n * sizeof(T)); }
+  void deallocate(T* p, std::size_t) { FreeLarge(p); }
   template <typename U>
   bool operator==(const LargeAllocator<U>&) const {
     return true;

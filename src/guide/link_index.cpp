@@ -11,7 +11,7 @@
 
 #include "guide/document_model.h"
 #include "guide/large_memory.h"
-#include "toolkit/charset.h"
+#include "text/letter_case.h"
 
 namespace hytra {
 
@@ -72,17 +72,6 @@ std::uint32_t HashOf(std::string_view key) {
 
 std::uint32_t TextHash(std::string_view text) { return HashOf(text); }
 
-TextMap::SlotArray::SlotArray(std::size_t n) {
-  // All bytes 0 is an empty slot.
-  static_assert(std::is_trivially_copyable_v<Slot> && std::is_trivially_destructible_v<Slot>);
-  slots_ = static_cast<Slot*>(std::calloc(n, sizeof(Slot)));
-  if (slots_ == nullptr) throw std::bad_alloc();
-  size_ = n;
-  AdviseHugePages(slots_, n * sizeof(Slot));
-}
-
-TextMap::SlotArray::~SlotArray() { std::free(slots_); }
-
 std::string_view TextMap::KeyOf(const Slot& slot) const {
   const char* p = text_.data() + slot.at;
   std::uint32_t length = 0;
@@ -138,8 +127,8 @@ int TextMap::FindOrAdd(std::string_view key, int value) {
 }
 
 void TextMap::Grow(std::size_t slots) {
-  SlotArray old(std::move(slots_));
-  slots_ = SlotArray(slots);
+  LargeArray<Slot> old(std::move(slots_));
+  slots_ = LargeArray<Slot>(slots, LargeArray<Slot>::kZeroed);
   const std::size_t mask = slots - 1;
   for (const Slot& s : old) {
     if (s.value == 0) continue;
@@ -156,7 +145,7 @@ void TextMap::Reserve(std::size_t keys) {
 }
 
 void TextMap::Release() {
-  SlotArray().swap(slots_);
+  LargeArray<Slot>().swap(slots_);
   std::string().swap(text_);
   used_ = 0;
 }
@@ -181,7 +170,7 @@ void LinkIndex::BuildLookups(const Table<LinkEntry>& directory,
   topic_by_upper_name_.Reserve(Index(topics < 0 ? 0 : topics));
   std::string upper;
   for (int i = 1; i <= topics; ++i) {
-    upper = toolkit::UpperText(topic_names[i]);
+    upper = text::UpperText(topic_names[i]);
     topic_by_upper_name_.FindOrAdd(upper, i);
   }
 }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "guide/large_memory.h"
+
 namespace hytra {
 
 // A map from texts to positive numbers, open-addressed, with every key's
@@ -40,36 +42,8 @@ class TextMap {
   std::size_t SlotOf(std::string_view key, std::uint32_t hash) const;
   void Grow(std::size_t slots);
 
-  // Slot storage from calloc, which hands out fresh memory from the system
-  // without writing its zeros again: a new table costs no pass of its own.
-  class SlotArray {
-   public:
-    SlotArray() = default;
-    explicit SlotArray(std::size_t n);
-    ~SlotArray();
-    SlotArray(const SlotArray&) = delete;
-    SlotArray& operator=(const SlotArray&) = delete;
-    SlotArray(SlotArray&& other) noexcept { swap(other); }
-    SlotArray& operator=(SlotArray&& other) noexcept {
-      SlotArray(std::move(other)).swap(*this);
-      return *this;
-    }
-    void swap(SlotArray& other) noexcept {
-      std::swap(slots_, other.slots_);
-      std::swap(size_, other.size_);
-    }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    Slot& operator[](std::size_t i) { return slots_[i]; }
-    const Slot& operator[](std::size_t i) const { return slots_[i]; }
-    const Slot* begin() const { return slots_; }
-    const Slot* end() const { return slots_ + size_; }
-
-   private:
-    Slot* slots_ = nullptr;
-    std::size_t size_ = 0;
-  };
-  SlotArray slots_;
+  // All bytes 0 is an empty slot.
+  LargeArray<Slot> slots_;
   std::string text_;
   std::size_t used_ = 0;
 };

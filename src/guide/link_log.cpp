@@ -112,7 +112,11 @@ class NameWork {
     std::uint64_t node_at = kNotSet;
     std::array<std::uint64_t, 2> set_at{kNotSet, kNotSet};
   };
-  // One trimmed label or title of this name, and its stack of rows.
+  // One trimmed label or title of this name, and its stack of rows. The
+  // slots are a table of their own rather than a TextMap: their keys are
+  // views into the log, never copied, and a stamp empties the table for
+  // the next name without a pass over it; there are as many names as
+  // topics and link targets.
   struct Slot {
     std::string_view key;
     std::uint32_t stamp;  // the name it belongs to; others are free
@@ -277,32 +281,6 @@ void LinkLog::Add(char kind, std::string_view node, std::string_view text) {
   if (!text.empty()) std::memcpy(p + kHeaderSize + node.size(), text.data(), text.size());
 }
 
-namespace {
-
-// Storage of `n` objects of a type that needs no construction, left as the
-// system hands it out: arrays that are written whole before they are read
-// cost no pass that fills them first.
-template <typename T>
-class RawArray {
- public:
-  static_assert(std::is_trivially_default_constructible_v<T> &&
-                std::is_trivially_destructible_v<T>);
-  explicit RawArray(std::size_t n)
-      : data_(static_cast<T*>(AllocateLarge(std::max<std::size_t>(n, 1) * sizeof(T)))),
-        bytes_(std::max<std::size_t>(n, 1) * sizeof(T)) {}
-  ~RawArray() { FreeLarge(data_, bytes_); }
-  RawArray(const RawArray&) = delete;
-  RawArray& operator=(const RawArray&) = delete;
-  T* data() { return data_; }
-  T& operator[](std::size_t i) { return data_[i]; }
-
- private:
-  T* data_;
-  std::size_t bytes_;
-};
-
-}  // namespace
-
 void LinkLog::Build(Table<LinkEntry>& directory) {
   const std::size_t n = items_.size();
   // Room after the last request, so that loading the line after any
@@ -312,27 +290,24 @@ void LinkLog::Build(Table<LinkEntry>& directory) {
 
   // The requests sorted by their node's hash, in three stable passes over
   // eleven, eleven and ten bits: requests with the same hash keep their
-  // order. The last pass leaves them in `sorted`.
-  RawArray<Item> sorted(n);
-  {
-    Item* from = items_.data();
-    Item* to = sorted.data();
-    int shift = 0;
-    for (const int bits : {11, 11, 10}) {
-      std::vector<std::size_t> start((std::size_t{1} << bits) + 1, 0);
-      const std::uint32_t mask = (1u << bits) - 1;
-      for (std::size_t i = 0; i < n; ++i) ++start[((from[i].hash >> shift) & mask) + 1];
-      for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-      for (std::size_t i = 0; i < n; ++i) to[start[(from[i].hash >> shift) & mask]++] = from[i];
-      std::swap(from, to);
-      shift += bits;
-    }
-  }
+  // order. The passes go from the log to `sorted`, back, and to `sorted`
+  // again, where the result is.
+  LargeArray<Item> sorted(n, LargeArray<Item>::kAsGiven);
+  const auto sort_pass = [n](const Item* from, Item* to, int shift, int bits) {
+    std::vector<std::size_t> start((std::size_t{1} << bits) + 1, 0);
+    const std::uint32_t mask = (1u << bits) - 1;
+    for (std::size_t i = 0; i < n; ++i) ++start[((from[i].hash >> shift) & mask) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    for (std::size_t i = 0; i < n; ++i) to[start[(from[i].hash >> shift) & mask]++] = from[i];
+  };
+  sort_pass(items_.data(), sorted.data(), 0, 11);
+  sort_pass(sorted.data(), items_.data(), 11, 11);
+  sort_pass(items_.data(), sorted.data(), 22, 10);
   LargeVector<Item>().swap(items_);
 
   // Each name's requests worked out. `made` marks the requests that made a
   // row; the outcome of such a request's row is at its ordinal.
-  RawArray<Outcome> outcomes(n);
+  LargeArray<Outcome> outcomes(n, LargeArray<Outcome>::kAsGiven);
   std::vector<std::uint64_t> made(n / 64 + 1, 0);
   NameWork work(hash_);
   std::vector<std::uint64_t> at;

@@ -1,5 +1,5 @@
-// HytraRegister: one pass over the working copy that builds the topic index,
-// the link directory, DatabaseTitle and ContentsNode.
+#include "guide/register.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,12 +12,9 @@
 #include <vector>
 
 #include "guide/byte_scan.h"
-#include "guide/document_model.h"
 #include "guide/link_log.h"
 #include "guide/split_words.h"
-#include "toolkit/charset.h"
-#include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
+#include "text/letter_case.h"
 
 namespace hytra {
 
@@ -34,7 +31,7 @@ bool StartsWithKeyword(std::string_view line, std::string_view keyword) {
   if (line.size() < keyword.size()) return false;
   for (std::size_t i = 0; i < keyword.size(); ++i) {
     const auto c = static_cast<unsigned char>(line[i]);
-    if (toolkit::UpperByte(c) != static_cast<unsigned char>(keyword[i])) return false;
+    if (text::UpperByte(c) != static_cast<unsigned char>(keyword[i])) return false;
   }
   return true;
 }
@@ -70,7 +67,8 @@ const char* MarkupEnd(const char* from, const char* end, bool& may_be_link) {
 // The state of one registration run.
 class Pass {
  public:
-  Pass(HytraRecord& r, LineReader& in, LinkLog& links) : r_(r), in_(in), links_(links) {}
+  Pass(GuideRecord& r, LineReader& in, LinkLog& links, RegisterObserver& observer)
+      : r_(r), in_(in), links_(links), observer_(observer) {}
 
   void Run() {
     std::string storage;
@@ -137,7 +135,7 @@ class Pass {
 
     caption_.assign(kParsingCaption);
     caption_ += name;
-    r_.ui->SetText(toolkit::Ref(kViewerWindow), toolkit::TextProp::kCaption, caption_);
+    observer_.Caption(caption_);
 
     TopicSpan& span = r_.TopicSpans[topic_number_];
     span.StartPos = in_.Position();
@@ -221,9 +219,10 @@ class Pass {
     links_.AddLink(words_[3], words_[1]);
   }
 
-  HytraRecord& r_;
+  GuideRecord& r_;
   LineReader& in_;
   LinkLog& links_;
+  RegisterObserver& observer_;
   int topic_number_ = 1;  // the number the next topic gets
   int capacity_ = kTopicRoomStep;
   std::int64_t line_counter_ = 0;  // lines since the last @NODE line, that line included
@@ -235,21 +234,14 @@ class Pass {
   std::string caption_;
 };
 
-void ReleaseWorkingCopy(HytraRecord& r) {
+void ReleaseWorkingCopy(GuideRecord& r) {
   r.files.Close(r.GuideFile);
   r.GuideFile = 0;
 }
 
 }  // namespace
 
-void HytraRegister(HytraRecord& r, int& success) {
-  success = 0;
-  toolkit::Toolkit& ui = *r.ui;
-  r.ButtonBarHeight = 3;
-  r.HighlightColor = ui.Panel(toolkit::panel::kAccessKey);
-  r.DialogBackColor = 7;
-  r.DialogForeColor = 0;
-
+bool RegisterDocument(GuideRecord& r, RegisterObserver& observer) {
   try {
     r.TopicSpans.Recreate(kTopicRoomStep);
     r.TopicNames.Recreate(kTopicRoomStep);
@@ -262,9 +254,8 @@ void HytraRegister(HytraRecord& r, int& success) {
     std::unique_ptr<LineReader> reader = LineReader::Open(kWorkingCopyName);
     if (!reader) {
       r.GuideFile = 0;
-      ui.MessageBox("Hytra file " + FullPath(r.DocumentName) + " not found.", kMessageTitle);
-      CloseViewer(r);
-      return;
+      observer.Failed("Hytra file " + FullPath(r.DocumentName) + " not found.", true);
+      return false;
     }
     r.GuideFile = r.files.Add(std::move(reader));
     // Dense documents write down some forty bytes of link requests for
@@ -278,35 +269,32 @@ void HytraRegister(HytraRecord& r, int& success) {
       links.Reserve(static_cast<std::size_t>(std::min<std::int64_t>(st.st_size / 5, kMostGuessed)));
     }
 
-    Pass pass(r, *r.files.Get(r.GuideFile), links);
+    Pass pass(r, *r.files.Get(r.GuideFile), links, observer);
     pass.Run();
     links.Build(r.LinkDirectory);
 
-    ui.SetText(toolkit::Ref(kViewerWindow), toolkit::TextProp::kCaption, kEndCaption);
+    observer.Caption(kEndCaption);
     if (!pass.NodeSeen()) {
       ReleaseWorkingCopy(r);
       r.links.Clear();
-      ui.MessageBox(r.DocumentName + " is not a valid Hytra file.", kMessageTitle);
-      return;
+      observer.Failed(r.DocumentName + " is not a valid Hytra file.", false);
+      return false;
     }
     r.TopicSpans.Resize(r.TopicCount);
     r.TopicNames.Resize(r.TopicCount);
     r.HistoryCount = 0;
-    ui.SetText(toolkit::Ref(kViewerWindow), toolkit::TextProp::kCaption, r.DatabaseTitle);
-    ui.Set(toolkit::Ref(kViewerWindow, "cmdButtonBar", 0), toolkit::Prop::kEnabled, -1);
-    ui.Set(toolkit::Ref(kViewerWindow, "cmdButtonBar", 1), toolkit::Prop::kEnabled, -1);
+    observer.Caption(r.DatabaseTitle);
+    observer.TopicsReady();
     r.HistoryCapacity = kHistoryCapacity;
     r.TopicHistory.Recreate(kHistoryCapacity);
-    r.BlankLine.assign(static_cast<std::size_t>(ui.ScreenWidth() < 0 ? 0 : ui.ScreenWidth()), ' ');
     r.links.BuildLookups(r.LinkDirectory, r.TopicNames, r.TopicCount);
   } catch (const std::bad_alloc&) {
     ReleaseWorkingCopy(r);
-    ui.MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
-    CloseViewer(r);
-    return;
+    observer.Failed("Insufficient memory to display Hytra.", true);
+    return false;
   }
-  success = -1;
   r.DocumentPath = FullPath(r.DocumentName);
+  return true;
 }
 
 }  // namespace hytra

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "guide/document_model.h"
+#include "viewer/hytra_record.h"
 
 namespace hytra {
 

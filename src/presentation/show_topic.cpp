@@ -31,7 +31,7 @@ void ExpandTabs(std::string& line) {
   }
 }
 
-// Step 1: the name to a node name and a caption. Resolution through the
+// Turns the name given into a node name and the caption to show. Resolution through the
 // link directory replaces the caller's text by the row's NodeName.
 void ResolveName(HytraRecord& r, std::string& name, std::string& caption) {
   if (r.TopicNames.Count() > 0 && name == r.TopicNames[1]) {
@@ -57,7 +57,7 @@ void ResolveName(HytraRecord& r, std::string& name, std::string& caption) {
   }
 }
 
-// Step 5: the topic's lines into PageLines. False on a read failure.
+// Reads the topic's lines into PageLines. False on a read failure.
 bool FillPage(HytraRecord& r, LineReader& reader, int line_count) {
   r.PageLines.Recreate(line_count);
   r.PageLinks.Recreate(line_count);

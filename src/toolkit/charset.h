@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/letter_case.h"
+
 namespace toolkit {
 
 // The Unicode character shown for a cell code (a byte below 256, or a Glyph).
@@ -22,23 +24,11 @@ void AppendUtf8(std::string& out, char32_t c);
 // Bytes of text converted to UTF-8 through the display mapping.
 std::string BytesToUtf8(std::string_view bytes);
 
-// Letter case of the ISO-8859-1 character set: a-z, and 224-254 except 247,
-// have a capital 32 below.
-inline unsigned char UpperByte(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
-  if (c >= 224 && c <= 254 && c != 247) return static_cast<unsigned char>(c - 32);
-  return c;
-}
-inline unsigned char LowerByte(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-  if (c >= 192 && c <= 222 && c != 215) return static_cast<unsigned char>(c + 32);
-  return c;
-}
-std::string UpperText(std::string_view text);
-
-// Compares two texts character by character without regard to letter case.
-// Negative, zero or positive like strcmp.
-int CompareCaseBlind(std::string_view a, std::string_view b);
+// Letter case of the same character set, shared with the document index.
+using text::CompareCaseBlind;
+using text::LowerByte;
+using text::UpperByte;
+using text::UpperText;
 
 inline constexpr char32_t kPlaceholder = U'\uFFFD';  // the replacement character
 

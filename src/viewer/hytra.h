@@ -8,16 +8,19 @@
 
 #include <string>
 
-#include "guide/document_model.h"
+#include "viewer/hytra_record.h"
 
 namespace hytra {
 
-// Registers the viewer window's and the dialog's descriptions with the
-// record's toolkit. Called once when the program starts.
+// Registers the viewer window's description with the record's toolkit.
+// Called once when the program starts.
 void RegisterViewerWindows(HytraRecord& r);
 
-// Scans the working copy and builds the document index. `success` is
-// cleared at the start and set (-1) at the very end of a successful run.
+// Scans the working copy and builds the document index (RegisterDocument),
+// showing its progress in the viewer window's caption and its failures in
+// message boxes; a failure that leaves nothing to show closes the viewer.
+// `success` is cleared at the start and set (-1) at the very end of a
+// successful run.
 void HytraRegister(HytraRecord& r, int& success);
 
 // Colours 0-15 (others are ignored), and flags: bit 0 Esc closes the viewer,

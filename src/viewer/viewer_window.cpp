@@ -44,8 +44,8 @@ toolkit::WindowDesc ViewerWindowDescription(HytraRecord& r) {
   w.back_color = 7;
   w.fore_color = 0;
 
-  // The scroll bars sit in the frame; the place given is the designed one,
-  // kept up by the toolkit as the window changes size.
+  // The scroll bars sit in the frame: the place given is where they start,
+  // and the toolkit keeps them along the edges as the window changes size.
   toolkit::ControlDesc hsc;
   hsc.number = 1;
   hsc.name = "hscHytra";

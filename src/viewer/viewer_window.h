@@ -3,8 +3,8 @@
 // notifications with.
 #pragma once
 
-#include "guide/document_model.h"
 #include "toolkit/description.h"
+#include "viewer/hytra_record.h"
 
 namespace hytra {
 
@@ -14,7 +14,8 @@ inline constexpr const char* kVScrollBar = "VSCHYTRA";
 inline constexpr const char* kTextArea = "PCTBACKGROUND";
 inline constexpr const char* kButtonBar = "CMDBUTTONBAR";
 
-// frmHytra as designed, with its handlers bound to `r`.
+// The description of frmHytra: the window and its controls with their
+// places, colours and captions, and its handlers bound to `r`.
 toolkit::WindowDesc ViewerWindowDescription(HytraRecord& r);
 
 // Load: PageLines resized to 50 lines keeping its lines, TopLine, LeftColumn

@@ -196,15 +196,20 @@ if wait_for "Hytra file $work/missing.guide not found."; then
   check "the message box has its OK button" shows "║   OK   ║"
   check "the message box sits on the desktop colour (1, blue)" sh -c \
     "tmux -L '$sock' capture-pane -p -e -t main | head -n 1 | grep -q '\[44m'"
+  # Esc must not wait for the rest of an escape sequence, which terminals
+  # wait a second for: 600 ms at the default patience, scaled like every
+  # other limit.
+  bound=$((120 * patience))
   start=$(now_ms)
   T send-keys -t main Escape
-  tries=40
+  tries=$((bound / 15))
   while [ "$tries" -gt 0 ] && ! shows "EXIT=1"; do
     sleep 0.02
     tries=$((tries - 1))
   done
   elapsed=$(($(now_ms) - start))
-  check "Esc closes the message box at once (took ${elapsed} ms)" [ "$elapsed" -lt 600 ]
+  check "Esc closes the message box at once (took ${elapsed} ms, bound ${bound} ms)" \
+    [ "$elapsed" -lt "$bound" ]
   check "the failure is repeated on standard error after the screen is restored" \
     shows "hytra: Hytra file $work/missing.guide not found."
 else

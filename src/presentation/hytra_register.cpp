@@ -1,0 +1,51 @@
+// HytraRegister: registration of the working copy, with its progress and
+// failures shown in the viewer window.
+#include "guide/register.h"
+#include "toolkit/toolkit.h"
+#include "viewer/hytra.h"
+
+namespace hytra {
+
+namespace {
+
+// Puts what registration reports on the screen: captions in the viewer
+// window's title, failures in a message box.
+class ViewerObserver : public RegisterObserver {
+ public:
+  explicit ViewerObserver(HytraRecord& r) : r_(r), ui_(*r.ui) {}
+
+  void Caption(std::string_view text) override {
+    ui_.SetText(toolkit::Ref(kViewerWindow), toolkit::TextProp::kCaption, text);
+  }
+
+  // Contents and Search work on the topics just registered.
+  void TopicsReady() override {
+    ui_.Set(toolkit::Ref(kViewerWindow, "cmdButtonBar", 0), toolkit::Prop::kEnabled, -1);
+    ui_.Set(toolkit::Ref(kViewerWindow, "cmdButtonBar", 1), toolkit::Prop::kEnabled, -1);
+    const int width = ui_.ScreenWidth();
+    r_.BlankLine.assign(static_cast<std::size_t>(width < 0 ? 0 : width), ' ');
+  }
+
+  void Failed(std::string_view message, bool close_viewer) override {
+    ui_.MessageBox(message, kMessageTitle);
+    if (close_viewer) CloseViewer(r_);
+  }
+
+ private:
+  HytraRecord& r_;
+  toolkit::Toolkit& ui_;
+};
+
+}  // namespace
+
+void HytraRegister(HytraRecord& r, int& success) {
+  success = 0;
+  r.ButtonBarHeight = 3;
+  r.HighlightColor = r.ui->Panel(toolkit::panel::kAccessKey);
+  r.DialogBackColor = 7;
+  r.DialogForeColor = 0;
+  ViewerObserver observer(r);
+  if (RegisterDocument(r, observer)) success = -1;
+}
+
+}  // namespace hytra

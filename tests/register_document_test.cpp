@@ -1,0 +1,68 @@
+// Registration on its own, with no toolkit: what it reports to its
+// observer, in order, for a valid document, one without topics and a
+// missing working copy.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "guide/document_model.h"
+#include "guide/register.h"
+#include "test_support.h"
+
+namespace hytra {
+namespace {
+
+// Writes down each report as one line.
+class Recorder : public RegisterObserver {
+ public:
+  void Caption(std::string_view text) override {
+    reports.push_back("caption " + std::string(text));
+  }
+  void TopicsReady() override { reports.emplace_back("topics ready"); }
+  void Failed(std::string_view message, bool close_viewer) override {
+    reports.push_back((close_viewer ? "close: " : "stay: ") + std::string(message));
+  }
+  std::vector<std::string> reports;
+};
+
+TEST(RegisterDocument, ReportsCaptionsAndFailuresInOrder) {
+  testing::ScratchDir dir;
+  const std::string parsing = "caption Parsing AmigaGuide file. Nodename= ";
+  const std::string end = "caption End of AmigaGuide file. Showing ....";
+  struct Case {
+    const char* what;
+    const char* working_copy;  // nullptr: none on disk
+    bool registered;
+    std::vector<std::string> reports;
+  };
+  const Case cases[] = {
+      {"valid",
+       "@DATABASE \"Title\"\r@NODE main \"Main\"\rtext\r@ENDNODE\r@NODE two\r@ENDNODE\r",
+       true,
+       {parsing + "main", parsing + "two", end, "caption Title", "topics ready"}},
+      // A node line without a name still gives a caption, with no name.
+      {"nameless node", "@NODE\rtext\r", true, {parsing, end, "caption ", "topics ready"}},
+      {"no topics",
+       "@DATABASE \"Title\"\rtext only\r",
+       false,
+       {end, "stay: doc.guide is not a valid Hytra file."}},
+      {"missing", nullptr, false, {"close: Hytra file " + dir.Path() + "/doc.guide not found."}},
+  };
+  for (const Case& c : cases) {
+    ::unlink(kWorkingCopyName);
+    if (c.working_copy != nullptr) dir.Write(kWorkingCopyName, c.working_copy);
+    GuideRecord r;
+    r.DocumentName = "doc.guide";
+    Recorder recorder;
+    EXPECT_EQ(RegisterDocument(r, recorder), c.registered) << c.what;
+    EXPECT_EQ(recorder.reports, c.reports) << c.what;
+    // The working copy stays open only for a registered document.
+    EXPECT_EQ(r.GuideFile != 0, c.registered) << c.what;
+    EXPECT_EQ(r.DocumentPath.empty(), !c.registered) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace hytra
