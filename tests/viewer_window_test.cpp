@@ -55,20 +55,22 @@ TEST_F(ViewerWindowScreen, TheLoadedWindowOnTheScreen) {
        bar_colours},
       {2, "││ Contents │ │Search... │  │   Back   ││History...│  │<<│ │>>│  │ Copy...  │  █",
        "088888888888808888888888880088888888888888888888888800888808888000000f0000000000"},
-      {3, "│└──────────┘ └──────────┘  └──────────┘└──────────┘  └──┘ └──┘  └──────────┘  ░",
+      {3, "│└──────────┘ └──────────┘  └──────────┘└──────────┘  └──┘ └──┘  └──────────┘  █",
        bar_colours},
       {22, "│" + blanks + "▼", std::string(80, '0')},
       {23, "│" + blanks + "│", std::string(80, '0')},
-      {24, "└◄█" + Repeat("░", 74) + "►─┘", std::string(80, '0')},
+      {24, "└◄" + Repeat("█", 75) + "►─┘", std::string(80, '0')},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(s.Row(row.y), row.text) << "row " << row.y;
     EXPECT_EQ(s.Foreground(row.y), row.foreground) << "row " << row.y;
   }
-  // The text area: screen rows 4 to 21, the vertical scroll bar's trough
-  // at the right.
+  // The text area: screen rows 4 to 21. The load handler's 50 blank lines
+  // give the vertical bar 33 positions, 18 rows of them in view: its thumb
+  // takes 8 of the trough's 20 cells. The page is not wider than the text
+  // area, so the horizontal thumb fills its trough.
   for (int y = 4; y <= 21; ++y) {
-    EXPECT_EQ(s.Row(y), "│" + blanks + "░") << "row " << y;
+    EXPECT_EQ(s.Row(y), "│" + blanks + (y <= 9 ? "█" : "░")) << "row " << y;
     EXPECT_EQ(s.Foreground(y), std::string(80, '0')) << "row " << y;
   }
   EXPECT_EQ(s.Background(0), "7" + std::string(78, '1') + "7");

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "guide/document_model.h"
+#include "viewer/hytra_record.h"
 
 namespace hytra {
 
