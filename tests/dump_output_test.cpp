@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/script_output.h"
+#include "test_support.h"
+
+namespace hytra {
+namespace {
+
+struct Output {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Output Dump(const std::string& file) {
+  std::ostringstream out;
+  std::ostringstream err;
+  Output o;
+  o.status = RunDump(file, out, err);
+  o.out = out.str();
+  o.err = err.str();
+  return o;
+}
+
+Output Print(const std::string& topic, const std::string& file) {
+  std::ostringstream out;
+  std::ostringstream err;
+  Output o;
+  o.status = RunPrint(topic, file, out, err);
+  o.out = out.str();
+  o.err = err.str();
+  return o;
+}
+
+// Links, style markup, a tab, accents, a @TOC line, an empty topic, a topic
+// without @ENDNODE, a form feed in the text and a tab in a quoted title.
+constexpr const char* kGuide =
+    "@DATABASE \"Dumped\"\n"
+    "@NODE main \"Main\"\n"
+    "@TOC second\n"
+    "@{\" Second \" link second} and @{\"Empty\" LINK empty} @{b}bold@{ub}\n"
+    "\tCaf\xe9\n"
+    "@ENDNODE\n"
+    "@NODE second \"Second\ttopic\"\n"
+    "page \x0c break\n"
+    "\n"
+    "@ENDNODE\n"
+    "@NODE empty\n"
+    "@ENDNODE\n"
+    "@NODE last \"Last\"\n"
+    "no end line\n";
+
+TEST(DumpOutput, EachTopicAsPrintShowsItAfterItsHeader) {
+  testing::ScratchDir dir;
+  dir.Write("doc.guide", kGuide);
+  const Output dump = Dump("doc.guide");
+  EXPECT_EQ(dump.status, 0);
+  EXPECT_EQ(dump.err, "");
+
+  struct Topic {
+    std::string name;
+    std::string title;
+  };
+  const Topic topics[] = {
+      {"main", "Dumped"}, {"second", "Second\ttopic"}, {"empty", ""}, {"last", "Last"}};
+  std::string expected;
+  for (const Topic& t : topics) {
+    const Output p = Print(t.name, "doc.guide");
+    ASSERT_EQ(p.status, 0) << t.name;
+    expected += DumpHeader(t.name, t.title) + p.out;
+  }
+  EXPECT_EQ(dump.out, expected);
+  // The header's exact form; the title's tab shows as its glyph.
+  EXPECT_EQ(DumpHeader("second", "Second\ttopic"), "\fhytra-topic\tsecond\tSecond○topic\n");
+  EXPECT_NE(dump.out.find("\fhytra-topic\tmain\tDumped\n\n◄Second► and ◄Empty► bold\n"),
+            std::string::npos);
+}
+
+// A script splits the dump at the lines that begin with a form feed: the
+// document's own form feeds and tabs never make one.
+TEST(DumpOutput, OnlyHeaderLinesBeginWithAFormFeed) {
+  testing::ScratchDir dir;
+  dir.Write("doc.guide",
+            "@NODE \"a\ttab\" \"T\x0c\"\n\x0c line\n\x0c\n@ENDNODE\n@NODE b\n\x0c\x0c\n@ENDNODE\n");
+  const Output dump = Dump("doc.guide");
+  ASSERT_EQ(dump.status, 0);
+  std::vector<std::string> headers;
+  std::size_t formfeeds = 0;
+  std::istringstream lines(dump.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line[0] == '\f') headers.push_back(line);
+    formfeeds += static_cast<std::size_t>(std::count(line.begin(), line.end(), '\f'));
+  }
+  EXPECT_EQ(headers, (std::vector<std::string>{"\fhytra-topic\ta○tab\tT♀", "\fhytra-topic\tb\t"}));
+  EXPECT_EQ(formfeeds, headers.size());
+}
+
+// Two topics of one name (in any letter case): the name shows the first, as
+// a link or --print would, under each topic's own header.
+TEST(DumpOutput, ARepeatedNodeNameShowsTheFirstTopic) {
+  testing::ScratchDir dir;
+  dir.Write("doc.guide", "@NODE same \"One\"\none\n@ENDNODE\n@NODE SAME \"Two\"\ntwo\n@ENDNODE\n");
+  const Output dump = Dump("doc.guide");
+  EXPECT_EQ(dump.status, 0);
+  EXPECT_EQ(dump.out, DumpHeader("same", "One") + "one\n" + DumpHeader("SAME", "Two") + "one\n");
+}
+
+TEST(DumpOutput, FailuresExitWithOneAndPrintNothing) {
+  testing::ScratchDir dir;
+  dir.Write("none.guide", "@DATABASE \"No topics\"\nplain text\n");
+  const Output invalid = Dump("none.guide");
+  EXPECT_EQ(invalid.status, 1);
+  EXPECT_EQ(invalid.out, "");
+  EXPECT_NE(invalid.err.find("hytra: "), std::string::npos);
+  const Output missing = Dump("missing.guide");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "hytra: Hytra file " + dir.Path() + "/missing.guide not found.\n");
+}
+
+// A reader that stops early: the program ends at once, quietly. The dump
+// is far larger than a pipe holds, so the program is still writing when
+// head goes.
+TEST(DumpOutput, APipeThatClosesEarlyEndsTheDumpQuietly) {
+  testing::ScratchDir dir;
+  std::string guide;
+  for (int i = 1; i <= 3000; ++i) {
+    guide += "@NODE n" + std::to_string(i) + " \"Topic " + std::to_string(i) + "\"\n";
+    for (int k = 0; k < 10; ++k)
+      guide += "Some text of the topic, @{\" a link \" link n1} in it.\n";
+    guide += "@ENDNODE\n";
+  }
+  dir.Write("big.guide", guide);
+  const testing::CommandResult r = testing::RunCommand("(timeout 60 '" + std::string(HYTRA_BINARY) +
+                                                       "' --dump big.guide | head -1)");
+  EXPECT_EQ(r.out, "\fhytra-topic\tn1\tTopic 1\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);  // head's
+  const testing::CommandResult full =
+      testing::RunCommand("'" + std::string(HYTRA_BINARY) + "' --dump big.guide | wc -l");
+  EXPECT_EQ(full.out, std::to_string(3000 * 11) + "\n");
+}
+
+TEST(DumpOutput, TheProgramTakesTheOption) {
+  testing::ScratchDir dir;
+  dir.Write("doc.guide", kGuide);
+  const testing::CommandResult r =
+      testing::RunCommand("'" + std::string(HYTRA_BINARY) + "' --dump doc.guide");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, Dump("doc.guide").out);
+  const testing::CommandResult bad =
+      testing::RunCommand("'" + std::string(HYTRA_BINARY) + "' --dump nothing.guide");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "");
+}
+
+}  // namespace
+}  // namespace hytra
