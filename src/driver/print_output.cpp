@@ -17,20 +17,20 @@ namespace hytra {
 namespace {
 
 // Appends the page as the viewer shows it: each line in UTF-8 through the
-// display mapping, trailing blanks cut, @TOC lines blank. Lines already
-// drawn are converted already; converting again leaves them as they are.
+// display mapping, trailing blanks cut, @TOC lines blank. Lines on the
+// screen are converted already; the rest are converted here.
 void AppendPage(const HytraRecord& r, std::string& out) {
   std::string line;
   for (int k = 1; k <= r.PageLines.Count(); ++k) {
     line = r.PageLines[k];
     if (IsTocLine(line)) {
       line.clear();
-    } else {
+    } else if (!r.PageLinks[k].converted) {
       ConvertLinkMarkup(line);
     }
     const std::size_t end = line.find_last_not_of(' ');
     line.resize(end == std::string::npos ? 0 : end + 1);
-    out += toolkit::BytesToUtf8(line);
+    AppendDisplayText(out, line);
     out += '\n';
   }
 }
@@ -55,6 +55,19 @@ bool ShowNamedTopic(HytraRecord& r, const std::string& topic) {
 
 }  // namespace
 
+void AppendDisplayText(std::string& out, std::string_view bytes) {
+  // Runs of printable ASCII, nearly all of a page, are copied whole.
+  std::size_t run = 0;
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    const auto c = static_cast<unsigned char>(bytes[k]);
+    if (c >= 32 && c <= 126) continue;
+    out.append(bytes.data() + run, k - run);
+    toolkit::AppendUtf8(out, toolkit::CellToUnicode(c));
+    run = k + 1;
+  }
+  out.append(bytes.data() + run, bytes.size() - run);
+}
+
 int RunPrint(const std::string& topic, const std::string& file, std::ostream& out,
              std::ostream& err) {
   ScriptSession session(err);
@@ -72,9 +85,9 @@ std::string DumpHeader(std::string_view name, std::string_view title) {
   std::string header = "\f";
   header += kDumpHeaderTag;
   header += '\t';
-  header += toolkit::BytesToUtf8(name);
+  AppendDisplayText(header, name);
   header += '\t';
-  header += toolkit::BytesToUtf8(title);
+  AppendDisplayText(header, title);
   header += '\n';
   return header;
 }
