@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "driver/driver.h"
 #include "driver/script_output.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
+#include "viewer/hytra.h"
 
 namespace hytra {
 namespace {
@@ -173,6 +176,58 @@ TEST(DumpOutput, TheProgramTakesTheOption) {
       testing::RunCommand("'" + std::string(HYTRA_BINARY) + "' --dump nothing.guide");
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "");
+}
+
+// Real documents: the dump holds one section per topic, each as long as its
+// topic, and sections equal --print of their node names.
+TEST(DumpOutput, CorpusDumpsEqualThePrintOfEachTopic) {
+  const std::string corpus = testing::CorpusDir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
+  std::vector<std::string> files;
+  if (DIR* d = ::opendir(corpus.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > 4 && name[3] == '-') files.push_back(corpus + "/" + name);
+    }
+    ::closedir(d);
+  }
+  if (files.empty()) GTEST_SKIP() << "no corpus documents";
+  std::sort(files.begin(), files.end());
+  testing::ScratchDir dir;
+  int compared = 0;
+  for (const std::string& file : files) {
+    testing::Viewer v;
+    RegisterViewerWindows(v.r);
+    if (!PrepareDocument(v.r, file)) continue;  // not every file is a valid guide
+    const Output dump = Dump(file);
+    ASSERT_EQ(dump.status, 0) << file << ": " << dump.err;
+    // Sections, split where a line begins with a form feed.
+    std::vector<std::string> sections;
+    std::size_t at = 0;
+    while (at < dump.out.size()) {
+      ASSERT_EQ(dump.out[at], '\f') << file;
+      const std::size_t body = dump.out.find('\n', at) + 1;
+      std::size_t next = dump.out.find("\n\f", body - 1);
+      next = next == std::string::npos ? dump.out.size() : next + 1;
+      sections.push_back(dump.out.substr(body, next - body));
+      at = next;
+    }
+    ASSERT_EQ(static_cast<int>(sections.size()), v.r.TopicCount) << file;
+    for (int i = 1; i <= v.r.TopicCount; ++i) {
+      const std::string& name = v.r.TopicNames[i];
+      const std::string& text = sections[static_cast<std::size_t>(i - 1)];
+      // A repeated name shows its first topic.
+      const int shown = v.r.links.TopicWithUpperName(toolkit::UpperText(name));
+      EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')),
+                v.r.TopicSpans[shown].LineCount)
+          << file << " topic " << name;
+      if (i <= 12) {
+        EXPECT_EQ(Print(name, file).out, text) << file << " topic " << name;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 0);
 }
 
 }  // namespace
