@@ -15,11 +15,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/script_output.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
 #include "viewer/hytra.h"
@@ -253,6 +256,60 @@ void BM_PrepareDocument(benchmark::State& state) {
       registering / static_cast<double>(state.iterations()) / baseline;
 }
 
+// An output that counts what it is given and keeps none of it.
+class CountingBuffer : public std::streambuf {
+ public:
+  std::int64_t bytes = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) ++bytes;
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    bytes += n;
+    return n;
+  }
+};
+
+// The two whole-document scripting options on the same file: --index
+// (range 1 = 0) and --dump (range 1 = 1), their output counted and dropped.
+// `x_index` is the dump's time over the index's, both measured here.
+void BM_ScriptOutput(benchmark::State& state) {
+  const std::string& path = Documents::Get().PathFor(state.range(0));
+  const std::int64_t bytes = Documents::Get().SizeOf(path);
+  const bool dump = state.range(1) != 0;
+  std::int64_t written = 0;
+  const auto run = [&path](bool as_dump, std::int64_t& out_bytes) {
+    CountingBuffer sink;
+    std::ostream out(&sink);
+    std::ostream err(&sink);
+    const int status = as_dump ? hytra::RunDump(path, out, err) : hytra::RunIndex(path, out, err);
+    out_bytes = sink.bytes;
+    return status;
+  };
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (run(dump, written) != 0) {
+      state.SkipWithError("the option failed");
+      break;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["output_MB"] = static_cast<double>(written) / static_cast<double>(kMegabyte);
+  if (dump) {
+    // The index once more, right after, as the yardstick.
+    std::int64_t ignored = 0;
+    const auto start = std::chrono::steady_clock::now();
+    run(false, ignored);
+    const double index =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["x_index"] = seconds / static_cast<double>(state.iterations()) / index;
+  }
+}
+
 BENCHMARK(BM_CopyAndCountLines)
     ->Arg(1)
     ->Arg(10)
@@ -263,6 +320,14 @@ BENCHMARK(BM_PrepareDocument)
     ->Arg(1)
     ->Arg(10)
     ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_ScriptOutput)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({100, 0})
+    ->Args({100, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

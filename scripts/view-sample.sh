@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds hytra and opens the bundled sample document in the viewer.
+# Builds hytra and opens hytra's own manual, docs/hytra.guide, in the viewer.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -8,4 +8,4 @@ cmake --build "$root/build" --target hytra
 # The working copy TMPGUIDE is written to the current directory.
 mkdir -p "$root/build/sample"
 cd "$root/build/sample"
-exec "$root/build/hytra" "$root/samples/hytra.guide"
+exec "$root/build/hytra" "$root/docs/hytra.guide"

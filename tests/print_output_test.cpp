@@ -77,6 +77,46 @@ TEST(PrintOutput, ResolvesTheTopicAsAFollowedLinkWould) {
   }
 }
 
+// Node names that are also link labels, or parts of labels, that lead
+// elsewhere: the node name wins, in any letter case; only a name that no
+// topic has goes through the labels.
+TEST(PrintOutput, ANodeNameIsLookedUpBeforeTheLabels) {
+  testing::ScratchDir dir;
+  dir.Write("names.guide",
+            "@NODE start \"Start\"\n"
+            "@{\"main\" link list} @{\" The mainlist: \" link list} @{\"Other\" link main}\n"
+            "@ENDNODE\n"
+            "@NODE main \"Main topic\"\n"
+            "main text\n"
+            "@ENDNODE\n"
+            "@NODE list \"The list\"\n"
+            "list text\n"
+            "@ENDNODE\n");
+  struct Case {
+    std::string topic;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"main", "main text\n"},           // a label of exactly that name leads to list
+      {"MAIN", "main text\n"},           // other letter case
+      {"Main", "main text\n"},           //
+      {"List", "list text\n"},           // no label contains it
+      {"The mainlist:", "list text\n"},  // a label, no node name
+      {"mainlist", "list text\n"},       // part of a label
+      {"Other", "main text\n"},          // a label whose target is a node
+  };
+  for (const Case& c : cases) {
+    const Printed p = Print(c.topic, "names.guide");
+    EXPECT_EQ(p.status, 0) << c.topic;
+    EXPECT_EQ(p.out, c.out) << c.topic;
+    EXPECT_EQ(p.err, "") << c.topic;
+  }
+  const Printed unknown = Print("nowhere", "names.guide");
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err, "hytra: Hytra topic 'nowhere' not found.\n");
+}
+
 TEST(PrintOutput, LinesBelowTheScreenAreConvertedToo) {
   testing::ScratchDir dir;
   std::string guide = "@NODE long\n";

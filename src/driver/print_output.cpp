@@ -1,45 +1,120 @@
-// `hytra --print TOPIC FILE`: one topic as the viewer shows it, with no
-// screen.
+// `hytra --print TOPIC FILE` and `hytra --dump FILE`: topics as the viewer
+// shows them, with no screen.
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "driver/driver.h"
 #include "driver/script_output.h"
 #include "presentation/draw_page.h"
+#include "presentation/show_topic.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
 #include "viewer/hytra.h"
 
 namespace hytra {
 
-int RunPrint(const std::string& topic, const std::string& file, std::ostream& out,
-             std::ostream& err) {
-  ScriptSession session(err);
-  HytraRecord& r = session.r;
-  const toolkit::Toolkit& tk = session.tk;
-  if (!PrepareDocument(r, file)) return 1;
+namespace {
 
-  // The topic is resolved as a followed link is; every failure of the
-  // topic display shows a message.
-  const std::size_t messages_before = tk.MessagesShown().size();
-  std::string name = topic;
-  HytraShowTopic(r, name);
-  if (tk.MessagesShown().size() != messages_before) return 1;
-
-  // Lines already drawn are converted already; converting again leaves them
-  // as they are.
+// Appends the page as the viewer shows it: each line in UTF-8 through the
+// display mapping, trailing blanks cut, @TOC lines blank. Lines on the
+// screen are converted already; the rest are converted here.
+void AppendPage(const HytraRecord& r, std::string& out) {
+  std::string line;
   for (int k = 1; k <= r.PageLines.Count(); ++k) {
-    std::string line = r.PageLines[k];
+    line = r.PageLines[k];
     if (IsTocLine(line)) {
       line.clear();
-    } else {
+    } else if (!r.PageLinks[k].converted) {
       ConvertLinkMarkup(line);
     }
     const std::size_t end = line.find_last_not_of(' ');
     line.resize(end == std::string::npos ? 0 : end + 1);
-    out << toolkit::BytesToUtf8(line) << '\n';
+    AppendDisplayText(out, line);
+    out += '\n';
   }
+}
+
+void Write(std::ostream& to, const std::string& text) {
+  to.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// Shows the topic that `topic` names: the topic of that node name, in any
+// letter case, when there is one; otherwise the topic HytraShowTopic
+// resolves it to. False when the topic display showed a message.
+bool ShowNamedTopic(HytraRecord& r, const std::string& topic) {
+  const std::size_t messages_before = r.ui->MessagesShown().size();
+  if (r.links.TopicWithUpperName(toolkit::UpperText(topic)) != 0) {
+    ShowTopicByNodeName(r, topic);
+  } else {
+    std::string name = topic;
+    HytraShowTopic(r, name);
+  }
+  return r.ui->MessagesShown().size() == messages_before;
+}
+
+}  // namespace
+
+void AppendDisplayText(std::string& out, std::string_view bytes) {
+  // Runs of printable ASCII, nearly all of a page, are copied whole.
+  std::size_t run = 0;
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    const auto c = static_cast<unsigned char>(bytes[k]);
+    if (c >= 32 && c <= 126) continue;
+    out.append(bytes.data() + run, k - run);
+    toolkit::AppendUtf8(out, toolkit::CellToUnicode(c));
+    run = k + 1;
+  }
+  out.append(bytes.data() + run, bytes.size() - run);
+}
+
+int RunPrint(const std::string& topic, const std::string& file, std::ostream& out,
+             std::ostream& err) {
+  ScriptSession session(err);
+  HytraRecord& r = session.r;
+  if (!PrepareDocument(r, file)) return 1;
+  if (!ShowNamedTopic(r, topic)) return 1;
+  std::string text;
+  AppendPage(r, text);
+  Write(out, text);
+  out.flush();
   return 0;
+}
+
+std::string DumpHeader(std::string_view name, std::string_view title) {
+  std::string header = "\f";
+  header += kDumpHeaderTag;
+  header += '\t';
+  AppendDisplayText(header, name);
+  header += '\t';
+  AppendDisplayText(header, title);
+  header += '\n';
+  return header;
+}
+
+int RunDump(const std::string& file, std::ostream& out, std::ostream& err) {
+  ScriptSession session(err);
+  HytraRecord& r = session.r;
+  if (!PrepareDocument(r, file)) return 1;
+  std::string text;
+  text.reserve(1u << 21);
+  for (int i = 1; i <= r.TopicCount; ++i) {
+    // Each topic as --print of its node name shows it.
+    const std::string name = r.TopicNames[i];
+    if (!ShowNamedTopic(r, name)) return 1;
+    text += DumpHeader(name, TopicCaption(r, i));
+    AppendPage(r, text);
+    if (text.size() >= (1u << 20)) {
+      Write(out, text);
+      text.clear();
+      // A reader that has gone (`| head`) wants nothing more.
+      if (!out) return 1;
+    }
+  }
+  Write(out, text);
+  out.flush();
+  r.files.CloseAll();
+  return out ? 0 : 1;
 }
 
 }  // namespace hytra

@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
@@ -26,8 +27,31 @@ struct ScriptSession {
 int RunIndex(const std::string& file, std::ostream& out, std::ostream& err);
 
 // `hytra --print TOPIC FILE`: writes one topic as the viewer shows it, in
-// UTF-8, trailing blanks cut. Returns 0, or 1 when it cannot be shown.
+// UTF-8, trailing blanks cut. TOPIC is a node name in any letter case; only
+// when no topic has that name is it resolved as HytraShowTopic resolves it.
+// Returns 0, or 1 when it cannot be shown.
 int RunPrint(const std::string& topic, const std::string& file, std::ostream& out,
              std::ostream& err);
+
+// Appends `bytes` in UTF-8 through the display mapping: the same text as
+// toolkit::BytesToUtf8, with no string of its own.
+void AppendDisplayText(std::string& out, std::string_view bytes);
+
+// The word after the form feed that begins each topic's header in a dump.
+inline constexpr std::string_view kDumpHeaderTag = "hytra-topic";
+
+// A dump's header line for one topic: a form feed (byte 12), kDumpHeaderTag,
+// a tab, the node name, a tab, the title, a line feed. The name and the
+// title go through the display mapping, as page lines do, so neither holds
+// a tab, a line feed or a form feed; no page line holds a form feed either,
+// since the mapping shows byte 12 as a glyph.
+std::string DumpHeader(std::string_view name, std::string_view title);
+
+// `hytra --dump FILE`: every topic in document order, each as --print of
+// its node name shows it, after its DumpHeader (the title is the topic's
+// caption). Returns the exit status of --index: 0 for a valid document, 1
+// for one without topics or one that cannot be read; 1 also when `out`
+// fails, which ends the dump.
+int RunDump(const std::string& file, std::ostream& out, std::ostream& err);
 
 }  // namespace hytra

@@ -1,0 +1,46 @@
+#include "driver/help_text.h"
+
+namespace hytra {
+
+std::string HelpText() {
+  return "Usage: hytra DOCUMENT\n"
+         "       hytra --index DOCUMENT\n"
+         "       hytra --print TOPIC DOCUMENT\n"
+         "       hytra --dump DOCUMENT\n"
+         "       hytra --help | -h | --version\n"
+         "\n"
+         "Shows an AmigaGuide document in a full-screen window. The document is\n"
+         "first copied to the working copy TMPGUIDE in the current directory.\n"
+         "\n"
+         "Options (with no screen; messages go to standard error):\n"
+         "  --index DOCUMENT      print the document's topics and links as JSON\n"
+         "  --print TOPIC DOCUMENT\n"
+         "                        print one topic as the viewer shows it. TOPIC is\n"
+         "                        a node name in any letter case; only when no\n"
+         "                        topic has that name is it taken as a link label\n"
+         "                        (or part of one), as a followed link is\n"
+         "  --dump DOCUMENT       print every topic in document order, each after\n"
+         "                        a header line: a form feed, \"hytra-topic\", a tab,\n"
+         "                        the node name, a tab, the title\n"
+         "  -h, --help            show this help\n"
+         "  --version             show the version\n"
+         "\n"
+         "Keys in the viewer:\n"
+         "  Tab, Shift+Tab        next, previous link\n"
+         "  Enter, mouse click    follow the link\n"
+         "  arrows, Page Up/Down  scroll; Home/End, Ctrl+Home/Ctrl+End to the edges\n"
+         "  C S B T P             Contents, Search, Back, History, Copy\n"
+         "                        (also Alt+letter, or a click on the button)\n"
+         "  q, Ctrl+Q, Ctrl+C     close the window and end the program\n"
+         "\n"
+         "Exit status: 0 after a normal close (or a valid document for --index\n"
+         "and --dump, a topic shown for --print), 1 after a failure or a usage\n"
+         "error, 2 when there is no terminal to run in.\n"
+         "\n"
+         "The manual: man hytra, or in hytra itself, hytra.guide in the\n"
+         "installation's share/doc/hytra/ folder.\n";
+}
+
+std::string VersionText() { return "hytra " HYTRA_VERSION "\n"; }
+
+}  // namespace hytra

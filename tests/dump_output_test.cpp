@@ -1,0 +1,234 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "driver/script_output.h"
+#include "test_support.h"
+#include "toolkit/charset.h"
+#include "viewer/hytra.h"
+
+namespace hytra {
+namespace {
+
+struct Output {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Output Dump(const std::string& file) {
+  std::ostringstream out;
+  std::ostringstream err;
+  Output o;
+  o.status = RunDump(file, out, err);
+  o.out = out.str();
+  o.err = err.str();
+  return o;
+}
+
+Output Print(const std::string& topic, const std::string& file) {
+  std::ostringstream out;
+  std::ostringstream err;
+  Output o;
+  o.status = RunPrint(topic, file, out, err);
+  o.out = out.str();
+  o.err = err.str();
+  return o;
+}
+
+// Links, style markup, a tab, accents, a @TOC line, an empty topic, a topic
+// without @ENDNODE, a form feed in the text and a tab in a quoted title.
+constexpr const char* kGuide =
+    "@DATABASE \"Dumped\"\n"
+    "@NODE main \"Main\"\n"
+    "@TOC second\n"
+    "@{\" Second \" link second} and @{\"Empty\" LINK empty} @{b}bold@{ub}\n"
+    "\tCaf\xe9\n"
+    "@ENDNODE\n"
+    "@NODE second \"Second\ttopic\"\n"
+    "page \x0c break\n"
+    "\n"
+    "@ENDNODE\n"
+    "@NODE empty\n"
+    "@ENDNODE\n"
+    "@NODE last \"Last\"\n"
+    "no end line\n";
+
+// The output's own conversion against the display mapping it stands for:
+// every byte alone, and runs of ASCII around the others.
+TEST(DumpOutput, TextIsConvertedAsTheDisplayMappingConvertsIt) {
+  std::vector<std::string> texts = {"", "plain ASCII only", "\x01\x7f\x80\xff\t\x0c\x00"};
+  for (int c = 0; c < 256; ++c) {
+    texts.push_back(std::string(1, static_cast<char>(c)));
+    texts.push_back("ab" + std::string(1, static_cast<char>(c)) + "cd\xe9");
+  }
+  for (const std::string& text : texts) {
+    std::string out = "kept ";
+    AppendDisplayText(out, text);
+    EXPECT_EQ(out, "kept " + toolkit::BytesToUtf8(text)) << ::testing::PrintToString(text);
+  }
+}
+
+TEST(DumpOutput, EachTopicAsPrintShowsItAfterItsHeader) {
+  testing::ScratchDir dir;
+  dir.Write("doc.guide", kGuide);
+  const Output dump = Dump("doc.guide");
+  EXPECT_EQ(dump.status, 0);
+  EXPECT_EQ(dump.err, "");
+
+  struct Topic {
+    std::string name;
+    std::string title;
+  };
+  const Topic topics[] = {
+      {"main", "Dumped"}, {"second", "Second\ttopic"}, {"empty", ""}, {"last", "Last"}};
+  std::string expected;
+  for (const Topic& t : topics) {
+    const Output p = Print(t.name, "doc.guide");
+    ASSERT_EQ(p.status, 0) << t.name;
+    expected += DumpHeader(t.name, t.title) + p.out;
+  }
+  EXPECT_EQ(dump.out, expected);
+  // The header's exact form; the title's tab shows as its glyph.
+  EXPECT_EQ(DumpHeader("second", "Second\ttopic"), "\fhytra-topic\tsecond\tSecond○topic\n");
+  EXPECT_NE(dump.out.find("\fhytra-topic\tmain\tDumped\n\n◄Second► and ◄Empty► bold\n"),
+            std::string::npos);
+}
+
+// A script splits the dump at the lines that begin with a form feed: the
+// document's own form feeds and tabs never make one.
+TEST(DumpOutput, OnlyHeaderLinesBeginWithAFormFeed) {
+  testing::ScratchDir dir;
+  dir.Write("doc.guide",
+            "@NODE \"a\ttab\" \"T\x0c\"\n\x0c line\n\x0c\n@ENDNODE\n@NODE b\n\x0c\x0c\n@ENDNODE\n");
+  const Output dump = Dump("doc.guide");
+  ASSERT_EQ(dump.status, 0);
+  std::vector<std::string> headers;
+  std::size_t formfeeds = 0;
+  std::istringstream lines(dump.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line[0] == '\f') headers.push_back(line);
+    formfeeds += static_cast<std::size_t>(std::count(line.begin(), line.end(), '\f'));
+  }
+  EXPECT_EQ(headers, (std::vector<std::string>{"\fhytra-topic\ta○tab\tT♀", "\fhytra-topic\tb\t"}));
+  EXPECT_EQ(formfeeds, headers.size());
+}
+
+// Two topics of one name (in any letter case): the name shows the first, as
+// a link or --print would, under each topic's own header.
+TEST(DumpOutput, ARepeatedNodeNameShowsTheFirstTopic) {
+  testing::ScratchDir dir;
+  dir.Write("doc.guide", "@NODE same \"One\"\none\n@ENDNODE\n@NODE SAME \"Two\"\ntwo\n@ENDNODE\n");
+  const Output dump = Dump("doc.guide");
+  EXPECT_EQ(dump.status, 0);
+  EXPECT_EQ(dump.out, DumpHeader("same", "One") + "one\n" + DumpHeader("SAME", "Two") + "one\n");
+}
+
+TEST(DumpOutput, FailuresExitWithOneAndPrintNothing) {
+  testing::ScratchDir dir;
+  dir.Write("none.guide", "@DATABASE \"No topics\"\nplain text\n");
+  const Output invalid = Dump("none.guide");
+  EXPECT_EQ(invalid.status, 1);
+  EXPECT_EQ(invalid.out, "");
+  EXPECT_NE(invalid.err.find("hytra: "), std::string::npos);
+  const Output missing = Dump("missing.guide");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "hytra: Hytra file " + dir.Path() + "/missing.guide not found.\n");
+}
+
+// A reader that stops early: the program ends at once, quietly. The dump
+// is far larger than a pipe holds, so the program is still writing when
+// head goes.
+TEST(DumpOutput, APipeThatClosesEarlyEndsTheDumpQuietly) {
+  testing::ScratchDir dir;
+  std::string guide;
+  for (int i = 1; i <= 3000; ++i) {
+    guide += "@NODE n" + std::to_string(i) + " \"Topic " + std::to_string(i) + "\"\n";
+    for (int k = 0; k < 10; ++k)
+      guide += "Some text of the topic, @{\" a link \" link n1} in it.\n";
+    guide += "@ENDNODE\n";
+  }
+  dir.Write("big.guide", guide);
+  const testing::CommandResult r = testing::RunCommand("(timeout 60 '" + std::string(HYTRA_BINARY) +
+                                                       "' --dump big.guide | head -1)");
+  EXPECT_EQ(r.out, "\fhytra-topic\tn1\tTopic 1\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);  // head's
+  const testing::CommandResult full =
+      testing::RunCommand("'" + std::string(HYTRA_BINARY) + "' --dump big.guide | wc -l");
+  EXPECT_EQ(full.out, std::to_string(3000 * 11) + "\n");
+}
+
+TEST(DumpOutput, TheProgramTakesTheOption) {
+  testing::ScratchDir dir;
+  dir.Write("doc.guide", kGuide);
+  const testing::CommandResult r =
+      testing::RunCommand("'" + std::string(HYTRA_BINARY) + "' --dump doc.guide");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, Dump("doc.guide").out);
+  const testing::CommandResult bad =
+      testing::RunCommand("'" + std::string(HYTRA_BINARY) + "' --dump nothing.guide");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "");
+}
+
+// Real documents: the dump holds one section per topic, each as long as its
+// topic, and sections equal --print of their node names.
+TEST(DumpOutput, CorpusDumpsEqualThePrintOfEachTopic) {
+  const std::string corpus = testing::CorpusDir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
+  std::vector<std::string> files;
+  if (DIR* d = ::opendir(corpus.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > 4 && name[3] == '-') files.push_back(corpus + "/" + name);
+    }
+    ::closedir(d);
+  }
+  if (files.empty()) GTEST_SKIP() << "no corpus documents";
+  std::sort(files.begin(), files.end());
+  testing::ScratchDir dir;
+  int compared = 0;
+  for (const std::string& file : files) {
+    testing::Viewer v;
+    RegisterViewerWindows(v.r);
+    if (!PrepareDocument(v.r, file)) continue;  // not every file is a valid guide
+    const Output dump = Dump(file);
+    ASSERT_EQ(dump.status, 0) << file << ": " << dump.err;
+    // Sections, split where a line begins with a form feed.
+    std::vector<std::string> sections;
+    std::size_t at = 0;
+    while (at < dump.out.size()) {
+      ASSERT_EQ(dump.out[at], '\f') << file;
+      const std::size_t body = dump.out.find('\n', at) + 1;
+      std::size_t next = dump.out.find("\n\f", body - 1);
+      next = next == std::string::npos ? dump.out.size() : next + 1;
+      sections.push_back(dump.out.substr(body, next - body));
+      at = next;
+    }
+    ASSERT_EQ(static_cast<int>(sections.size()), v.r.TopicCount) << file;
+    for (int i = 1; i <= v.r.TopicCount; ++i) {
+      const std::string& name = v.r.TopicNames[i];
+      const std::string& text = sections[static_cast<std::size_t>(i - 1)];
+      // A repeated name shows its first topic.
+      const int shown = v.r.links.TopicWithUpperName(toolkit::UpperText(name));
+      EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')),
+                v.r.TopicSpans[shown].LineCount)
+          << file << " topic " << name;
+      if (i <= 12) {
+        EXPECT_EQ(Print(name, file).out, text) << file << " topic " << name;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
+
+}  // namespace
+}  // namespace hytra
