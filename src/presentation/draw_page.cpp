@@ -87,6 +87,17 @@ void ConvertLinkMarkup(std::string& line, std::vector<PageLink>* links) {
   FitToPage(line);
 }
 
+std::string ShownLine(const HytraRecord& r, int k) {
+  if (k < 1 || k > r.PageLines.Count())
+    return std::string(static_cast<std::size_t>(kPageWidth), ' ');
+  std::string line = r.PageLines[k];
+  if (IsTocLine(line)) return std::string(static_cast<std::size_t>(kPageWidth), ' ');
+  const bool converted = k <= r.PageLinks.Count() && r.PageLinks[k].converted;
+  if (!converted) ConvertLinkMarkup(line);
+  FitToPage(line);
+  return line;
+}
+
 const PageLink* LinkAtColumn(const HytraRecord& r, int line, int column) {
   if (line < 1 || line > r.PageLinks.Count()) return nullptr;
   for (const PageLink& link : r.PageLinks[line].links) {

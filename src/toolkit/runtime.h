@@ -41,6 +41,7 @@ class Control {
   int current_y = 0;
   // List box.
   std::vector<std::string> lines;
+  std::vector<int> data;  // the caller's number for each line
   int list_index = -1;
   int list_top = 0;
   // Text box: the text is d.text, lines end with byte 13.

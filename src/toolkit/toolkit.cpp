@@ -600,7 +600,9 @@ void Toolkit::Print(const Ref& ref, std::string_view text) {
   c->current_y += 1;
 }
 
-int Toolkit::AddLine(const Ref& ref, std::string_view text) {
+int Toolkit::AddLine(const Ref& ref, std::string_view text) { return AddLine(ref, text, 0); }
+
+int Toolkit::AddLine(const Ref& ref, std::string_view text, int data) {
   Control* c = UseControl(ref);
   if (c == nullptr || c->d.kind != Kind::kListBox) return -1;
   std::size_t at = c->lines.size();
@@ -612,8 +614,52 @@ int Toolkit::AddLine(const Ref& ref, std::string_view text) {
     at = static_cast<std::size_t>(it - c->lines.begin());
   }
   c->lines.insert(c->lines.begin() + static_cast<std::ptrdiff_t>(at), std::string(text));
+  c->data.insert(c->data.begin() + static_cast<std::ptrdiff_t>(at), data);
   if (c->list_index >= static_cast<int>(at)) ++c->list_index;
   return static_cast<int>(at);
+}
+
+void Toolkit::AddLines(const Ref& ref, std::vector<std::pair<std::string, int>> lines) {
+  Control* c = UseControl(ref);
+  if (c == nullptr || c->d.kind != Kind::kListBox) return;
+  if (!c->d.sorted) {
+    for (auto& [text, data] : lines) {
+      c->lines.push_back(std::move(text));
+      c->data.push_back(data);
+    }
+    return;
+  }
+  // Added one by one, each line goes before the equal lines already there,
+  // those of this batch included: equal lines end up newest first, ahead of
+  // the list's own.
+  std::reverse(lines.begin(), lines.end());
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+    return CompareCaseBlind(a.first, b.first) < 0;
+  });
+  std::vector<std::string> merged_lines;
+  std::vector<int> merged_data;
+  merged_lines.reserve(c->lines.size() + lines.size());
+  merged_data.reserve(c->lines.size() + lines.size());
+  const int selected = c->list_index;
+  std::size_t old = 0;
+  for (auto& [text, data] : lines) {
+    // Old lines strictly below the new one come first.
+    while (old < c->lines.size() && CompareCaseBlind(c->lines[old], text) < 0) {
+      if (static_cast<int>(old) == selected) c->list_index = static_cast<int>(merged_lines.size());
+      merged_lines.push_back(std::move(c->lines[old]));
+      merged_data.push_back(c->data[old]);
+      ++old;
+    }
+    merged_lines.push_back(std::move(text));
+    merged_data.push_back(data);
+  }
+  for (; old < c->lines.size(); ++old) {
+    if (static_cast<int>(old) == selected) c->list_index = static_cast<int>(merged_lines.size());
+    merged_lines.push_back(std::move(c->lines[old]));
+    merged_data.push_back(c->data[old]);
+  }
+  c->lines = std::move(merged_lines);
+  c->data = std::move(merged_data);
 }
 
 std::string Toolkit::ListLine(const Ref& ref, int index) {
@@ -622,10 +668,17 @@ std::string Toolkit::ListLine(const Ref& ref, int index) {
   return c->lines[static_cast<std::size_t>(index)];
 }
 
+int Toolkit::ListData(const Ref& ref, int index) {
+  Control* c = UseControl(ref);
+  if (c == nullptr || index < 0 || index >= static_cast<int>(c->data.size())) return 0;
+  return c->data[static_cast<std::size_t>(index)];
+}
+
 void Toolkit::ClearList(const Ref& ref) {
   Control* c = UseControl(ref);
   if (c == nullptr) return;
   c->lines.clear();
+  c->data.clear();
   c->list_index = -1;
   c->list_top = 0;
 }

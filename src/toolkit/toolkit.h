@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/backend.h"
@@ -115,9 +116,18 @@ class Toolkit {
   // Text areas: prints at the print position in the control's colours; the
   // position then moves to column 0 of the next row. Output is clipped.
   void Print(const Ref& ref, std::string_view text);
-  // Lists: a sorted list files the line in order. Returns its index.
+  // Lists: a sorted list files the line in order, comparing case-blind
+  // (CompareCaseBlind), a line equal to one already there going before it.
+  // Each line keeps a number of the caller's (`data`, 0 unless given) that
+  // moves with it. Returns the line's index.
   int AddLine(const Ref& ref, std::string_view text);
+  int AddLine(const Ref& ref, std::string_view text, int data);
+  // Many lines at once, in the order that adding them one by one would
+  // give, in O(n log n) for a sorted list.
+  void AddLines(const Ref& ref, std::vector<std::pair<std::string, int>> lines);
   std::string ListLine(const Ref& ref, int index);
+  // The number kept with line `index`; 0 for a line that is not there.
+  int ListData(const Ref& ref, int index);
   void ClearList(const Ref& ref);
 
   // Display. A modal show runs the event loop until the window is hidden or
