@@ -70,11 +70,10 @@ TEST(ViewerWindowDescription, DesignedWindowAndControls) {
       EXPECT_EQ(c.tab_order, expected[i].tab_order) << expected[i].name;
     }
     EXPECT_TRUE(c.visible && c.enabled) << expected[i].name;
-    // Only the scroll bars' position changes are answered here; the text
-    // area's keys and mouse and the buttons' clicks come with navigation and
-    // the commands.
+    // The scroll bars' position changes and the button bar's clicks are
+    // answered; the text area's keys and mouse come with navigation.
     EXPECT_EQ(static_cast<bool>(c.on.position_changed), i < 2) << expected[i].name;
-    EXPECT_FALSE(c.on.clicked) << expected[i].name;
+    EXPECT_EQ(static_cast<bool>(c.on.clicked), i == 3) << expected[i].name;
     EXPECT_FALSE(c.on.character_typed) << expected[i].name;
     EXPECT_FALSE(c.on.key_released) << expected[i].name;
     EXPECT_FALSE(c.on.mouse_released) << expected[i].name;
