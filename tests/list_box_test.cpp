@@ -356,7 +356,8 @@ TEST_F(ListBoxTest, EachLineKeepsItsNumberWhereverSortingPutsIt) {
   tk.AddLine(list, "fig");       // the two-argument form keeps 0
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Apple", "apple", "fig", "pear"}));
   const std::vector<int> expected = {9, 3, 0, 7};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(tk.ListData(list, i), expected[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(tk.ListData(list, i), expected[static_cast<std::size_t>(i)]);
   EXPECT_EQ(tk.ListData(list, -1), 0);
   EXPECT_EQ(tk.ListData(list, 4), 0);
   tk.ClearList(list);
@@ -434,7 +435,7 @@ TEST(ListBoxBatchTest, AThousandScrambledLinesMatchAddingOneByOne) {
   Toolkit batch{batch_screen};
   batch.RegisterWindow(ListDialog(true, &log));
   const Ref list("frmList", "lstItems");
-  const char* const words[] = {"Alpha", "alpha", "ALPHA", "beta", "Beta gamma", "\xe4ther",
+  const char* const words[] = {"Alpha",    "alpha", "ALPHA", "beta", "Beta gamma", "\xe4ther",
                                "\xc4ther", "zeta",  "z",     "",     "alpha "};
   std::vector<std::pair<std::string, int>> lines;
   unsigned state = 12345;
