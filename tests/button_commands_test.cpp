@@ -1,7 +1,9 @@
 #include "viewer/button_commands.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "presentation/draw_page.h"
 #include "presentation/show_topic.h"
 #include "test_support.h"
+#include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
 #include "viewer/hytra.h"
 #include "viewer/viewer_window.h"
@@ -740,6 +743,75 @@ TEST(PageCopyText, LongLinesWholeAndDrawnLinesAsDrawn) {
   EXPECT_EQ(ShownLine(r, 4), Page(""));
   HytraRecord empty;
   EXPECT_EQ(PageCopyText(empty), "");
+}
+
+// Real documents: lines spread over each document's Search list, each
+// chosen in turn, open the topic of their own row, captioned with the title
+// the line shows.
+TEST(ButtonsCorpus, SearchLinesOpenTheTopicWhoseTitleTheyShow) {
+  const std::string dir = testing::CorpusDir();
+  if (dir.empty()) GTEST_SKIP() << "no corpus";
+  std::vector<std::string> files;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != ".." && name != "MANIFEST.tsv") files.push_back(name);
+    }
+    ::closedir(d);
+  }
+  if (files.empty()) GTEST_SKIP() << "empty corpus";
+  testing::ScratchDir scratch;
+  int tried = 0;
+  for (const std::string& name : files) {
+    testing::Viewer v;
+    RegisterViewerWindows(v.r);
+    v.r.DocumentName = dir + "/" + name;
+    int failed = 0;
+    ConvertLineEnds(v.r, failed);
+    int registered = 0;
+    if (failed == 0) HytraRegister(v.r, registered);
+    if (registered == 0) continue;
+    HytraSetOptions(v.r, 3, 0, 7, 0, 7, 11, 2);
+    std::string first = v.r.TopicNames[1];
+    HytraShowTopic(v.r, first);
+    int count = 0;
+    v.screen.PushAction([&] { count = v.tk.Get(kSearchRef, Prop::kListCount); });
+    v.screen.PushChar(27);
+    HytraSearch(v.r);
+    std::vector<int> lines;
+    for (const int i : {0, count / 3, 2 * count / 3, count - 1}) {
+      if (i >= 0 && i < count && (lines.empty() || lines.back() != i)) lines.push_back(i);
+    }
+    for (const int i : lines) {
+      std::string text;
+      int row = 0;
+      v.screen.PushAction([&] {
+        v.tk.Set(kSearchRef, Prop::kListIndex, i);
+        text = v.tk.ListLine(kSearchRef, i);
+        row = v.tk.ListData(kSearchRef, i);
+      });
+      v.screen.PushChar(13);
+      const std::size_t messages = v.tk.MessagesShown().size();
+      const int before = v.r.HistoryCount;
+      HytraSearch(v.r);
+      ++tried;
+      const std::string where = name + ", line " + std::to_string(i) + " \"" + text + "\"";
+      ASSERT_GE(row, 1) << where;
+      EXPECT_EQ(v.tk.MessagesShown().size(), messages) << where;
+      EXPECT_EQ(v.r.HistoryCount, std::min(before + 1, v.r.HistoryCapacity)) << where;
+      const std::string& shown = v.r.TopicHistory[v.r.HistoryCount];
+      EXPECT_EQ(toolkit::UpperText(shown), toolkit::UpperText(v.r.LinkDirectory[row].NodeName))
+          << where;
+      EXPECT_EQ(TrimBlanks(v.r.LinkDirectory[row].Title), TrimBlanks(text)) << where;
+      if (v.r.links.TopicWithUpperName(toolkit::UpperText(shown)) != 1) {
+        EXPECT_EQ(TrimBlanks(v.tk.GetText(Ref(kViewerWindow), TextProp::kCaption)),
+                  TrimBlanks(text))
+            << where;
+      }
+    }
+    v.r.files.CloseAll();
+  }
+  EXPECT_GT(tried, 0);
 }
 
 }  // namespace
