@@ -88,12 +88,11 @@ void ConvertLinkMarkup(std::string& line, std::vector<PageLink>* links) {
 }
 
 std::string ShownLine(const HytraRecord& r, int k) {
-  if (k < 1 || k > r.PageLines.Count())
-    return std::string(static_cast<std::size_t>(kPageWidth), ' ');
+  const std::string blank(static_cast<std::size_t>(kPageWidth), ' ');
+  if (k < 1 || k > r.PageLines.Count() || IsTocLine(r.PageLines[k])) return blank;
   std::string line = r.PageLines[k];
-  if (IsTocLine(line)) return std::string(static_cast<std::size_t>(kPageWidth), ' ');
-  const bool converted = k <= r.PageLinks.Count() && r.PageLinks[k].converted;
-  if (!converted) ConvertLinkMarkup(line);
+  // The same conversion DrawPage makes, on a copy.
+  if (k > r.PageLinks.Count() || !r.PageLinks[k].converted) ConvertLinkMarkup(line);
   FitToPage(line);
   return line;
 }
