@@ -416,5 +416,112 @@ TEST_F(ListBoxTest, ABulkAddedListDrawsAndScrollsLikeAnyOther) {
   EXPECT_EQ(tk.ListData(list, 30), 30);
 }
 
+// Each line's number moves with it when a sorted list files later lines
+// before it.
+TEST_F(ListBoxTest, EachLineKeepsItsNumberWhereverSortingPutsIt) {
+  Make(true);
+  tk.AddLine(list, "pear", 7);
+  tk.AddLine(list, "apple", 3);
+  tk.AddLine(list, "Apple", 9);  // equal ignoring case: before "apple"
+  tk.AddLine(list, "fig");       // the two-argument form keeps 0
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Apple", "apple", "fig", "pear"}));
+  const std::vector<int> expected = {9, 3, 0, 7};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(tk.ListData(list, i), expected[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(tk.ListData(list, -1), 0);
+  EXPECT_EQ(tk.ListData(list, 4), 0);
+  tk.ClearList(list);
+  tk.AddLine(list, "kiwi", 5);
+  EXPECT_EQ(tk.ListData(list, 0), 5);
+}
+
+// AddLines against AddLine one by one: the same lines with the same numbers
+// in the same order, and the same line selected.
+struct BatchCase {
+  const char* what;
+  bool sorted;
+  std::vector<std::string> before;  // added one by one first
+  int selected;                     // selected line before the batch
+  std::vector<std::string> batch;
+};
+
+TEST(ListBoxBatchTest, AddLinesGivesTheOrderOfAddingOneByOne) {
+  const BatchCase cases[] = {
+      {"empty sorted list", true, {}, -1, {"pear", "Apple", "banana", "apple", "APPLE", "fig"}},
+      {"equal lines of the batch and of the list",
+       true,
+       {"apple", "Pear", "fig"},
+       1,
+       {"APPLE", "pear", "Fig", "apple", "zebra", "", "a"}},
+      {"ISO-8859-1 letters without case",
+       true,
+       {"\xe9t\xe9", "Zebra"},
+       0,
+       {"\xc9t\xe9", "\xe9tagere", "zebra", "\xc9T\xc9"}},
+      {"prefixes", true, {"ab", "abc"}, 1, {"a", "ABC", "abcd", "AB"}},
+      {"unsorted list keeps the order of adding", false, {"b", "a"}, 0, {"d", "c", "b"}},
+      {"empty batch", true, {"b", "a"}, 1, {}},
+  };
+  for (const BatchCase& c : cases) {
+    std::vector<std::string> log;
+    HeadlessBackend one_screen{80, 25};
+    Toolkit one{one_screen};
+    one.RegisterWindow(ListDialog(c.sorted, &log));
+    HeadlessBackend batch_screen{80, 25};
+    Toolkit batch{batch_screen};
+    batch.RegisterWindow(ListDialog(c.sorted, &log));
+    const Ref list("frmList", "lstItems");
+    int number = 1;
+    for (const std::string& line : c.before) {
+      one.AddLine(list, line, number);
+      batch.AddLine(list, line, number);
+      ++number;
+    }
+    one.Set(list, Prop::kListIndex, c.selected);
+    batch.Set(list, Prop::kListIndex, c.selected);
+    std::vector<std::pair<std::string, int>> lines;
+    for (const std::string& line : c.batch) {
+      one.AddLine(list, line, number);
+      lines.emplace_back(line, number);
+      ++number;
+    }
+    batch.AddLines(list, lines);
+    ASSERT_EQ(batch.Get(list, Prop::kListCount), one.Get(list, Prop::kListCount)) << c.what;
+    for (int i = 0; i < one.Get(list, Prop::kListCount); ++i) {
+      EXPECT_EQ(batch.ListLine(list, i), one.ListLine(list, i)) << c.what << ", line " << i;
+      EXPECT_EQ(batch.ListData(list, i), one.ListData(list, i)) << c.what << ", line " << i;
+    }
+    EXPECT_EQ(batch.Get(list, Prop::kListIndex), one.Get(list, Prop::kListIndex)) << c.what;
+  }
+}
+
+// Many lines with many equal ones, in a scrambled order.
+TEST(ListBoxBatchTest, AThousandScrambledLinesMatchAddingOneByOne) {
+  std::vector<std::string> log;
+  HeadlessBackend one_screen{80, 25};
+  Toolkit one{one_screen};
+  one.RegisterWindow(ListDialog(true, &log));
+  HeadlessBackend batch_screen{80, 25};
+  Toolkit batch{batch_screen};
+  batch.RegisterWindow(ListDialog(true, &log));
+  const Ref list("frmList", "lstItems");
+  const char* const words[] = {"Alpha",    "alpha", "ALPHA", "beta", "Beta gamma", "\xe4ther",
+                               "\xc4ther", "zeta",  "z",     "",     "alpha "};
+  std::vector<std::pair<std::string, int>> lines;
+  unsigned state = 12345;
+  for (int i = 1; i <= 1000; ++i) {
+    state = state * 1103515245u + 12345u;
+    const std::string line = words[(state >> 16) % std::size(words)];
+    one.AddLine(list, line, i);
+    lines.emplace_back(line, i);
+  }
+  batch.AddLines(list, lines);
+  ASSERT_EQ(batch.Get(list, Prop::kListCount), 1000);
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_EQ(batch.ListLine(list, i), one.ListLine(list, i)) << "line " << i;
+    ASSERT_EQ(batch.ListData(list, i), one.ListData(list, i)) << "line " << i;
+  }
+}
+
 }  // namespace
 }  // namespace toolkit

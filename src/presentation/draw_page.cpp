@@ -87,6 +87,16 @@ void ConvertLinkMarkup(std::string& line, std::vector<PageLink>* links) {
   FitToPage(line);
 }
 
+std::string ShownLine(const HytraRecord& r, int k) {
+  const std::string blank(static_cast<std::size_t>(kPageWidth), ' ');
+  if (k < 1 || k > r.PageLines.Count() || IsTocLine(r.PageLines[k])) return blank;
+  std::string line = r.PageLines[k];
+  // The same conversion DrawPage makes, on a copy.
+  if (k > r.PageLinks.Count() || !r.PageLinks[k].converted) ConvertLinkMarkup(line);
+  FitToPage(line);
+  return line;
+}
+
 const PageLink* LinkAtColumn(const HytraRecord& r, int line, int column) {
   if (line < 1 || line > r.PageLinks.Count()) return nullptr;
   for (const PageLink& link : r.PageLinks[line].links) {

@@ -44,6 +44,12 @@ bool IsTocLine(std::string_view line);
 // longer line keeps its tail.
 void ConvertLinkMarkup(std::string& line, std::vector<PageLink>* links = nullptr);
 
+// Page line `k` as the page shows it, padded to 80 characters: blank for a
+// @TOC line, the line itself once drawn, and otherwise a copy converted as
+// the renderer would draw it. PageLines and PageLinks are left as they are,
+// so a line not yet drawn still gives no links to the navigation.
+std::string ShownLine(const HytraRecord& r, int k);
+
 // The link whose LinkStartMarker the renderer put at `column` of page line
 // `line`, or nullptr: a marker there that the renderer did not make is the
 // document's own byte 17, not a link.

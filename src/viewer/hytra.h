@@ -2,7 +2,7 @@
 //
 // HytraRegister makes the working copy "TMPGUIDE" viewable; HytraSetOptions
 // sets colours, buttons and the close behaviour; HytraShowTopic shows one
-// topic. Failures are
+// topic; HytraSearch lets the user pick a topic by its title. Failures are
 // shown to the user in a message box titled "Hytra" and never returned.
 #pragma once
 
@@ -31,6 +31,13 @@ void HytraSetOptions(HytraRecord& r, int text_back, int text_fore, int dialog_ba
 // Shows the topic named by `name`: a node name or a link label. A label
 // resolved through the link directory is replaced by its node name.
 void HytraShowTopic(HytraRecord& r, std::string& name);
+
+// Lets the user pick a topic by its title in the dialog's Search mode, and
+// shows the topic of the very link directory row whose title was chosen.
+// A released document is registered again first; with none to register,
+// "Hytra Search can only be used after registering a valid Hytra file." is
+// shown. Cancel shows nothing.
+void HytraSearch(HytraRecord& r);
 
 // The program's close request: sets CloseRequested and unloads the viewer
 // window, whose unload decision then releases the document.

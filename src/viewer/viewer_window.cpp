@@ -5,7 +5,9 @@
 
 #include <utility>
 
+#include "dialogs/utils_dialog.h"
 #include "toolkit/toolkit.h"
+#include "viewer/button_commands.h"
 #include "viewer/hytra.h"
 
 namespace hytra {
@@ -110,6 +112,7 @@ toolkit::WindowDesc ViewerWindowDescription(HytraRecord& r) {
   bar.height = 3;
   bar.back_color = 7;
   bar.tab_stop = false;
+  bar.on.clicked = [&r](int element) { ButtonBarClicked(r, element); };
   bar.elements = {
       Button("&Contents", 0, 12, false, 1), Button("&Search...", 13, 12, false, 2),
       Button("&Back", 27, 12, false, 3),    Button("His&tory...", 39, 12, false, 4),
@@ -124,6 +127,11 @@ toolkit::WindowDesc ViewerWindowDescription(HytraRecord& r) {
   return w;
 }
 
-void RegisterViewerWindows(HytraRecord& r) { r.ui->RegisterWindow(ViewerWindowDescription(r)); }
+// Both windows of the component: the viewer frmHytra and the selection and
+// copy dialog frmHytraUtils.
+void RegisterViewerWindows(HytraRecord& r) {
+  r.ui->RegisterWindow(ViewerWindowDescription(r));
+  r.ui->RegisterWindow(UtilsDialogDescription(r));
+}
 
 }  // namespace hytra

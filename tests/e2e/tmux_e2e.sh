@@ -290,6 +290,108 @@ else
   fail "the viewer starts without a UTF-8 locale"
 fi
 
+# --- The button bar: Contents, Search, Back, History and Copy ---------------
+# Each button by mouse and by Alt+letter on a document of five topics, the
+# Search list sorted without regard to case, Back and History across three
+# topics and more, and Copy arriving in tmux's paste buffer.
+buttons_e2e() {
+  {
+    printf '@DATABASE "Buttons"\n'
+    printf '@NODE main "Main Page"\n'
+    printf 'Welcome to the buttons guide.\n'
+    printf 'See @{" Alpha " link alpha} and @{" Beta " link beta}.\n'
+    i=1
+    while [ "$i" -le 40 ]; do
+      printf 'filler line %d\n' "$i"
+      i=$((i + 1))
+    done
+    printf 'Far @{" Zulu " link zeta} end\n'
+    printf '@ENDNODE\n'
+    for topic in "zeta:zulu topic" "alpha:Alpha topic" "beta:beta topic" "gamma:Gamma topic"; do
+      name=${topic%%:*}
+      printf '@NODE %s "%s"\nTEXT-%s\n@ENDNODE\n' "$name" "${topic#*:}" "$name"
+    done
+  } >"$work/buttons.guide"
+
+  # On 100 by 30 the bar's buttons stand at columns 1, 14, 27, 40 (row 2)
+  # and Copy at 65; the dialog at column 22, row 6, with OK at (63..74,
+  # 9..11) and Cancel three rows below; for Copy at column 18, its Copy
+  # button at (67..78, 9..11).
+  button() { mouse_click $((1 + $1 + 5)) 2; }
+  caption_is() { screen_text | head -n 1 | grep -qF -- " $1 "; }
+  # The titles the dialog's list (framed in ║ while it has the focus)
+  # shows, top to bottom, on one line.
+  list_titles() {
+    screen_text | sed -n '11,22p' | sed -n 's/.*║\([^║]*\)║.*/\1/p' | sed 's/ *$//; /^$/d' |
+      paste -sd '|'
+  }
+  T resize-window -t main -x 100 -y 30
+  T set-option -g set-clipboard on >/dev/null
+  run "clear; '$hytra' buttons.guide; echo EXIT=\$?"
+  if ! wait_for "Welcome to the buttons guide."; then
+    fail "the viewer shows the buttons document"
+    return
+  fi
+  T send-keys -t main M-s
+  check "Alt+S opens Search" wait_for "Select topic to display:"
+  check "the Search list is sorted without regard to case" \
+    [ "$(list_titles)" = "Alpha topic|beta topic|Gamma topic|Main Page|zulu topic" ]
+  T send-keys -t main Down Enter
+  check "Enter opens the chosen line's topic" wait_for "TEXT-beta"
+  check "  with its title as the caption" caption_is "beta topic"
+  button 13
+  check "a click on Search opens Search" wait_for "Select topic to display:"
+  T send-keys -t main Down Down
+  mouse_click 68 10
+  check "OK by mouse opens the chosen line's topic" wait_for "TEXT-gamma"
+  T send-keys -t main M-t
+  check "Alt+T opens History" wait_for "Select topic to display:"
+  check "History lists the topic on show first" \
+    [ "$(list_titles)" = "Gamma topic|beta topic|Main Page" ]
+  T send-keys -t main Down Enter
+  check "History opens the entry chosen" wait_for "Welcome to the buttons guide."
+  button 39
+  check "a click on History opens History" wait_for "Select topic to display:"
+  mouse_click 68 10
+  check "History's preselected line is the topic before" wait_for "TEXT-gamma"
+  T send-keys -t main M-b
+  check "Alt+B goes back" wait_for "Welcome to the buttons guide."
+  button 26
+  check "a click on Back goes back once more" wait_for "TEXT-gamma"
+  button 0
+  check "a click on Contents shows the first topic" wait_for "Welcome to the buttons guide."
+  check "  with the document's title" caption_is "Buttons"
+  T send-keys -t main M-s Enter
+  wait_for "TEXT-alpha" >/dev/null
+  T send-keys -t main M-c
+  check "Alt+C shows the contents" wait_for "Welcome to the buttons guide."
+  T send-keys -t main M-t
+  wait_for "Select topic to display:" >/dev/null
+  T send-keys -t main Escape
+  check "Esc cancels the dialog, leaving the topic" wait_until 30 shows_not "Select topic"
+  check "  on the same topic" shows "Welcome to the buttons guide."
+
+  T set-buffer -b probe "nothing yet"
+  T send-keys -t main M-p
+  check "Alt+P opens Copy" wait_for "Select text to copy to the Clipboard:"
+  T send-keys -t main S-Down Enter
+  check "Copy of a selection lands in tmux's buffer" wait_until 30 sh -c \
+    "[ \"\$(tmux -L '$sock' show-buffer | sed 's/ *\$//')\" = 'Welcome to the buttons guide.' ]"
+  button 64
+  check "a click on Copy opens Copy" wait_for "Select text to copy to the Clipboard:"
+  mouse_click 72 10
+  check "Copy with nothing selected copies the whole page" wait_until 30 sh -c \
+    "tmux -L '$sock' show-buffer | grep -qx 'filler line 40 *'"
+  check "  with links as the page shows them, also below the first screen" sh -c \
+    "tmux -L '$sock' show-buffer | grep -q '^Far ◄Zulu► end *\$'"
+  check "  one line per page line" \
+    [ "$(T show-buffer | wc -l)" -eq 43 ]
+  T send-keys -t main C-q
+  check "the viewer closes after the button bar's work" wait_for "EXIT=0" 30
+  run clear
+}
+buttons_e2e
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1

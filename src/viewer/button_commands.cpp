@@ -1,0 +1,177 @@
+// The button bar's commands and HytraSearch. Every topic they show is shown
+// by its node name, so each command opens exactly the topic it names.
+#include "viewer/button_commands.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dialogs/utils_dialog.h"
+#include "presentation/draw_page.h"
+#include "presentation/show_topic.h"
+#include "toolkit/toolkit.h"
+#include "viewer/hytra.h"
+#include "viewer/viewer_window.h"
+
+namespace hytra {
+
+using toolkit::Prop;
+using toolkit::Ref;
+using toolkit::TextProp;
+
+namespace {
+
+void FocusTextArea(HytraRecord& r) { r.ui->SetFocus(Ref(kViewerWindow, kTextArea)); }
+
+// Blanks (32) removed at the right end only.
+std::string_view TrimRight(std::string_view text) {
+  std::size_t e = text.size();
+  while (e > 0 && text[e - 1] == ' ') --e;
+  return text.substr(0, e);
+}
+
+// Shows the dialog modally and hands back the number kept with the chosen
+// line of `list`, or 0 when nothing was chosen (Cancel, Esc, closing
+// through the frame, or an empty list). The dialog is unloaded afterwards.
+int ChooseFromList(HytraRecord& r, const char* list) {
+  toolkit::Toolkit& tk = *r.ui;
+  tk.Show(kDialogWindow, true);
+  // Reading the tag of a dialog closed through its frame makes it afresh,
+  // with an empty tag: nothing was chosen.
+  const bool chosen = !tk.GetText(Ref(kDialogWindow), TextProp::kTag).empty();
+  const Ref lines(kDialogWindow, list);
+  const int data = chosen ? tk.ListData(lines, tk.Get(lines, Prop::kListIndex)) : 0;
+  tk.Unload(kDialogWindow);
+  return data;
+}
+
+void Contents(HytraRecord& r) {
+  FocusTextArea(r);
+  // Without a @TOC the first topic is the contents, shown as at start.
+  std::string node = r.ContentsNode;
+  if (node.empty() && r.TopicNames.Count() >= 1) node = r.TopicNames[1];
+  ShowTopicByNodeName(r, node);
+}
+
+void Back(HytraRecord& r) {
+  r.HistoryCount -= 2;
+  FocusTextArea(r);
+  std::string node;
+  if (r.HistoryCount < 0) {
+    r.HistoryCount = 0;
+  } else {
+    node = r.TopicHistory[r.HistoryCount + 1];
+  }
+  ShowTopicByNodeName(r, node);
+}
+
+void History(HytraRecord& r) {
+  toolkit::Toolkit& tk = *r.ui;
+  const Ref list(kDialogWindow, kHistoryList);
+  // The topic on show first. A topic without a title is listed by its node
+  // name: an empty line could not be chosen.
+  std::vector<std::pair<std::string, int>> lines;
+  for (int k = r.HistoryCount; k >= 1; --k) {
+    const std::string& node = r.TopicHistory[k];
+    const int row = r.links.RowWithTitleForNode(node);
+    std::string title(row != 0 ? TrimRight(r.LinkDirectory[row].Title) : std::string_view());
+    if (TrimBlanks(title).empty()) title = node;
+    lines.emplace_back(std::move(title), k);
+  }
+  tk.AddLines(list, std::move(lines));
+  tk.SetText(Ref(kDialogWindow), TextProp::kCaption, "History");
+  tk.Set(list, Prop::kListIndex, 1);
+  tk.Set(list, Prop::kVisible, -1);
+  tk.Set(Ref(kDialogWindow, kSearchList), Prop::kVisible, 0);
+  const int k = ChooseFromList(r, kHistoryList);
+  FocusTextArea(r);
+  if (k >= 1 && k <= r.HistoryCount) ShowTopicByNodeName(r, std::string(r.TopicHistory[k]));
+}
+
+void Copy(HytraRecord& r) {
+  toolkit::Toolkit& tk = *r.ui;
+  const Ref dialog(kDialogWindow);
+  const Ref ok(kDialogWindow, kOkButton);
+  tk.Set(dialog, Prop::kWidth, 63);
+  tk.SetText(dialog, TextProp::kCaption, "Copy");
+  tk.Set(Ref(kDialogWindow, kCopyArea), Prop::kVisible, -1);
+  tk.Set(Ref(kDialogWindow, kHistoryList), Prop::kVisible, 0);
+  tk.Set(Ref(kDialogWindow, kSearchList), Prop::kVisible, 0);
+  tk.SetText(ok, TextProp::kCaption, "Copy");
+  tk.Set(ok, Prop::kLeft, tk.Get(ok, Prop::kLeft) + 8);
+  tk.Set(Ref(kDialogWindow, kCancelButton), Prop::kLeft, tk.Get(ok, Prop::kLeft));
+  tk.Set(Ref(kDialogWindow, kSelectTopicLabel), Prop::kVisible, 0);
+  tk.Set(Ref(kDialogWindow, kSelectTextLabel), Prop::kVisible, -1);
+  CentreUtilsDialog(r);
+  tk.SetText(Ref(kDialogWindow, kCopyArea), TextProp::kText, PageCopyText(r));
+  tk.Show(kDialogWindow, true);
+  tk.Unload(kDialogWindow);
+  FocusTextArea(r);
+}
+
+}  // namespace
+
+std::string PageCopyText(const HytraRecord& r) {
+  std::string text;
+  const int n = r.PageLines.Count();
+  text.reserve(static_cast<std::size_t>(n) * (kPageWidth + 1));
+  for (int k = 1; k <= n; ++k) {
+    text += ShownLine(r, k);
+    text += '\r';
+  }
+  return text;
+}
+
+void HytraSearch(HytraRecord& r) {
+  toolkit::Toolkit& tk = *r.ui;
+  if (r.GuideFile == 0) {
+    int registered = 0;
+    if (!r.DocumentPath.empty()) HytraRegister(r, registered);
+    if (registered == 0) {
+      tk.MessageBox("Hytra Search can only be used after registering a valid Hytra file.",
+                    kMessageTitle);
+      return;
+    }
+  }
+  // One line per titled row, each keeping its row: two topics sharing a
+  // title each open from their own line, wherever the sorting puts it.
+  std::vector<std::pair<std::string, int>> lines;
+  for (int k = 1; k <= r.LinkDirectory.Count(); ++k) {
+    const std::string& title = r.LinkDirectory[k].Title;
+    if (!TrimBlanks(title).empty()) lines.emplace_back(std::string(TrimRight(title)), k);
+  }
+  const Ref list(kDialogWindow, kSearchList);
+  tk.AddLines(list, std::move(lines));
+  if (tk.Get(list, Prop::kListCount) > 0) tk.Set(list, Prop::kListIndex, 0);
+  const int row = ChooseFromList(r, kSearchList);
+  if (tk.IsVisible(kViewerWindow)) FocusTextArea(r);
+  if (row >= 1 && row <= r.LinkDirectory.Count()) {
+    ShowTopicByNodeName(r, std::string(r.LinkDirectory[row].NodeName));
+  }
+}
+
+void ButtonBarClicked(HytraRecord& r, int element) {
+  switch (element) {
+    case 0:
+      Contents(r);
+      break;
+    case 1:
+      HytraSearch(r);
+      break;
+    case 2:
+      Back(r);
+      break;
+    case 3:
+      History(r);
+      break;
+    case 6:
+      Copy(r);
+      break;
+    default:
+      // "<<" and ">>" have no command.
+      break;
+  }
+}
+
+}  // namespace hytra

@@ -1,0 +1,32 @@
+// The commands of the viewer's button bar cmdButtonBar: Contents, Search,
+// Back, History and Copy. A click on an element runs its command, and so
+// does the element's letter key in the text area.
+#pragma once
+
+#include <string>
+
+#include "viewer/hytra_record.h"
+
+namespace hytra {
+
+// Runs the command of `element` of cmdButtonBar: 0 Contents, 1 Search,
+// 2 Back, 3 History, 6 Copy; 4 ("<<"), 5 (">>") and any other number do
+// nothing. Every topic is shown by its node name (ShowTopicByNodeName):
+//   - Contents: ContentsNode, or the first topic when the document names
+//     none;
+//   - Back: HistoryCount goes down by 2 and the entry before the topic on
+//     show is shown, which adds it to the history again;
+//   - History: the visited topics, the one on show first, the one before it
+//     preselected; the entry chosen is shown;
+//   - Search: HytraSearch;
+//   - Copy: the page's text, as the page shows it, in the dialog's Copy
+//     mode, whose Copy button puts it on the clipboard.
+// The text area gets the keyboard focus afterwards.
+void ButtonBarClicked(HytraRecord& r, int element);
+
+// The copy text of the page on show: each page line as the page shows it
+// (ShownLine), padded to 80 characters, longer ones whole, each followed by
+// a carriage return.
+std::string PageCopyText(const HytraRecord& r);
+
+}  // namespace hytra
