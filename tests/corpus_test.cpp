@@ -40,9 +40,22 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
+// Where the text of a document ends: at the first byte 26 after which only
+// bytes 0, 9, 10, 13, 26 and blanks come (line feeds are line ends in the
+// working copy), or at its end. Any other byte 26 is text.
+std::size_t TextEnd(const std::string& bytes) {
+  std::size_t end = bytes.size();
+  for (std::size_t i = bytes.size(); i > 0; --i) {
+    const char c = bytes[i - 1];
+    if (c != 0 && c != 9 && c != 10 && c != 13 && c != 26 && c != ' ') break;
+    if (c == 26) end = i - 1;
+  }
+  return end;
+}
+
 // Lines that begin with @NODE in any letter case, the lines split as the
 // working copy splits them: a line feed or a carriage return ends a line,
-// bytes 0 are left out, a byte 26 ends the document.
+// bytes 0 are left out, the text ends where TextEnd says.
 int NodeLines(const std::string& bytes) {
   int count = 0;
   std::string line;
@@ -50,8 +63,9 @@ int NodeLines(const std::string& bytes) {
     if (line.size() >= 5 && toolkit::UpperText(line.substr(0, 5)) == "@NODE") ++count;
     line.clear();
   };
-  for (const char c : bytes) {
-    if (c == 26) break;
+  const std::size_t end = TextEnd(bytes);
+  for (std::size_t i = 0; i < end; ++i) {
+    const char c = bytes[i];
     if (c == 10 || c == 13) {
       finish();
     } else if (c != 0) {
@@ -180,14 +194,11 @@ struct Model {
   void Run(const std::string& bytes) {
     std::int64_t counter = 0;
     std::string line;
+    const std::size_t end = TextEnd(bytes);
+    const bool stopped = end < bytes.size();
     std::size_t i = 0;
-    bool stopped = false;
-    for (; i < bytes.size(); ++i) {
+    for (; i < end; ++i) {
       const char c = bytes[i];
-      if (c == 26) {
-        stopped = true;
-        break;
-      }
       if (c == 10 || c == 13) {
         Line(line, static_cast<std::int64_t>(i) + 1, counter);
         ++counter;
@@ -197,8 +208,8 @@ struct Model {
       }
     }
     // The last line: the bytes after the last line end (the padding makes
-    // one even after a final line feed), unless a byte 26 came right after
-    // a line end.
+    // one even after a final line feed), unless the byte 26 that ends the
+    // text came right after a line end.
     const bool at_line_start = i == 0 || bytes[i - 1] == 10 || bytes[i - 1] == 13;
     if (!stopped || !line.empty() || !at_line_start) {
       // Reading it ends at the byte 26, or takes in the padding up to the
@@ -248,7 +259,8 @@ void ExpectAgreement(const std::string& path, const std::string& bytes) {
 
 TEST(ModelAgreement, RandomDocumentsFromDirectivePieces) {
   // Pieces that collide often: names that differ by blanks and case, empty
-  // labels and titles, unclosed markup, byte 0, CR LF, byte 26.
+  // labels and titles, unclosed markup, byte 0, CR LF, byte 26, blanks and
+  // tabs between words.
   const std::vector<std::string> pieces = {
       "@NODE",
       "@node",
@@ -272,6 +284,10 @@ TEST(ModelAgreement, RandomDocumentsFromDirectivePieces) {
       "@{\"\" link a}",
       "@{y link b}",
       "@{\"x\" Link  b}",
+      "@{\"x\"\tlink\t b}",
+      "\t",
+      " \t",
+      "\tb",
       "@{\"z\" alink a}",
       "@{b}",
       "@{\"x\" link",
@@ -282,6 +298,7 @@ TEST(ModelAgreement, RandomDocumentsFromDirectivePieces) {
       "\n",
       "\r\n",
       std::string(1, '\0'),
+      std::string(1, '\x1a'),
       "text",
   };
   std::mt19937 rng(4242);
@@ -292,7 +309,10 @@ TEST(ModelAgreement, RandomDocumentsFromDirectivePieces) {
     for (int i = 0; i < n; ++i) {
       doc += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
     }
+    // Now and then a byte 26 with text after it, or one that ends the
+    // document, with the bytes that may follow it.
     if (round % 50 == 7) doc += std::string(1, '\x1a') + "@NODE after\n";
+    if (round % 10 == 3) doc += std::string("\x1a \n\t\r\x1a\0", 7);
     SCOPED_TRACE("round " + std::to_string(round) + ": " + doc);
     dir.Write("random.guide", doc);
     ExpectAgreement(dir.Path() + "/random.guide", doc);

@@ -26,14 +26,16 @@ int RunPrint(const std::string& topic, const std::string& file, std::ostream& ou
   HytraShowTopic(r, name);
   if (tk.MessagesShown().size() != messages_before) return 1;
 
-  // Lines already drawn are converted already; converting again leaves them
-  // as they are.
+  // Every line whole, as the renderer shows it: lines already drawn are
+  // converted already, the others are converted on a copy.
+  std::string line;
   for (int k = 1; k <= r.PageLines.Count(); ++k) {
-    std::string line = r.PageLines[k];
-    if (IsTocLine(line)) {
+    const std::string& page_line = r.PageLines[k];
+    if (IsBlankedLine(page_line)) {
       line.clear();
     } else {
-      ConvertLinkMarkup(line);
+      line = page_line;
+      if (k > r.PageLinks.Count() || !r.PageLinks[k].converted) ConvertLinkMarkup(line);
     }
     const std::size_t end = line.find_last_not_of(' ');
     line.resize(end == std::string::npos ? 0 : end + 1);
