@@ -467,6 +467,14 @@ TEST_F(DrawPageTest, DirectiveLinesShowAsBlankRows) {
   const std::string shown[] = {"", "", "", "", "@NODEX text", "@PREVIOUS text", "after"};
   for (int y = 0; y < 7; ++y) EXPECT_EQ(AreaRow(y), shown[y]) << "row " << y;
   EXPECT_EQ(v_.r.PageLines[1], "@TITLE \"x\"");
+  // A line that only looks like a directive once converted is text, drawn
+  // after drawn.
+  SetPage({"@TITLE@{b} text", "@TO@{b}C x"});
+  for (int draw = 0; draw < 2; ++draw) {
+    DrawPage(v_.r, 1, 1);
+    EXPECT_EQ(AreaRow(0), "@TITLE text") << "draw " << draw;
+    EXPECT_EQ(AreaRow(1), "@TOC x") << "draw " << draw;
+  }
 }
 
 TEST_F(DrawPageTest, AFirstLinePastTheEndChangesNothing) {

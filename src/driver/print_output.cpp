@@ -30,12 +30,14 @@ int RunPrint(const std::string& topic, const std::string& file, std::ostream& ou
   // converted already, the others are converted on a copy.
   std::string line;
   for (int k = 1; k <= r.PageLines.Count(); ++k) {
-    const std::string& page_line = r.PageLines[k];
-    if (IsBlankedLine(page_line)) {
-      line.clear();
-    } else {
-      line = page_line;
-      if (k > r.PageLinks.Count() || !r.PageLinks[k].converted) ConvertLinkMarkup(line);
+    line = r.PageLines[k];
+    if (k > r.PageLinks.Count() || !r.PageLinks[k].converted) {
+      // Only a line as read can be a directive line.
+      if (IsBlankedLine(line)) {
+        line.clear();
+      } else {
+        ConvertLinkMarkup(line);
+      }
     }
     const std::size_t end = line.find_last_not_of(' ');
     line.resize(end == std::string::npos ? 0 : end + 1);

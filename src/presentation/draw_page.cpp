@@ -153,12 +153,14 @@ void DrawPage(HytraRecord& r, int first_line, int first_column) {
   tk.Set(text_area, Prop::kCurrentY, 0);
   for (int g = first_line; g <= last; ++g) {
     std::string& line = r.PageLines[g];
-    if (IsBlankedLine(line)) {
-      print_row(std::string_view());
-      continue;
-    }
     PageLineLinks& state = r.PageLinks[g];
     if (!state.converted) {
+      // Only a line as read can be a directive line: what a conversion
+      // leaves (of "@TITLE@{b}", say) is text.
+      if (IsBlankedLine(line)) {
+        print_row(std::string_view());
+        continue;
+      }
       ConvertLinkMarkup(line, &state.links);
       state.converted = true;
     }

@@ -14,11 +14,11 @@ namespace hytra {
 // counted from 1) into the text area of frmHytra, one row per line, then
 // blank rows down to the height of the text area plus the button bar and
 // one more. Every line drawn has its link markup converted in place
-// (ConvertLinkMarkup), once; lines for which IsBlankedLine holds show as
-// blank rows. A row shows the text area's width of the line from
-// `first_column`, lines being padded with blanks as far as needed. The selected link is
-// drawn over in HighlightColor. Sets TopLine and LeftColumn, moves both
-// scroll bars to them and shows the window.
+// (ConvertLinkMarkup), once; lines not yet converted for which
+// IsBlankedLine holds show as blank rows and stay as they are. A row shows the text area's width of
+// the line from `first_column`, lines being padded with blanks as far as needed. The selected link
+// is drawn over in HighlightColor. Sets TopLine and LeftColumn, moves both scroll bars to them and
+// shows the window.
 //
 // A first line past the page's last line draws nothing and changes
 // nothing, except that a page with no lines drawn from line 1 shows as an
@@ -28,8 +28,8 @@ void DrawPage(HytraRecord& r, int first_line, int first_column);
 // True when the line begins with "@TOC" in any letter case.
 bool IsTocLine(std::string_view line);
 
-// True when the page line shows as a blank row and is never converted: a
-// @TOC line, or a directive line, one whose first word (up to the first
+// True when a page line as read (not yet converted) shows as a blank row
+// and is never converted: a @TOC line, or a directive line, one whose first word (up to the first
 // blank or tab), in capitals, is one of the format's directives (@DATABASE,
 // @NODE, @ENDNODE, @TITLE, @NEXT, @PREV, @INDEX, @HELP, @MASTER, @FONT,
 // @WORDWRAP, @SMARTWRAP, @TAB, @REMARK, @REM, @AUTHOR, @KEYWORDS, @ONOPEN,
