@@ -16,6 +16,8 @@
 namespace hytra {
 namespace {
 
+using namespace std::string_literals;
+
 // A bare viewer window with the button bar, so that captions and the
 // enabled buttons can be watched.
 toolkit::WindowDesc BareViewerWindow() {
@@ -422,21 +424,15 @@ TEST_F(Registration, ByteTwentySixEndsTheDocumentOnlyWhereNothingButBlanksFollow
   };
   const Case cases[] = {
       {"at the end, then blanks, line ends and bytes 0",
-       std::string("@NODE a\nx\n@NODE b\ny\n\x1a \n\t\0\x1a\n", 25),
+       "@NODE a\nx\n@NODE b\ny\n\x1a \n\t\0\x1a\n"s,
        {"a", "b"},
        1},
-      {"at the end of a topic without @ENDNODE",
-       std::string("@NODE a\nx\n\x1a\n\n\n", 14),
-       {"a"},
-       1},
-      {"in the middle of a line", std::string("@NODE a\nx\x1ay\n@NODE b\n", 22), {"a", "b"}, 1},
+      {"at the end of a topic without @ENDNODE", "@NODE a\nx\n\x1a\n\n\n"s, {"a"}, 1},
+      {"in the middle of a line", "@NODE a\nx\x1ay\n@NODE b\n"s, {"a", "b"}, 1},
       // The line is text, not a @NODE line.
-      {"at a line start", std::string("@NODE a\nx\n\x1a@NODE b\nz\n", 22), {"a"}, 4},
-      {"on the line before @ENDNODE",
-       std::string("@NODE a\nx\n\x1a\n@ENDNODE\n@NODE b\n", 31),
-       {"a", "b"},
-       2},
-      {"at the very start", std::string("\x1a@NODE a\nx\n@NODE b\n", 21), {"b"}, 1},
+      {"at a line start", "@NODE a\nx\n\x1a@NODE b\nz\n"s, {"a"}, 4},
+      {"on the line before @ENDNODE", "@NODE a\nx\n\x1a\n@ENDNODE\n@NODE b\n"s, {"a", "b"}, 2},
+      {"at the very start", "\x1a@NODE a\nx\n@NODE b\n"s, {"b"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

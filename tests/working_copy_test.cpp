@@ -12,6 +12,8 @@
 namespace hytra {
 namespace {
 
+using namespace std::string_literals;
+
 struct Line {
   std::string text;
   std::int64_t start;
@@ -40,45 +42,38 @@ TEST(WorkingCopy, LinesRules) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"carriage returns end lines", std::string("ab\rcd\r\0\0", 8), {"ab", "cd", ""}},
-      {"bytes 0 are left out", std::string("a\0b\r\0\0", 6), {"ab", ""}},
+      {"carriage returns end lines", "ab\rcd\r\0\0"s, {"ab", "cd", ""}},
+      {"bytes 0 are left out", "a\0b\r\0\0"s, {"ab", ""}},
       {"the last line needs no end", "ab\rcd", {"ab", "cd"}},
       {"a final carriage return adds no line", "ab\r", {"ab"}},
       // A byte 26 ends the file only where nothing but bytes 0, 9, 13, 26
       // and blanks follows it; anywhere else it is an ordinary byte.
       {"byte 26 in the middle of a line",
-       std::string("ab\rc\x1a"
-                   "d\ref\r",
-                   9),
+       "ab\rc\x1a"
+       "d\ref\r"s,
        {"ab",
         "c\x1a"
         "d",
         "ef"}},
       {"byte 26 at a line start",
-       std::string("ab\r\x1a"
-                   "cd\r",
-                   7),
+       "ab\r\x1a"
+       "cd\r"s,
        {"ab",
         "\x1a"
         "cd"}},
       {"byte 26 at the very start",
-       std::string("\x1a"
-                   "ab\r",
-                   4),
+       "\x1a"
+       "ab\r"s,
        {"\x1a"
         "ab"}},
-      {"byte 26 at the very end", std::string("ab\rcd\x1a", 6), {"ab", "cd"}},
-      {"byte 26 alone", std::string("\x1a", 1), {}},
+      {"byte 26 at the very end", "ab\rcd\x1a"s, {"ab", "cd"}},
+      {"byte 26 alone", "\x1a"s, {}},
       {"byte 26 then blanks, tabs, line ends and bytes 0",
-       std::string("ab\rcd\r\x1a \t\r\0\x1a\r  \0\0", 15),
+       "ab\rcd\r\x1a \t\r\0\x1a\r  \0\0"s,
        {"ab", "cd"}},
-      {"the first byte 26 of the trailer ends the file",
-       std::string("ab\r \x1a\x1a\r", 7),
-       {"ab", " "}},
-      {"byte 26 with text after its line end",
-       std::string("ab\r\x1a\r\0x\0", 8),
-       {"ab", "\x1a", "x"}},
-      {"a byte 26 before the last text is text", std::string("a\x1a\rb\x1a\0", 6), {"a\x1a", "b"}},
+      {"the first byte 26 of the trailer ends the file", "ab\r \x1a\x1a\r"s, {"ab", " "}},
+      {"byte 26 with text after its line end", "ab\r\x1a\r\0x\0"s, {"ab", "\x1a", "x"}},
+      {"a byte 26 before the last text is text", "a\x1a\rb\x1a\0"s, {"a\x1a", "b"}},
       {"empty lines", "\r\r\r", {"", "", ""}},
       {"line feeds are ordinary bytes", "a\nb\r", {"a\nb"}},
       {"nothing", "", {}},
@@ -166,8 +161,8 @@ TEST(WorkingCopy, SkippingLinesWithoutAMarkCountsWhatReadingWouldSee) {
       {"mark on the first line", "@a\rb\r"},
       {"mark on the last line, no end", "a\rb\r@c"},
       {"bytes 0 inside", std::string("a\r\0b\rc@\r\0\0d\r", 13)},
-      {"byte 26 as text", std::string("a\rb\r\x1a@c\rd\r", 11)},
-      {"byte 26 ends the file", std::string("a\rb@\r\x1a\r\0\0", 8)},
+      {"byte 26 as text", "a\rb\r\x1a@c\rd\r"s},
+      {"byte 26 ends the file", "a\rb@\r\x1a\r\0\0"s},
       {"empty lines", "\r\r@\r\r"},
       {"nothing", ""},
   };
