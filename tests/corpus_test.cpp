@@ -348,6 +348,8 @@ TEST(ModelAgreement, RandomMarkupFromSmallPieces) {
       "ab",
       "@{\"q\" link n}",
       "@{b}",
+      "\t",
+      " \t",
       "\n",
       "\n",
       "\r",

@@ -263,6 +263,51 @@ TEST_F(ShowTopicTest, LongLinesAreKeptWholeWithTheirMarkup) {
   EXPECT_EQ(v_.r.PageLinks[1].links[0].target, "Configuration");
 }
 
+// Registration and the page split markup by the same rule: a markup is a
+// link in both, to the same node, or in neither.
+TEST_F(ShowTopicTest, RegistrationAndThePageAgreeOnBlanksAndTabsInMarkup) {
+  struct Case {
+    std::string markup;
+    std::string shown;  // empty when it is no link
+    std::string label;  // the registered label
+    std::string node;
+  };
+  const Case cases[] = {
+      {"@{\"Qux\"\tlink bar}", "Qux", "Qux", "bar"},
+      {"@{\"Foo\"  link bar}", "Foo", "Foo", "bar"},
+      {"@{\"Baz\" link  bar}", "Baz", "Baz", "bar"},
+      {"@{\" Tab \" \t LINK\t\tbar}", "Tab", " Tab ", "bar"},
+      {"@{Bare\tlink bar}", "Bare", "@{Bare", "bar"},
+      {"@{\"Not\"\tlinks bar}", "", "Not", ""},
+  };
+  std::string guide = "@NODE main\n";
+  for (const Case& c : cases) guide += c.markup + "\n";
+  guide += "@ENDNODE\n@NODE bar\n@ENDNODE\n";
+  Register(guide);
+  Show("main");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.markup);
+    const int k = static_cast<int>(i) + 1;
+    const std::vector<PageLink>& links = v_.r.PageLinks[k].links;
+    // The registered row of the label, if any.
+    int found = 0;
+    for (int row = 1; row <= v_.r.LinkDirectory.Count() && found == 0; ++row) {
+      if (v_.r.LinkDirectory[row].Label == c.label) found = row;
+    }
+    if (c.shown.empty()) {
+      EXPECT_EQ(found, 0);
+      EXPECT_TRUE(links.empty());
+      continue;
+    }
+    ASSERT_NE(found, 0);
+    EXPECT_EQ(v_.r.LinkDirectory[found].NodeName, c.node);
+    EXPECT_EQ(v_.r.PageLines[k], kLinkStartMarker + c.shown + kLinkEndMarker);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].target, c.node);
+  }
+}
+
 // PageWidth is the larger of 80 and the longest line; the horizontal scroll
 // bar reaches its last column, on load and when the window is resized.
 TEST(ShowTopicWidth, PageWidthAndTheHorizontalScrollRange) {
