@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "driver/convert_line_ends.h"
+#include "driver/driver.h"
 #include "driver/script_output.h"
 #include "guide/split_words.h"
+#include "presentation/draw_page.h"
+#include "presentation/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "viewer/hytra.h"
+#include "viewer/viewer_window.h"
 
 namespace hytra {
 namespace {
@@ -40,9 +44,22 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
+// Where the text of a document ends: at the first byte 26 after which only
+// bytes 0, 9, 10, 13, 26 and blanks come (line feeds are line ends in the
+// working copy), or at its end. Any other byte 26 is text.
+std::size_t TextEnd(const std::string& bytes) {
+  std::size_t end = bytes.size();
+  for (std::size_t i = bytes.size(); i > 0; --i) {
+    const char c = bytes[i - 1];
+    if (c != 0 && c != 9 && c != 10 && c != 13 && c != 26 && c != ' ') break;
+    if (c == 26) end = i - 1;
+  }
+  return end;
+}
+
 // Lines that begin with @NODE in any letter case, the lines split as the
 // working copy splits them: a line feed or a carriage return ends a line,
-// bytes 0 are left out, a byte 26 ends the document.
+// bytes 0 are left out, the text ends where TextEnd says.
 int NodeLines(const std::string& bytes) {
   int count = 0;
   std::string line;
@@ -50,8 +67,9 @@ int NodeLines(const std::string& bytes) {
     if (line.size() >= 5 && toolkit::UpperText(line.substr(0, 5)) == "@NODE") ++count;
     line.clear();
   };
-  for (const char c : bytes) {
-    if (c == 26) break;
+  const std::size_t end = TextEnd(bytes);
+  for (std::size_t i = 0; i < end; ++i) {
+    const char c = bytes[i];
     if (c == 10 || c == 13) {
       finish();
     } else if (c != 0) {
@@ -180,14 +198,11 @@ struct Model {
   void Run(const std::string& bytes) {
     std::int64_t counter = 0;
     std::string line;
+    const std::size_t end = TextEnd(bytes);
+    const bool stopped = end < bytes.size();
     std::size_t i = 0;
-    bool stopped = false;
-    for (; i < bytes.size(); ++i) {
+    for (; i < end; ++i) {
       const char c = bytes[i];
-      if (c == 26) {
-        stopped = true;
-        break;
-      }
       if (c == 10 || c == 13) {
         Line(line, static_cast<std::int64_t>(i) + 1, counter);
         ++counter;
@@ -197,8 +212,8 @@ struct Model {
       }
     }
     // The last line: the bytes after the last line end (the padding makes
-    // one even after a final line feed), unless a byte 26 came right after
-    // a line end.
+    // one even after a final line feed), unless the byte 26 that ends the
+    // text came right after a line end.
     const bool at_line_start = i == 0 || bytes[i - 1] == 10 || bytes[i - 1] == 13;
     if (!stopped || !line.empty() || !at_line_start) {
       // Reading it ends at the byte 26, or takes in the padding up to the
@@ -248,7 +263,8 @@ void ExpectAgreement(const std::string& path, const std::string& bytes) {
 
 TEST(ModelAgreement, RandomDocumentsFromDirectivePieces) {
   // Pieces that collide often: names that differ by blanks and case, empty
-  // labels and titles, unclosed markup, byte 0, CR LF, byte 26.
+  // labels and titles, unclosed markup, byte 0, CR LF, byte 26, blanks and
+  // tabs between words.
   const std::vector<std::string> pieces = {
       "@NODE",
       "@node",
@@ -272,6 +288,10 @@ TEST(ModelAgreement, RandomDocumentsFromDirectivePieces) {
       "@{\"\" link a}",
       "@{y link b}",
       "@{\"x\" Link  b}",
+      "@{\"x\"\tlink\t b}",
+      "\t",
+      " \t",
+      "\tb",
       "@{\"z\" alink a}",
       "@{b}",
       "@{\"x\" link",
@@ -282,6 +302,7 @@ TEST(ModelAgreement, RandomDocumentsFromDirectivePieces) {
       "\n",
       "\r\n",
       std::string(1, '\0'),
+      std::string(1, '\x1a'),
       "text",
   };
   std::mt19937 rng(4242);
@@ -292,7 +313,10 @@ TEST(ModelAgreement, RandomDocumentsFromDirectivePieces) {
     for (int i = 0; i < n; ++i) {
       doc += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
     }
+    // Now and then a byte 26 with text after it, or one that ends the
+    // document, with the bytes that may follow it.
     if (round % 50 == 7) doc += std::string(1, '\x1a') + "@NODE after\n";
+    if (round % 10 == 3) doc += std::string("\x1a \n\t\r\x1a\0", 7);
     SCOPED_TRACE("round " + std::to_string(round) + ": " + doc);
     dir.Write("random.guide", doc);
     ExpectAgreement(dir.Path() + "/random.guide", doc);
@@ -324,6 +348,8 @@ TEST(ModelAgreement, RandomMarkupFromSmallPieces) {
       "ab",
       "@{\"q\" link n}",
       "@{b}",
+      "\t",
+      " \t",
       "\n",
       "\n",
       "\r",
@@ -354,6 +380,264 @@ TEST(Corpus, RegistrationAgreesWithAPlainModelOfTheRules) {
     ExpectAgreement(dir + "/" + name, ReadAll(dir + "/" + name));
     if (::testing::Test::HasFatalFailure()) return;
   }
+}
+
+// The page rules written out plainly, for `--print`: the topic's lines as
+// the working copy gives them, tabs expanded over the whole line, @TOC and
+// directive lines blank, every markup of the line converted, trailing blanks
+// cut.
+struct PageModel {
+  static bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
+  // The words of markup: a piece runs to the next blank or tab (the last
+  // piece, with none after it, loses its last character); a piece holding a
+  // quote with another quote after it gives the text between them, and the
+  // character after the closing quote goes; blanks and tabs after a word
+  // are passed over.
+  static std::vector<std::string> Words(const std::string& t, bool& first_quoted) {
+    std::vector<std::string> words;
+    first_quoted = false;
+    std::size_t pos = 0;
+    const std::size_t n = t.size();
+    while (pos < n) {
+      std::size_t j = pos;
+      while (j < n && !IsSeparator(t[j])) ++j;
+      const std::size_t piece_end = j < n ? j : n - 1;
+      std::size_t q1 = std::string::npos;
+      for (std::size_t k = pos; k < piece_end; ++k) {
+        if (t[k] == '"') {
+          q1 = k;
+          break;
+        }
+      }
+      const std::size_t q2 = q1 == std::string::npos ? q1 : t.find('"', q1 + 1);
+      if (q2 != std::string::npos) {
+        if (words.empty()) first_quoted = true;
+        words.push_back(t.substr(q1 + 1, q2 - q1 - 1));
+        pos = q2 + 2;
+      } else {
+        words.push_back(t.substr(pos, piece_end - pos));
+        pos = j + 1;
+      }
+      while (pos < n && IsSeparator(t[pos])) ++pos;
+    }
+    return words;
+  }
+  static std::string Upper(std::string w) {
+    for (char& c : w) c = static_cast<char>(toolkit::UpperByte(static_cast<unsigned char>(c)));
+    return w;
+  }
+  static bool Blanked(const std::string& line) {
+    if (Upper(line.substr(0, 4)) == "@TOC") return true;
+    std::size_t end = 0;
+    while (end < line.size() && !IsSeparator(line[end])) ++end;
+    const std::string w = Upper(line.substr(0, end));
+    static const std::vector<std::string> list = {
+        "@DATABASE", "@NODE",   "@ENDNODE",  "@TITLE",    "@NEXT",      "@PREV",  "@INDEX",
+        "@HELP",     "@MASTER", "@FONT",     "@WORDWRAP", "@SMARTWRAP", "@TAB",   "@REMARK",
+        "@REM",      "@AUTHOR", "@KEYWORDS", "@ONOPEN",   "@ONCLOSE",   "@MACRO", "@PROPORTIONAL",
+        "@EMBED",    "@WIDTH",  "@HEIGHT",   "@DNODE",    "@CODE"};
+    return w.rfind("@$VER", 0) == 0 || w.rfind("@(C)", 0) == 0 ||
+           std::find(list.begin(), list.end(), w) != list.end();
+  }
+  static std::string Label(std::string label, bool quoted) {
+    if (!quoted) return label.rfind("@{", 0) == 0 ? label.substr(2) : label;
+    if (label.size() < 2) return label;
+    if (label.back() == ' ') label.pop_back();
+    if (!label.empty() && label.front() == ' ') label.erase(0, 1);
+    return label;
+  }
+  static std::string Shown(const std::string& raw) {
+    std::string line;
+    for (const char c : raw) {
+      if (c == '\t') {
+        line.append(4 - (line.size() + 1) % 4, ' ');
+      } else {
+        line += c;
+      }
+    }
+    if (Blanked(line)) return "";
+    std::string out;
+    std::size_t i = 0;
+    for (;;) {
+      const std::size_t s = line.find("@{", i);
+      const std::size_t e = s == std::string::npos ? s : line.find('}', s);
+      if (e == std::string::npos) {
+        out += line.substr(i);
+        break;
+      }
+      out += line.substr(i, s - i);
+      bool quoted = false;
+      const std::vector<std::string> w = Words(line.substr(s, e - s + 1), quoted);
+      if (w.size() >= 2 && Upper(w[1]) == "LINK") {
+        out += kLinkStartMarker + Label(w[0], quoted) + kLinkEndMarker;
+      } else if (w.size() >= 2 && quoted) {
+        out += Label(w[0], true);
+      }
+      i = e + 1;
+    }
+    out.erase(out.find_last_not_of(' ') + 1);
+    return out;
+  }
+  // The document's lines as the working copy gives them.
+  static std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines(1);
+    const std::size_t end = TextEnd(bytes);
+    for (std::size_t i = 0; i < end; ++i) {
+      if (bytes[i] == 10 || bytes[i] == 13) {
+        lines.emplace_back();
+      } else if (bytes[i] != 0) {
+        lines.back() += bytes[i];
+      }
+    }
+    return lines;
+  }
+  // The shown text of the `count` lines after the `topic`-th @NODE line,
+  // each followed by a line feed.
+  static std::string Topic(const std::vector<std::string>& lines, int topic, std::int64_t count) {
+    std::size_t node = 0;
+    for (int seen = 0; node < lines.size(); ++node) {
+      if (Upper(lines[node].substr(0, 5)) == "@NODE" && ++seen == topic) break;
+    }
+    std::string printed;
+    for (std::int64_t k = 1; k <= count; ++k) {
+      const std::size_t at = node + static_cast<std::size_t>(k);
+      printed += toolkit::BytesToUtf8(Shown(at < lines.size() ? lines[at] : "")) + "\n";
+    }
+    return printed;
+  }
+};
+
+// The first line where two texts of lines differ, for a short message.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  std::istringstream got_lines(got);
+  std::istringstream want_lines(want);
+  std::string g;
+  std::string w;
+  for (int k = 1; std::getline(want_lines, w); ++k) {
+    if (!std::getline(got_lines, g) || g != w) {
+      return "line " + std::to_string(k) + ":\n got: " + g + "\nwant: " + w;
+    }
+  }
+  return "more lines than wanted";
+}
+
+// The page as shown, each line followed by a line feed: the lines drawn are
+// converted in place, the others are converted as the renderer would.
+std::string PageText(const HytraRecord& r) {
+  std::string page;
+  for (int k = 1; k <= r.PageLines.Count(); ++k) {
+    std::string line = r.PageLines[k];
+    if (!r.PageLinks[k].converted) {
+      if (IsBlankedLine(line)) {
+        line.clear();
+      } else {
+        ConvertLinkMarkup(line);
+      }
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    page += toolkit::BytesToUtf8(line) + "\n";
+  }
+  return page;
+}
+
+TEST(ModelAgreement, RandomPagesFromSmallPieces) {
+  // Markup, directive words, blanks and tabs in every order, and lines
+  // long enough to pass column 80 many times.
+  const std::vector<std::string> pieces = {"@{",
+                                           "}",
+                                           " ",
+                                           "  ",
+                                           "\t",
+                                           " \t",
+                                           "\"",
+                                           "link",
+                                           "LINK",
+                                           "x",
+                                           "ab",
+                                           "@",
+                                           "@{\"q\" link n}",
+                                           "@{\" q \"\tlink  n}",
+                                           "@{b}",
+                                           "@{fg shine}",
+                                           "@{\"r\" rx s}",
+                                           "@{u link n}",
+                                           std::string(90, 'w'),
+                                           "@TITLE",
+                                           "@title\t",
+                                           "@PREV",
+                                           "@PREVIOUS",
+                                           "@NODEX",
+                                           "@$VER:",
+                                           "@(c)",
+                                           "@TOC",
+                                           "@REM",
+                                           "\n",
+                                           "\n",
+                                           std::string(1, '\x1a')};
+  std::mt19937 rng(77);
+  testing::ScratchDir dir;
+  for (int round = 0; round < 200; ++round) {
+    std::string doc = "@NODE n \"t\"\n";
+    const int n = std::uniform_int_distribution<int>(0, 300)(rng);
+    for (int i = 0; i < n; ++i) {
+      std::string piece =
+          pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
+      // Directive words only mean something at a line start.
+      if (piece[0] == '@' && piece.size() > 2 && piece[1] != '{' && !doc.empty() &&
+          doc.back() != '\n') {
+        doc += '\n';
+      }
+      doc += piece;
+    }
+    doc += "\n@ENDNODE\n";
+    SCOPED_TRACE("round " + std::to_string(round) + ": " + doc);
+    dir.Write("random.guide", doc);
+    testing::Viewer v;
+    RegisterViewerWindows(v.r);
+    ASSERT_TRUE(PrepareDocument(v.r, dir.Path() + "/random.guide"));
+    ShowTopicByNodeName(v.r, "n");
+    const std::string want =
+        PageModel::Topic(PageModel::Lines(doc), 1, v.r.TopicSpans[1].LineCount);
+    const std::string page = PageText(v.r);
+    ASSERT_EQ(page, want) << FirstDifference(page, want);
+  }
+}
+
+TEST(Corpus, PrintAgreesWithAPlainModelOfThePage) {
+  const std::string dir = testing::CorpusDir();
+  if (dir.empty()) GTEST_SKIP() << "no corpus";
+  const std::vector<std::string> files = CorpusFiles(dir);
+  if (files.empty()) GTEST_SKIP() << "empty corpus";
+  int printed = 0;
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    const std::string path = dir + "/" + name;
+    testing::ScratchDir scratch;
+    testing::Viewer v;
+    RegisterViewerWindows(v.r);
+    if (!PrepareDocument(v.r, path)) continue;  // not every file is a valid guide
+    const std::vector<std::string> lines = PageModel::Lines(ReadAll(path));
+    // The first topic through --print.
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunPrint(v.r.TopicNames[1], path, out, err), 0) << err.str();
+    const std::string want = PageModel::Topic(lines, 1, v.r.TopicSpans[1].LineCount);
+    if (out.str() != want) ADD_FAILURE() << "--print, " << FirstDifference(out.str(), want);
+    // Every topic that its name reaches, through the page: the lines drawn
+    // are converted in place, the others as the renderer would.
+    for (int i = 1; i <= v.r.TopicCount; ++i) {
+      if (v.r.links.TopicWithUpperName(toolkit::UpperText(v.r.TopicNames[i])) != i) continue;
+      ShowTopicByNodeName(v.r, v.r.TopicNames[i]);
+      const std::string page = PageText(v.r);
+      const std::string want_page = PageModel::Topic(lines, i, v.r.TopicSpans[i].LineCount);
+      if (page != want_page) {
+        ADD_FAILURE() << "topic " << v.r.TopicNames[i] << ", " << FirstDifference(page, want_page);
+        break;
+      }
+    }
+    ++printed;
+  }
+  EXPECT_GT(printed, 0);
 }
 
 }  // namespace

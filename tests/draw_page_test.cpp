@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -62,41 +63,144 @@ TEST(ConvertLinkMarkup, MarkupFormsAndTheirShownText) {
       {"@{\"a\" link x} @{ open", kStart + "a" + kEnd + " @{ open"},
       // A brace before the markup does not close it.
       {"x}@{b}y", "x}y"},
-      // No markup at all.
+      // Blanks and tabs between the words of markup.
+      {"@{\"Foo\"  link bar}", kStart + "Foo" + kEnd},
+      {"@{\"Baz\" link  bar}x", kStart + "Baz" + kEnd + "x"},
+      {"@{\"Qux\"\tlink bar}", kStart + "Qux" + kEnd},
+      {"@{\"Qux\"    link bar}", kStart + "Qux" + kEnd},
+      {"@{Unq\tlink bar}", kStart + "Unq" + kEnd},
+      {"@{\" Run \"\t system ls}", "Run"},
+      {"@{fg\tshine}x", "x"},
+      // No markup at all; a line keeps its own trailing blanks.
       {"plain text", "plain text"},
+      {"text  ", "text  "},
+      {"", ""},
   };
   for (const Case& c : cases) {
-    std::string line = Page(c.raw);
+    std::string line = c.raw;
     ConvertLinkMarkup(line);
-    EXPECT_EQ(line, Page(c.shown)) << "raw: " << c.raw;
+    EXPECT_EQ(line, c.shown) << "raw: " << c.raw;
   }
 }
 
-TEST(ConvertLinkMarkup, LinesStayEightyWideAndConvertOnce) {
-  // Markup whose brace is the 80th character, and a line cut at 80.
-  std::string line = Page(std::string(60, 'a') + "@{\" Hi \" link hi}");
-  ASSERT_EQ(line.size(), 80u);
+// Whole lines: markup anywhere in a line of any length is converted, and
+// the links are recorded at their columns in the converted line.
+TEST(ConvertLinkMarkup, WholeLinesOfAnyLength) {
+  const std::string a60(60, 'a');
+  const std::string b300(300, 'b');
+  struct Case {
+    const char* name;
+    std::string raw;
+    std::string shown;
+    std::vector<int> columns;
+  };
+  const Case cases[] = {
+      {"a link that ends past column 80",
+       a60 + "@{\"primary configuration\" LINK Configuration}.",
+       a60 + kStart + "primary configuration" + kEnd + ".",
+       {61}},
+      {"a link that starts past column 80",
+       b300 + "@{\" Hi \" link hi} end",
+       b300 + kStart + "Hi" + kEnd + " end",
+       {301}},
+      {"several links on one long line",
+       a60 + "@{\"x\" link a} " + b300 + " @{\"y\" link b}@{b} @{\"z\" link c}",
+       a60 + kStart + "x" + kEnd + " " + b300 + " " + kStart + "y" + kEnd + " " + kStart + "z" +
+           kEnd,
+       {61, 366, 370}},
+      {"300 characters of plain text", b300, b300, {}},
+      {"a line ending in @{ with no }",
+       b300 + "@{\"x\" link a} @{\"open",
+       b300 + kStart + "x" + kEnd + " @{\"open",
+       {301}},
+      {"a line ending in @{", a60 + a60 + "@{", a60 + a60 + "@{", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string line = c.raw;
+    std::vector<PageLink> links;
+    ConvertLinkMarkup(line, &links);
+    EXPECT_EQ(line, c.shown);
+    std::vector<int> columns;
+    for (const PageLink& link : links) {
+      columns.push_back(link.column);
+      EXPECT_EQ(line.substr(static_cast<std::size_t>(link.column) - 1, 1), kStart);
+    }
+    EXPECT_EQ(columns, c.columns);
+  }
+}
+
+TEST(ConvertLinkMarkup, ConvertsOnceAndNeverInsideWhatItPutIn) {
+  std::string line = std::string(60, 'a') + "@{\" Hi \" link hi}";
   ConvertLinkMarkup(line);
-  EXPECT_EQ(line, Page(std::string(60, 'a') + kStart + "Hi" + kEnd));
+  EXPECT_EQ(line, std::string(60, 'a') + kStart + "Hi" + kEnd);
   const std::string once = line;
   ConvertLinkMarkup(line);
   EXPECT_EQ(line, once);
 
   // A label that itself looks like markup comes out as text: the search goes
   // on after what a conversion put in, as registration's scan does.
-  std::string odd = Page("@{\"@{x\" rx y} tail}");
+  std::string odd = "@{\"@{x\" rx y} tail}";
   std::vector<PageLink> links;
   ConvertLinkMarkup(odd, &links);
-  EXPECT_EQ(odd, Page("@{x tail}"));
+  EXPECT_EQ(odd, "@{x tail}");
   EXPECT_TRUE(links.empty());
-  std::string label = Page("@{\"a @{b\" link t} x @{\"c\" link u}");
+  std::string label = "@{\"a @{b\" link t} x @{\"c\" link u}";
   ConvertLinkMarkup(label, &links);
-  EXPECT_EQ(label, Page(kStart + "a @{b" + kEnd + " x " + kStart + "c" + kEnd));
+  EXPECT_EQ(label, kStart + "a @{b" + kEnd + " x " + kStart + "c" + kEnd);
   ASSERT_EQ(links.size(), 2u);
   EXPECT_EQ(links[0].column, 1);
   EXPECT_EQ(links[0].target, "t");
   EXPECT_EQ(links[1].column, 11);
   EXPECT_EQ(links[1].target, "u");
+}
+
+// The page hides @TOC lines and directive lines: a first word (up to the
+// first blank or tab) that is one of the format's directives in any letter
+// case, or begins with @$VER or @(C).
+TEST(IsBlankedLine, TocAndDirectiveLines) {
+  const char* const directives[] = {
+      "@DATABASE", "@NODE",   "@ENDNODE",  "@TITLE",    "@NEXT",      "@PREV",  "@INDEX",
+      "@HELP",     "@MASTER", "@FONT",     "@WORDWRAP", "@SMARTWRAP", "@TAB",   "@REMARK",
+      "@REM",      "@AUTHOR", "@KEYWORDS", "@ONOPEN",   "@ONCLOSE",   "@MACRO", "@PROPORTIONAL",
+      "@EMBED",    "@WIDTH",  "@HEIGHT",   "@DNODE",    "@CODE"};
+  for (const char* d : directives) {
+    const std::string word = d;
+    std::string lower = word;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string mixed = lower;
+    mixed[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[1])));
+    for (const std::string& line :
+         {word, lower, mixed, word + " x y", lower + "\tx", word + " @{\"a\" link b}"}) {
+      EXPECT_TRUE(IsBlankedLine(line)) << line;
+    }
+    // A word that only starts like one is text.
+    EXPECT_FALSE(IsBlankedLine(word + "X")) << word;
+    EXPECT_FALSE(IsBlankedLine(" " + word)) << word;
+  }
+  struct Case {
+    const char* line;
+    bool blanked;
+  };
+  const Case cases[] = {
+      {"@$VER: doc 1.0", true},
+      {"@$ver:doc", true},
+      {"@(C) 1994 someone", true},
+      {"@(c)1994", true},
+      {"@TOC main", true},
+      {"@toc", true},
+      {"@NODEX", false},
+      {"@PREVIOUS page", false},
+      {"@REMARKS", false},
+      {"@TITLES x", false},
+      {"@{\"x\" link y} @NODE", false},
+      {"@", false},
+      {"@$VE", false},
+      {"@(C", false},
+      {"text @TITLE", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsBlankedLine(c.line), c.blanked) << c.line;
 }
 
 TEST(IsTocLine, FirstFourCharactersInAnyLetterCase) {
@@ -123,7 +227,7 @@ class DrawPageTest : public ::testing::Test {
     v_.r.PageLines.Recreate(static_cast<int>(lines.size()));
     v_.r.PageLinks.Recreate(static_cast<int>(lines.size()));
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      v_.r.PageLines[static_cast<int>(i) + 1] = Page(lines[i]);
+      v_.r.PageLines[static_cast<int>(i) + 1] = lines[i];
     }
     v_.r.PageWidth = kPageWidth;
   }
@@ -186,8 +290,8 @@ TEST_F(DrawPageTest, ScreenSnapshotOfAWholeTopic) {
   }
   // Lines drawn are converted in place; the @TOC line is not.
   EXPECT_EQ(v_.r.PageLines[2],
-            Page(kStart + "Contents" + kEnd + " and " + kStart + "Index" + kEnd + "."));
-  EXPECT_EQ(v_.r.PageLines[3], Page("@TOC main"));
+            kStart + "Contents" + kEnd + " and " + kStart + "Index" + kEnd + ".");
+  EXPECT_EQ(v_.r.PageLines[3], "@TOC main");
 }
 
 TEST_F(DrawPageTest, SelectedLinkIsDrawnInTheHighlightColour) {
@@ -322,8 +426,55 @@ TEST_F(DrawPageTest, OnlyTheLinesDrawnAreConverted) {
   SetPage(lines);
   DrawPage(v_.r, 1, 1);
   const int last = 1 + Height();  // the row just below is drawn, clipped
-  EXPECT_EQ(v_.r.PageLines[last], Page(kStart + "x" + kEnd));
-  EXPECT_EQ(v_.r.PageLines[last + 1], Page("@{\"x\" link y}"));
+  EXPECT_EQ(v_.r.PageLines[last], kStart + "x" + kEnd);
+  EXPECT_EQ(v_.r.PageLines[last + 1], "@{\"x\" link y}");
+}
+
+// A long line scrolled to its end shows its last characters, its markup
+// converted wherever it stands; the short lines beside it show blanks.
+TEST_F(DrawPageTest, ALongLineScrolledToItsEndShowsItsLastCharacters) {
+  std::string tail;
+  for (int i = 0; i < 30; ++i) tail += static_cast<char>('a' + i % 26);
+  SetPage({std::string(500, '.') + "@{\"far\" link away} " + tail, "short", "@TITLE hidden",
+           "@{\"near\" link x}"});
+  DrawPage(v_.r, 1, 1);
+  ASSERT_EQ(AreaRow(1), "short");
+  const int w = Width();
+  const int last_column = 500 + 5 + 1 + 30;  // the converted line's length
+  // As loading the page sets them.
+  v_.r.PageWidth = last_column;
+  v_.tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kMax, last_column - w + 1);
+  DrawPage(v_.r, 1, last_column - w + 1);
+  EXPECT_EQ(v_.r.LeftColumn, last_column - w + 1);
+  EXPECT_EQ(AreaRow(0), std::string(static_cast<std::size_t>(w) - 36, '.') + "◄far► " + tail);
+  // Right of the short lines' ends, their rows are blank, not stale.
+  for (int y = 1; y < 4; ++y) EXPECT_EQ(AreaRow(y), "") << "row " << y;
+  // The selected link is highlighted at its column, past column 500.
+  v_.r.SelectedLine = 1;
+  v_.r.SelectedColumn = 502;
+  v_.r.SelectedLink = "far";
+  DrawPage(v_.r, 1, 481);
+  EXPECT_EQ(AreaRow(0).substr(0, 20), std::string(20, '.'));
+  EXPECT_EQ(AreaForeground(0).substr(19, 7), "00bbb00");
+  EXPECT_EQ(AreaRow(0).substr(20), "◄far► " + tail);
+}
+
+// Directive lines inside a topic show as blank rows and keep their text.
+TEST_F(DrawPageTest, DirectiveLinesShowAsBlankRows) {
+  SetPage({"@TITLE \"x\"", "@prev\tback", "@Remark note", "@$VER: doc 1.2", "@NODEX text",
+           "@PREVIOUS text", "after"});
+  DrawPage(v_.r, 1, 1);
+  const std::string shown[] = {"", "", "", "", "@NODEX text", "@PREVIOUS text", "after"};
+  for (int y = 0; y < 7; ++y) EXPECT_EQ(AreaRow(y), shown[y]) << "row " << y;
+  EXPECT_EQ(v_.r.PageLines[1], "@TITLE \"x\"");
+  // A line that only looks like a directive once converted is text, drawn
+  // after drawn.
+  SetPage({"@TITLE@{b} text", "@TO@{b}C x"});
+  for (int draw = 0; draw < 2; ++draw) {
+    DrawPage(v_.r, 1, 1);
+    EXPECT_EQ(AreaRow(0), "@TITLE text") << "draw " << draw;
+    EXPECT_EQ(AreaRow(1), "@TOC x") << "draw " << draw;
+  }
 }
 
 TEST_F(DrawPageTest, AFirstLinePastTheEndChangesNothing) {

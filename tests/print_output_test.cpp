@@ -67,6 +67,44 @@ TEST(PrintOutput, PrintsATopicAsTheViewerShowsIt) {
   EXPECT_TRUE(dir.Exists("TMPGUIDE"));
 }
 
+// Every line prints whole: markup past column 80, long plain text, tabs past
+// column 80; directive lines print blank; a byte 26 with text after it is a
+// character of the line.
+TEST(PrintOutput, EveryLineWholeDirectivesBlankAndByteTwentySixAsText) {
+  const std::string a70(70, 'a');
+  const std::string t300(300, 't');
+  struct Case {
+    std::string raw;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"load a @{\"primary configuration\" LINK Configuration}.",
+       "load a ◄primary configuration►."},
+      {a70 + " @{\"x\" link a} " + t300 + " @{\" y \" link b}   ", a70 + " ◄x► " + t300 + " ◄y►"},
+      {t300, t300},
+      {std::string(81, 'b') + "\tc", std::string(81, 'b') + "  c"},
+      {"@{\"Foo\"  link bar} @{\"Qux\"\tlink bar}", "◄Foo► ◄Qux►"},
+      {"@TITLE \"shown blank\"", ""},
+      {"@prev\tother", ""},
+      {"@$VER: doc 1.0", ""},
+      {"@TOC " + t300, ""},
+      {"@PREVIOUS is text", "@PREVIOUS is text"},
+      {"x\x1ay", "x→y"},
+      {a70 + a70 + "@{", a70 + a70 + "@{"},
+  };
+  std::string guide = "@NODE main\n";
+  for (const Case& c : cases) guide += c.raw + "\n";
+  guide += "@ENDNODE\n@NODE a\n@ENDNODE\n@NODE b\n@ENDNODE\n@NODE bar\n@ENDNODE\n";
+  testing::ScratchDir dir;
+  dir.Write("doc.guide", guide);
+  const Printed p = Print("main", "doc.guide");
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.err, "");
+  std::string expected;
+  for (const Case& c : cases) expected += c.printed + "\n";
+  EXPECT_EQ(p.out, expected);
+}
+
 TEST(PrintOutput, ResolvesTheTopicAsAFollowedLinkWould) {
   testing::ScratchDir dir;
   dir.Write("doc.guide", kGuide);

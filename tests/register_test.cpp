@@ -16,6 +16,8 @@
 namespace hytra {
 namespace {
 
+using namespace std::string_literals;
+
 // A bare viewer window with the button bar, so that captions and the
 // enabled buttons can be watched.
 toolkit::WindowDesc BareViewerWindow() {
@@ -129,7 +131,12 @@ TEST_F(Registration, NodeLineNameAndTitleAreTakenWhole) {
       {"@NODE main", "main", ""},
       {"@NODE main \"Main title\"", "main", "Main title"},
       {"@NODE main title", "main", "title"},
-      {"@NODE  twoblanks", "", "twoblanks"},
+      // A run of blanks and tabs separates two words as one blank does.
+      {"@NODE  main", "main", ""},
+      {"@NODE\tmain \t \"Main title\"", "main", "Main title"},
+      {"@node\t\"main\"", "main", ""},
+      {"@NODE main\t", "main", ""},
+      {"@NODE \"two\tparts\"  title", "two\tparts", "title"},
       {"@NODE", "", ""},
       {"@NODE \"Quoted name\" \"The title\"", "Quoted name", "The title"},
       {"@NODE x \"unclosed", "x", "\"unclosed"},
@@ -408,10 +415,31 @@ TEST_F(Registration, RegisteringAgainStartsTheTablesAfresh) {
   EXPECT_EQ(Rows(), Strings({"|z|"}));
 }
 
-TEST_F(Registration, ByteTwentySixEndsTheDocument) {
-  ASSERT_EQ(Register(std::string("@NODE a\nx\n\x1a@NODE b\n", 19)), -1);
-  EXPECT_EQ(Names(), Strings({"a"}));
-  EXPECT_EQ(v_.r.TopicSpans[1].LineCount, 1);
+TEST_F(Registration, ByteTwentySixEndsTheDocumentOnlyWhereNothingButBlanksFollows) {
+  struct Case {
+    const char* name;
+    std::string document;
+    Strings names;
+    int first_line_count;
+  };
+  const Case cases[] = {
+      {"at the end, then blanks, line ends and bytes 0",
+       "@NODE a\nx\n@NODE b\ny\n\x1a \n\t\0\x1a\n"s,
+       {"a", "b"},
+       1},
+      {"at the end of a topic without @ENDNODE", "@NODE a\nx\n\x1a\n\n\n"s, {"a"}, 1},
+      {"in the middle of a line", "@NODE a\nx\x1ay\n@NODE b\n"s, {"a", "b"}, 1},
+      // The line is text, not a @NODE line.
+      {"at a line start", "@NODE a\nx\n\x1a@NODE b\nz\n"s, {"a"}, 4},
+      {"on the line before @ENDNODE", "@NODE a\nx\n\x1a\n@ENDNODE\n@NODE b\n"s, {"a", "b"}, 2},
+      {"at the very start", "\x1a@NODE a\nx\n@NODE b\n"s, {"b"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Register(c.document), -1);
+    EXPECT_EQ(Names(), c.names);
+    EXPECT_EQ(v_.r.TopicSpans[1].LineCount, c.first_line_count);
+  }
 }
 
 TEST_F(Registration, CarriageReturnLineFeedGivesEmptyLinesBetween) {

@@ -1,3 +1,5 @@
+#include "presentation/show_topic.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,7 +74,7 @@ TEST_F(ShowTopicTest, TheFirstTopicByItsExactNameHasTheDatabaseTitle) {
   EXPECT_TRUE(v_.tk.IsVisible(kViewerWindow));
   EXPECT_EQ(Caption(), "Test Guide");
   ASSERT_EQ(v_.r.PageLines.Count(), 2);
-  EXPECT_EQ(v_.r.PageLines[1], Page("Welcome."));
+  EXPECT_EQ(v_.r.PageLines[1], "Welcome.");
   EXPECT_EQ(v_.r.PageWidth, 80);
   EXPECT_EQ(v_.r.HistoryCount, 1);
   EXPECT_EQ(v_.r.TopicHistory[1], "main");
@@ -89,7 +91,7 @@ TEST_F(ShowTopicTest, TheFirstNameInAnotherLetterCaseIsFoundWithoutACaption) {
   EXPECT_EQ(Caption(), "");
   // The history holds the name as the index spells it.
   EXPECT_EQ(v_.r.TopicHistory[1], "main");
-  EXPECT_EQ(v_.r.PageLines[1], Page("Welcome."));
+  EXPECT_EQ(v_.r.PageLines[1], "Welcome.");
 }
 
 TEST_F(ShowTopicTest, NamesResolveThroughTheLinkDirectory) {
@@ -137,14 +139,14 @@ TEST_F(ShowTopicTest, UnknownTopicsAreReportedAndChangeNothing) {
   EXPECT_EQ(NewMessages(), (std::vector<std::string>{"Hytra: Hytra topic 'nowhere' not found.",
                                                      "Hytra: Hytra topic 'zzz' not found."}));
   EXPECT_EQ(v_.r.HistoryCount, history);
-  EXPECT_EQ(v_.r.PageLines[1], Page("Intro text"));
+  EXPECT_EQ(v_.r.PageLines[1], "Intro text");
   EXPECT_EQ(Caption(), "Introduction");
 }
 
 TEST_F(ShowTopicTest, AnEmptyNameWithNothingToResolveItIsRefused) {
-  // Two blanks after @NODE give an empty node name, and its row an empty
-  // NodeName.
-  Register("@NODE  odd\nx\n@ENDNODE\n");
+  // A @NODE line without a name gives an empty node name, and its row an
+  // empty NodeName.
+  Register("@NODE\nx\n@ENDNODE\n");
   EXPECT_EQ(Show(""), "");
   EXPECT_EQ(NewMessages(), std::vector<std::string>{"Hytra: A Hytra topic must be supplied"});
   EXPECT_EQ(v_.r.HistoryCount, 0);
@@ -174,7 +176,7 @@ TEST_F(ShowTopicTest, AReleasedDocumentIsRegisteredAgain) {
   EXPECT_EQ(v_.r.HistoryCount, 1);
   EXPECT_EQ(v_.r.TopicHistory[1], "chap");
   EXPECT_EQ(v_.r.PageLines.Count(), 1);
-  EXPECT_EQ(v_.r.PageLines[1], Page("Chapter text"));
+  EXPECT_EQ(v_.r.PageLines[1], "Chapter text");
 
   // Without a working copy to register, the release is final.
   v_.tk.Unload(kViewerWindow);
@@ -209,11 +211,13 @@ TEST_F(ShowTopicTest, TabsExpandToMultiplesOfFour) {
       {"abcd\te", "abcd   e"},
       {"a\t\tb", "a      b"},
       {"ab\tc", "ab c"},
-      {std::string(79, 'y') + "\t", std::string(79, 'y') + " "},
-      // Past column 80 everything is lost, tabs included.
-      {std::string(78, 'y') + "\t\tz", std::string(78, 'y') + "  "},
-      {std::string(85, 'q') + "\tq", std::string(80, 'q')},
+      // Lines are kept whole: tabs past column 80 expand by the same rule.
+      {std::string(79, 'y') + "\t", std::string(79, 'y') + "    "},
+      {std::string(78, 'y') + "\t\tz", std::string(78, 'y') + "     z"},
+      {std::string(85, 'q') + "\tq", std::string(85, 'q') + "  q"},
+      {std::string(200, 'w') + "\tx\ty", std::string(200, 'w') + "   x   y"},
       {"no tabs", "no tabs"},
+      {"", ""},
   };
   std::string guide = "@NODE main\n";
   for (const Case& c : cases) guide += c.raw + "\n";
@@ -222,10 +226,157 @@ TEST_F(ShowTopicTest, TabsExpandToMultiplesOfFour) {
   Show("main");
   ASSERT_EQ(v_.r.PageLines.Count(), static_cast<int>(std::size(cases)) + 1);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(v_.r.PageLines[static_cast<int>(i) + 1], Page(cases[i].page)) << "raw line " << i + 1;
+    EXPECT_EQ(v_.r.PageLines[static_cast<int>(i) + 1], cases[i].page) << "raw line " << i + 1;
   }
-  // A line longer than 80 characters does not spill into the next one.
-  EXPECT_EQ(v_.r.PageLines[static_cast<int>(std::size(cases)) + 1], Page("next line"));
+  EXPECT_EQ(v_.r.PageLines[static_cast<int>(std::size(cases)) + 1], "next line");
+  // The page is as wide as its widest line.
+  EXPECT_EQ(v_.r.PageWidth, 208);
+}
+
+TEST_F(ShowTopicTest, LongLinesAreKeptWholeWithTheirMarkup) {
+  const std::string text(300, 't');
+  Register("@NODE main\n" + std::string(60, 'a') +
+           "load a @{\"primary configuration\" LINK Configuration}.\n" + text + "\n@TOC " +
+           std::string(100, 'c') + "\nend @{\n@ENDNODE\n");
+  Show("main");
+  ASSERT_EQ(v_.r.PageLines.Count(), 4);
+  EXPECT_EQ(v_.r.PageLines[1], std::string(60, 'a') + "load a " + kLinkStartMarker +
+                                   "primary configuration" + kLinkEndMarker + ".");
+  EXPECT_EQ(v_.r.PageLines[2], text);
+  EXPECT_EQ(v_.r.PageLines[3], "@TOC " + std::string(100, 'c'));
+  EXPECT_EQ(v_.r.PageLines[4], "end @{");
+  // The widest line as read, its markup still raw.
+  EXPECT_EQ(v_.r.PageWidth, 300);
+  ASSERT_EQ(v_.r.PageLinks[1].links.size(), 1u);
+  EXPECT_EQ(v_.r.PageLinks[1].links[0].column, 68);
+  EXPECT_EQ(v_.r.PageLinks[1].links[0].target, "Configuration");
+}
+
+// Registration and the page split markup by the same rule: a markup is a
+// link in both, to the same node, or in neither.
+TEST_F(ShowTopicTest, RegistrationAndThePageAgreeOnBlanksAndTabsInMarkup) {
+  struct Case {
+    std::string markup;
+    std::string shown;  // empty when it is no link
+    std::string label;  // the registered label
+    std::string node;
+  };
+  const Case cases[] = {
+      {"@{\"Qux\"\tlink bar}", "Qux", "Qux", "bar"},
+      {"@{\"Foo\"  link bar}", "Foo", "Foo", "bar"},
+      {"@{\"Baz\" link  bar}", "Baz", "Baz", "bar"},
+      {"@{\" Tab \" \t LINK\t\tbar}", "Tab", " Tab ", "bar"},
+      {"@{Bare\tlink bar}", "Bare", "@{Bare", "bar"},
+      {"@{\"Not\"\tlinks bar}", "", "Not", ""},
+  };
+  std::string guide = "@NODE main\n";
+  for (const Case& c : cases) guide += c.markup + "\n";
+  guide += "@ENDNODE\n@NODE bar\n@ENDNODE\n";
+  Register(guide);
+  Show("main");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.markup);
+    const int k = static_cast<int>(i) + 1;
+    const std::vector<PageLink>& links = v_.r.PageLinks[k].links;
+    // The registered row of the label, if any.
+    int found = 0;
+    for (int row = 1; row <= v_.r.LinkDirectory.Count() && found == 0; ++row) {
+      if (v_.r.LinkDirectory[row].Label == c.label) found = row;
+    }
+    if (c.shown.empty()) {
+      EXPECT_EQ(found, 0);
+      EXPECT_TRUE(links.empty());
+      continue;
+    }
+    ASSERT_NE(found, 0);
+    EXPECT_EQ(v_.r.LinkDirectory[found].NodeName, c.node);
+    EXPECT_EQ(v_.r.PageLines[k], kLinkStartMarker + c.shown + kLinkEndMarker);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].target, c.node);
+  }
+}
+
+// PageWidth is the larger of 80 and the longest line; the horizontal scroll
+// bar reaches its last column, on load and when the window is resized.
+TEST(ShowTopicWidth, PageWidthAndTheHorizontalScrollRange) {
+  const Ref kWindow(kViewerWindow);
+  const Ref kHsc(kViewerWindow, kHScrollBar);
+  struct Case {
+    int line_length;
+    int screen_width;
+    int page_width;
+  };
+  const Case cases[] = {
+      {80, 40, 80},  {81, 40, 81},      {1000, 40, 1000}, {80, 200, 80},
+      {81, 200, 81}, {1000, 200, 1000}, {10, 40, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("line of " + std::to_string(c.line_length) + " at width " +
+                 std::to_string(c.screen_width));
+    testing::ScratchDir dir;
+    testing::Viewer v(c.screen_width, 25);
+    RegisterViewerWindows(v.r);
+    std::string tail;
+    for (int i = 0; i < 10; ++i) tail += static_cast<char>('0' + i);
+    const std::string line =
+        std::string(static_cast<std::size_t>(c.line_length) - tail.size(), '.') + tail;
+    dir.Write("doc.guide", "@NODE main\nshort\n" + line + "\n@ENDNODE\n");
+    v.r.DocumentName = "doc.guide";
+    int failed = 0;
+    ConvertLineEnds(v.r, failed);
+    ASSERT_EQ(failed, 0);
+    int registered = 0;
+    HytraRegister(v.r, registered);
+    ASSERT_NE(registered, 0);
+    std::string name = "main";
+    HytraShowTopic(v.r, name);
+    HytraShowTopic(v.r, name);  // the text area has its full size from the first show on
+    EXPECT_EQ(v.r.PageWidth, c.page_width);
+    const Ref area(kViewerWindow, kTextArea);
+    const int w = v.tk.Get(area, Prop::kInteriorWidth);
+    ASSERT_EQ(w, c.screen_width - 2);
+    const int max = std::max(c.page_width - w + 1, 1);
+    EXPECT_EQ(v.tk.Get(kHsc, Prop::kMax), max);
+    // Scrolled to the end, the long line shows its last characters.
+    v.tk.Set(kHsc, Prop::kValue, max);
+    EXPECT_EQ(v.r.LeftColumn, max);
+    v.tk.Present();
+    const int left = 1 + v.tk.Get(area, Prop::kLeft);
+    const int top = 1 + v.tk.Get(area, Prop::kTop);
+    if (c.line_length >= w) {
+      EXPECT_EQ(v.screen.Text(left + w - 10, top + 1, 10), tail);
+    }
+    // A narrower window reaches further.
+    v.tk.Set(kWindow, Prop::kWidth, c.screen_width / 2);
+    const int narrow = v.tk.Get(area, Prop::kInteriorWidth);
+    EXPECT_EQ(v.tk.Get(kHsc, Prop::kMax), std::max(c.page_width - narrow + 1, 1));
+  }
+}
+
+// The first topic's caption, with which the viewer opens.
+TEST_F(ShowTopicTest, TheFirstTopicsCaptionFallsBackToItsTitleThenTheDocumentName) {
+  struct Case {
+    const char* name;
+    std::string guide;
+    std::string database_title;
+    std::string caption;
+  };
+  const Case cases[] = {
+      {"the database title", "@DATABASE \"Doc\"\n@NODE main \"Main title\"\nx\n", "Doc", "Doc"},
+      {"an unquoted database name: the topic's title",
+       "@DATABASE doc\n@NODE main \"Main title\"\nx\n@NODE b \"B\"\n", "", "Main title"},
+      {"no database line: the topic's title", "@NODE main \"Main title\"\nx\n", "", "Main title"},
+      {"no title either: the document's name", "@DATABASE doc\n@NODE main\nx\n", "", "doc.guide"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Register(c.guide);
+    EXPECT_EQ(v_.r.DatabaseTitle, c.database_title);
+    EXPECT_EQ(FirstTopicCaption(v_.r), c.caption);
+    EXPECT_EQ(Show("main"), "main");
+    EXPECT_EQ(Caption(), c.caption);
+  }
 }
 
 TEST_F(ShowTopicTest, HistoryKeepsTheLastTwentyAndEnablesBackAndHistory) {
@@ -333,7 +484,7 @@ TEST_F(ShowTopicTest, AnEmptyTopicShowsAnEmptyPage) {
   EXPECT_EQ(v_.screen.Text(1, 4, 15), std::string(15, ' '));
   // And the viewer goes on.
   Show("other");
-  EXPECT_EQ(v_.r.PageLines[1], Page("x"));
+  EXPECT_EQ(v_.r.PageLines[1], "x");
 }
 
 TEST_F(ShowTopicTest, NamesAreComparedInUpperCaseOfTheDocumentCharacterSet) {

@@ -23,19 +23,39 @@ const SplitCase kSplitCases[] = {
     {"@{\"Contents\" link main}", {"Contents", "link", "main"}},
     {"@{\" Next \" link chapter2}", {" Next ", "link", "chapter2"}},
     {"@{b}", {"@{b"}},
-    {"a  b", {"a", "", ""}},
+    {"a  b", {"a", ""}},  // the one-character last word b becomes empty
     {"a b ", {"a", "b"}},
     {"", {}},
     // Blanks.
     {" ", {""}},
-    {"  ", {"", ""}},
+    {"  ", {""}},
     {" a ", {"", "a"}},
     {"x", {""}},
     {"ab", {"a"}},
-    {"a\tb c", {"a\tb", ""}},
+    // Runs of blanks and tabs outside quotes separate as one blank does.
+    {"a\tb c", {"a", "b", ""}},
+    {"ab  cd   ef ", {"ab", "cd", "ef"}},
+    {"ab\t\tcd\t", {"ab", "cd"}},
+    {"ab \t cd \t", {"ab", "cd"}},
+    {"\tab cd ", {"", "ab", "cd"}},
+    {" \t ab ", {"", "ab"}},
+    {"\t", {""}},
+    {"@NODE  main", {"@NODE", "mai"}},
+    {"@node\t\"main\"", {"@node", "main"}},
+    {"@{\"Foo\"  link bar}", {"Foo", "link", "bar"}},
+    {"@{\"Baz\" link  bar}", {"Baz", "link", "bar"}},
+    {"@{\"Qux\"\tlink bar}", {"Qux", "link", "bar"}},
+    {"@{\"Qux\"    link bar}", {"Qux", "link", "bar"}},
+    {"@{\"Quux\" \t link\t\tbar}", {"Quux", "link", "bar"}},
+    // Inside quotes, blanks and tabs are the word's own.
+    {"\"a \t  b\"  c ", {"a \t  b", "c"}},
+    {"@{\"  Two  \"\tlink  x}", {"  Two  ", "link", "x"}},
     // Quotes.
     {"\"quoted at the end\"", {"quoted at the end"}},
-    {"\"a\"b c", {"a", "", ""}},  // the character after the closing quote is dropped
+    // The character after the closing quote is dropped, and the blanks and
+    // tabs after it are passed over.
+    {"\"a\"b c", {"a", ""}},
+    {"\"a\"b  cd ", {"a", "cd"}},
     {"pre\"fix\" rest", {"fix", "res"}},
     {"say \"unclosed here", {"say", "\"unclosed", "her"}},
     {"\"\" x ", {"", "x"}},
@@ -107,7 +127,7 @@ TEST(SplitWords, ShortTextsSplitAsThePlainSplitDoes) {
   std::vector<std::string> texts;
   for (const SplitCase& c : kSplitCases) texts.push_back(c.input);
   std::mt19937 rng(1234);
-  const char alphabet[] = {' ', ' ', '"', '"', 'a', 'b', '}', '@', '{'};
+  const char alphabet[] = {' ', ' ', '\t', '"', '"', 'a', 'b', '}', '@', '{'};
   for (std::size_t length = 0; length <= 70; ++length) {
     for (int round = 0; round < 40; ++round) {
       std::string text(length, 'a');

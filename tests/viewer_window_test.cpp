@@ -258,7 +258,7 @@ TEST_F(ViewerWindowTest, AWindowOfThreeInnerRowsOrFewerKeepsItsLayout) {
   const int hsc_max = v_.tk.Get(kHsc, Prop::kMax);
   const int vsc_max = v_.tk.Get(kVsc, Prop::kMax);
   const int large = v_.tk.Get(kVsc, Prop::kLargeChange);
-  v_.r.PageLines[1] = Page("@{\" Back \" link b}");
+  v_.r.PageLines[1] = "@{\" Back \" link b}";
   v_.r.PageLinks[1] = PageLineLinks{};
   // Five rows high: three inside the frame. The toolkit raises the resize.
   v_.tk.Set(kWindow, Prop::kHeight, 5);
@@ -269,7 +269,7 @@ TEST_F(ViewerWindowTest, AWindowOfThreeInnerRowsOrFewerKeepsItsLayout) {
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kMax), vsc_max);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kLargeChange), large);
   // Still redrawn: the first line's markup is converted.
-  EXPECT_EQ(v_.r.PageLines[1], Page(std::string(1, kLinkStartMarker) + "Back" + kLinkEndMarker));
+  EXPECT_EQ(v_.r.PageLines[1], std::string(1, kLinkStartMarker) + "Back" + kLinkEndMarker);
   EXPECT_TRUE(v_.tk.HasFocus(kArea));
 
   // Four inner rows are enough for a layout again.

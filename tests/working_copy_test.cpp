@@ -12,6 +12,8 @@
 namespace hytra {
 namespace {
 
+using namespace std::string_literals;
+
 struct Line {
   std::string text;
   std::int64_t start;
@@ -40,20 +42,38 @@ TEST(WorkingCopy, LinesRules) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"carriage returns end lines", std::string("ab\rcd\r\0\0", 8), {"ab", "cd", ""}},
-      {"bytes 0 are left out", std::string("a\0b\r\0\0", 6), {"ab", ""}},
+      {"carriage returns end lines", "ab\rcd\r\0\0"s, {"ab", "cd", ""}},
+      {"bytes 0 are left out", "a\0b\r\0\0"s, {"ab", ""}},
       {"the last line needs no end", "ab\rcd", {"ab", "cd"}},
       {"a final carriage return adds no line", "ab\r", {"ab"}},
-      {"byte 26 ends the file",
-       std::string("ab\rc\x1a"
-                   "d\ref\r",
-                   9),
-       {"ab", "c"}},
+      // A byte 26 ends the file only where nothing but bytes 0, 9, 13, 26
+      // and blanks follows it; anywhere else it is an ordinary byte.
+      {"byte 26 in the middle of a line",
+       "ab\rc\x1a"
+       "d\ref\r"s,
+       {"ab",
+        "c\x1a"
+        "d",
+        "ef"}},
       {"byte 26 at a line start",
-       std::string("ab\r\x1a"
-                   "cd\r",
-                   7),
-       {"ab"}},
+       "ab\r\x1a"
+       "cd\r"s,
+       {"ab",
+        "\x1a"
+        "cd"}},
+      {"byte 26 at the very start",
+       "\x1a"
+       "ab\r"s,
+       {"\x1a"
+        "ab"}},
+      {"byte 26 at the very end", "ab\rcd\x1a"s, {"ab", "cd"}},
+      {"byte 26 alone", "\x1a"s, {}},
+      {"byte 26 then blanks, tabs, line ends and bytes 0",
+       "ab\rcd\r\x1a \t\r\0\x1a\r  \0\0"s,
+       {"ab", "cd"}},
+      {"the first byte 26 of the trailer ends the file", "ab\r \x1a\x1a\r"s, {"ab", " "}},
+      {"byte 26 with text after its line end", "ab\r\x1a\r\0x\0"s, {"ab", "\x1a", "x"}},
+      {"a byte 26 before the last text is text", "a\x1a\rb\x1a\0"s, {"a\x1a", "b"}},
       {"empty lines", "\r\r\r", {"", "", ""}},
       {"line feeds are ordinary bytes", "a\nb\r", {"a\nb"}},
       {"nothing", "", {}},
@@ -141,7 +161,8 @@ TEST(WorkingCopy, SkippingLinesWithoutAMarkCountsWhatReadingWouldSee) {
       {"mark on the first line", "@a\rb\r"},
       {"mark on the last line, no end", "a\rb\r@c"},
       {"bytes 0 inside", std::string("a\r\0b\rc@\r\0\0d\r", 13)},
-      {"byte 26 ends the file", std::string("a\rb\r\x1a@c\rd\r", 11)},
+      {"byte 26 as text", "a\rb\r\x1a@c\rd\r"s},
+      {"byte 26 ends the file", "a\rb@\r\x1a\r\0\0"s},
       {"empty lines", "\r\r@\r\r"},
       {"nothing", ""},
   };
@@ -253,17 +274,23 @@ namespace hytra {
 namespace {
 
 // The line rules applied a byte at a time: byte 13 ends a line, bytes 0 are
-// left out, byte 26 ends the file. A line exists when it was ended by a
-// byte 13 or holds any byte at all (bytes 0 counting), so that bytes 0 alone
-// before a byte 26 or the end make an empty line.
+// left out, and the text ends at the first byte 26 after which only bytes 0,
+// 9, 13, 26 and blanks come (any other byte 26 is text). A line exists when
+// it was ended by a byte 13 or holds any byte at all (bytes 0 counting), so
+// that bytes 0 alone before the end make an empty line.
 std::vector<Line> PlainLines(const std::string& bytes) {
+  std::size_t text_end = bytes.size();
+  for (std::size_t i = bytes.size(); i > 0; --i) {
+    const char c = bytes[i - 1];
+    if (c != 0 && c != 9 && c != 13 && c != 26 && c != ' ') break;
+    if (c == 26) text_end = i - 1;
+  }
   std::vector<Line> lines;
   std::string text;
   std::size_t start = 0;
   bool open = false;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+  for (std::size_t i = 0; i < text_end; ++i) {
     const char c = bytes[i];
-    if (c == 26) break;
     if (!open) {
       start = i;
       open = true;
@@ -304,7 +331,7 @@ std::string AwkwardDocument(std::mt19937& rng, std::size_t size) {
     for (std::size_t i = from; i < std::min(size, from + (1 << 20) + 20); ++i) doc[i] = 'y';
     if (below(2) == 0) doc[from + below(1 << 20)] = '@';
   }
-  // Bytes 26 are rare: each ends the document.
+  // Bytes 26 are rare; most are text.
   const std::size_t specials = below(6);
   const std::size_t edges[] = {64, 8192, std::size_t{1} << 20};
   for (std::size_t i = 0; i < specials && size > 0; ++i) {
@@ -317,6 +344,14 @@ std::string AwkwardDocument(std::mt19937& rng, std::size_t size) {
     if (c == 13 && at + 1 < size && below(8) == 0) doc[at + 1] = 26;
   }
   for (std::size_t at = 0; at < size; at += 64 + below(4000)) doc[at] = special[below(4)];
+  // Some documents end in a byte 26 and a trailer of the bytes that may
+  // follow it, some in a trailer with a byte 26 and text after it.
+  if (below(3) == 0) {
+    const char trailer[] = {0, 9, 13, 26, ' '};
+    doc += '\x1a';
+    for (std::size_t i = below(40); i > 0; --i) doc += trailer[below(std::size(trailer))];
+    if (below(3) == 0) doc += 'z';
+  }
   return doc;
 }
 

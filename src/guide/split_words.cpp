@@ -28,10 +28,12 @@ void SplitWordViews(std::string_view text, int& count, std::vector<std::string_v
   }
   // The rules of the plain split, with the rest of the text kept as the
   // place `at` where it begins and every search a look at the bit maps.
-  const ShortMaps maps = MapShort(text.data(), text.size(), ' ', '"', ' ', ' ');
-  const std::uint64_t blanks = maps.a;
-  const std::uint64_t quotes = maps.b;
   const std::size_t n = text.size();
+  const ShortMaps maps = MapShort(text.data(), n, ' ', '"', '\t', ' ');
+  const std::uint64_t separators = maps.a | maps.c;
+  const std::uint64_t quotes = maps.b;
+  const std::uint64_t in_text = n == kShortText ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+  const std::uint64_t others = ~separators & in_text;
   count = 1;
   if (words.size() < 2) words.resize(2);
   words[1] = std::string_view();
@@ -39,9 +41,9 @@ void SplitWordViews(std::string_view text, int& count, std::vector<std::string_v
     if (words.size() < static_cast<std::size_t>(count) + 1) {
       words.resize(static_cast<std::size_t>(count) + 1);
     }
-    // The word runs to the next blank; the last one, without a blank after
-    // it, loses its last character.
-    const std::size_t blank = std::min(FirstBit(blanks, at), n);
+    // The word runs to the next blank or tab; the last one, without one
+    // after it, loses its last character.
+    const std::size_t blank = std::min(FirstBit(separators, at), n);
     const std::size_t word_end = blank < n ? blank : n - 1;
     const std::size_t q1 = FirstBit(quotes, at);
     const std::size_t q2 = q1 < word_end ? FirstBit(quotes, q1 + 1) : kShortText;
@@ -53,17 +55,20 @@ void SplitWordViews(std::string_view text, int& count, std::vector<std::string_v
       entry = text.substr(at, word_end - at);
       at = blank < n ? blank + 1 : n;
     }
+    // The rest of a run of blanks and tabs separates nothing more.
+    at = std::min(FirstBit(others, at), n);
   }
   --count;
 }
 
 void SplitWordViewsPlain(std::string_view t, int& count, std::vector<std::string_view>& words) {
+  constexpr std::string_view kSeparators = " \t";
   count = 1;
   if (words.size() < 2) words.resize(2);
   words[1] = std::string_view();
   for (;;) {
     // Positions are counted from 1, as in the rules above; 0 means none.
-    const std::size_t blank = t.find(' ');
+    const std::size_t blank = t.find_first_of(kSeparators);
     std::size_t p = blank == std::string_view::npos ? 0 : blank + 1;
     if (p == 0 && t.empty()) break;
     if (p == 0) p = t.size();
@@ -86,6 +91,9 @@ void SplitWordViewsPlain(std::string_view t, int& count, std::vector<std::string
       entry = w;
       t = p < t.size() ? t.substr(p) : std::string_view();
     }
+    // The rest of a run of blanks and tabs separates nothing more.
+    const std::size_t next = t.find_first_not_of(kSeparators);
+    t = next == std::string_view::npos ? std::string_view() : t.substr(next);
     ++count;
   }
   --count;

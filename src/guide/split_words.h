@@ -11,14 +11,18 @@ namespace hytra {
 // entry 1 always exists (empty when there are no words).
 using WordList = std::vector<std::string>;
 
-// Cuts `text` into words at blanks (character 32 only), a text in double
-// quotes being one word. `text` is used up: it is empty on return.
+// Cuts `text` into words at blanks and tabs, a text in double quotes being
+// one word. A run of blanks and tabs outside quotes separates two words as
+// one blank does: the piece before a blank or tab is a word, and the blanks
+// and tabs after it are passed over. `text` is used up: it is empty on
+// return.
 //
 // The irregular cases are kept on purpose, since callers rely on them: the
-// last word, when no blank follows it, loses its last character (the "}" of
-// link markup); two blanks give an empty word; the characters of a piece
-// before its opening quote are dropped, and so is the character right after
-// the closing quote.
+// last word, when no blank or tab follows it, loses its last character (the
+// "}" of link markup); a blank or tab at the very start gives an empty first
+// word; the characters of a piece before its opening quote are dropped, and
+// so is the character right after the closing quote, with the blanks and
+// tabs after that one.
 void SplitWords(std::string& text, int& count, WordList& words);
 
 // The same split on a view, for callers that keep their text.
@@ -31,8 +35,8 @@ void SplitWordsOf(std::string_view text, int& count, WordList& words);
 void SplitWordViews(std::string_view text, int& count, std::vector<std::string_view>& words);
 
 // The same split, searching the text a character at a time; SplitWordViews
-// takes it for texts longer than 64 characters and finds blanks and quotes
-// in shorter ones through a bit map of them.
+// takes it for texts longer than 64 characters and finds blanks, tabs and
+// quotes in shorter ones through bit maps of them.
 void SplitWordViewsPlain(std::string_view text, int& count, std::vector<std::string_view>& words);
 
 // The characters strictly between the first two `delimiter`s of `line`, or

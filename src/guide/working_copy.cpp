@@ -1,6 +1,7 @@
 #include "guide/working_copy.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,10 +13,41 @@
 namespace hytra {
 
 namespace {
+
 constexpr std::size_t kBufferSize = 1 << 20;
+
+// Bytes that may follow a final byte 26: bytes 0, tabs, line ends, bytes 26
+// and blanks.
+bool IsTrailer(unsigned char c) { return c == 0 || c == 9 || c == 13 || c == 26 || c == ' '; }
+
+// Where the file's text ends: at its first byte 26 that only trailer bytes
+// follow, or at its end when there is none. Any other byte 26 is text. The
+// trailer is read backwards from the end, a block at a time, so that only
+// the file's tail is read.
+std::int64_t TextEnd(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return kNoLimit;
+  std::int64_t end = st.st_size;
+  std::int64_t text_end = end;
+  char block[4096];
+  while (end > 0) {
+    const std::int64_t start = std::max<std::int64_t>(0, end - std::int64_t{sizeof block});
+    const auto want = static_cast<std::size_t>(end - start);
+    const ssize_t got = ::pread(fd, block, want, static_cast<off_t>(start));
+    if (got != static_cast<ssize_t>(want)) return text_end;
+    for (std::size_t i = want; i > 0; --i) {
+      const auto c = static_cast<unsigned char>(block[i - 1]);
+      if (!IsTrailer(c)) return text_end;
+      if (c == 26) text_end = start + static_cast<std::int64_t>(i) - 1;
+    }
+    end = start;
+  }
+  return text_end;
+}
+
 }  // namespace
 
-LineReader::LineReader(int fd) : fd_(fd), buf_(kBufferSize) {}
+LineReader::LineReader(int fd) : fd_(fd), buf_(kBufferSize), text_end_(TextEnd(fd)) {}
 
 LineReader::~LineReader() {
   if (fd_ >= 0) ::close(fd_);
@@ -33,8 +65,16 @@ bool LineReader::Fill() {
   end_ = 0;
   map_at_ = map_end_ = 0;
   known_line_ = kNone;
+  // Nothing is read past the end of the text.
+  const std::int64_t left = text_end_ - file_pos_;
+  if (left <= 0) {
+    eof_ = true;
+    return false;
+  }
+  const auto want = static_cast<std::size_t>(
+      std::min<std::int64_t>(left, static_cast<std::int64_t>(buf_.size())));
   for (;;) {
-    const ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+    const ssize_t n = ::read(fd_, buf_.data(), want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       failed_ = true;
@@ -51,11 +91,8 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::AtEnd() {
-  if (stopped_) return true;
-  if (next_ < end_) return buf_[next_] == 26 ? (stopped_ = true) : false;
-  if (!Fill()) return true;
-  if (buf_[next_] == 26) stopped_ = true;
-  return stopped_;
+  if (next_ < end_) return false;
+  return !Fill();
 }
 
 void LineReader::MapAt(std::size_t at, char mark) {
@@ -63,7 +100,7 @@ void LineReader::MapAt(std::size_t at, char mark) {
   map_at_ = at & ~std::size_t{63};
   map_end_ = std::min(end_, map_at_ + kMapBytes);
   map_mark_ = mark;
-  MapBytes(buf_.data() + map_at_, map_end_ - map_at_, 13, mark, 0, 26, ends_, marks_, dirt_);
+  MapBytes(buf_.data() + map_at_, map_end_ - map_at_, 13, mark, 0, 0, ends_, marks_, dirt_);
 }
 
 std::size_t LineReader::FindLineEnd(std::size_t at) {
@@ -82,10 +119,10 @@ std::size_t LineReader::FindLineEnd(std::size_t at) {
 }
 
 bool LineReader::TakeCleanLine(std::string_view& line) {
-  // Most lines lie inside the buffer with no byte 0 or 26 in them: their
-  // end is the first line end, byte 0 or byte 26 in the maps, unless
-  // SkipLinesWithout has found it already.
-  if (stopped_ || next_ >= end_) return false;
+  // Most lines lie inside the buffer with no byte 0 in them: their end is
+  // the first line end or byte 0 in the maps, unless SkipLinesWithout has
+  // found it already.
+  if (next_ >= end_) return false;
   const std::size_t stop = next_ == known_line_ ? known_end_ : FindLineEnd(next_);
   if (stop == end_ || buf_[stop] != 13) return false;
   line = std::string_view(buf_.data() + next_, stop - next_);
@@ -107,11 +144,7 @@ bool LineReader::ReadLine(std::string& line) {
     const void* cr = std::memchr(start, 13, avail);
     const std::size_t len =
         cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : avail;
-    // A byte 26 inside the piece ends the file there.
-    const void* eof_mark = std::memchr(start, 26, len);
-    const std::size_t take =
-        eof_mark != nullptr ? static_cast<std::size_t>(static_cast<const char*>(eof_mark) - start)
-                            : len;
+    const std::size_t take = len;
     // Bytes 0 are left out of the line.
     if (std::memchr(start, 0, take) == nullptr) {
       line.append(start, take);
@@ -119,11 +152,6 @@ bool LineReader::ReadLine(std::string& line) {
       for (std::size_t i = 0; i < take; ++i) {
         if (start[i] != 0) line += start[i];
       }
-    }
-    if (eof_mark != nullptr) {
-      next_ += take;
-      stopped_ = true;
-      return true;
     }
     if (cr != nullptr) {
       next_ += len + 1;
@@ -141,10 +169,10 @@ bool LineReader::ReadLineView(std::string_view& line, std::string& storage) {
 }
 
 std::int64_t LineReader::SkipLinesWithout(char mark) {
-  if (stopped_ || failed_) return 0;
+  if (failed_) return 0;
   if (next_ == end_ && !Fill()) return 0;
-  // Only lines that end before the first mark, byte 0 or byte 26, or before
-  // the end of the buffer.
+  // Only lines that end before the first mark or byte 0, or before the end
+  // of the buffer.
   std::int64_t lines = 0;
   std::size_t at = next_;
   while (at < end_) {
@@ -169,7 +197,7 @@ std::int64_t LineReader::SkipLinesWithout(char mark) {
         next_ = base + static_cast<std::size_t>(64 - __builtin_clzll(before));
       }
       // The end of the marked line, when it lies in the same word: the first
-      // line end, byte 0 or byte 26 after the mark.
+      // line end or byte 0 after the mark.
       const std::uint64_t after = (ends_[k] | dirt_[k]) & ~(stop | (stop - 1));
       if ((marks_[k] & stop) != 0 && after != 0) {
         known_line_ = next_;
@@ -193,7 +221,6 @@ void LineReader::Seek(std::int64_t pos) {
   next_ = end_ = map_at_ = map_end_ = 0;
   known_line_ = kNone;
   eof_ = false;
-  stopped_ = false;
 }
 
 FileTable::FileTable() = default;

@@ -1,10 +1,12 @@
 // The working copy "TMPGUIDE" and the rules for reading lines from it: byte
-// 13 ends a line, bytes 0 are left out, byte 26 ends the file. Lines are read
-// through a buffer much larger than a line, and the byte position of every
-// line start is known.
+// 13 ends a line, bytes 0 are left out, and a byte 26 ends the file only when
+// nothing but bytes 0, 9, 13, 26 and blanks follows it (anywhere else it is
+// an ordinary byte). Lines are read through a buffer much larger than a
+// line, and the byte position of every line start is known.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +15,9 @@
 namespace hytra {
 
 inline constexpr const char* kWorkingCopyName = "TMPGUIDE";
+
+// No end found for the text of a file: every byte of it is read.
+inline constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
 
 class LineReader {
  public:
@@ -23,19 +28,19 @@ class LineReader {
   // Opens `path` for reading lines; null when it cannot be opened.
   static std::unique_ptr<LineReader> Open(const std::string& path);
 
-  // True when no line is left: the end of the file, or a byte 26 was met.
+  // True when no line is left: the end of the text was reached.
   bool AtEnd();
   // Reads the next line into `line`. False, with `line` empty, when no line
   // was left. Sets `failed` on a read error.
   bool ReadLine(std::string& line);
   // Reads the next line as ReadLine does. A line that lies whole in the
-  // buffer, with no byte 0 or 26 in it, is not copied: `line` views the
+  // buffer, with no byte 0 in it, is not copied: `line` views the
   // buffer, until the next call on the reader. Any other line is read into
   // `storage`, which `line` then views.
   bool ReadLineView(std::string_view& line, std::string& storage);
   // Passes over whole lines that hold no byte `mark` and returns how many
   // it passed. It stops before a line that holds `mark`, and before any line
-  // it cannot see whole in its buffer or that holds a byte 0 or 26; ReadLine
+  // it cannot see whole in its buffer or that holds a byte 0; ReadLine
   // takes those. Lines that only need counting cost no copy this way.
   std::int64_t SkipLinesWithout(char mark);
   // The byte position of the next unread byte.
@@ -51,33 +56,34 @@ class LineReader {
 
   explicit LineReader(int fd);
   bool Fill();
-  // Takes the next line when it lies whole in the buffer with no byte 0 or
-  // 26 in it; false, with nothing taken, otherwise.
+  // Takes the next line when it lies whole in the buffer with no byte 0 in
+  // it; false, with nothing taken, otherwise.
   bool TakeCleanLine(std::string_view& line);
   // Maps the bytes of the buffer from the 64-byte piece that holds buf_[at]
   // on, when the maps do not cover buf_[at] already, or were made for
   // another mark than `mark`. buf_[at] must lie before end_.
   void MapAt(std::size_t at, char mark);
-  // The buffer position of the first line end, byte 0 or byte 26 at or
-  // after `at`, or end_ when there is none.
+  // The buffer position of the first line end or byte 0 at or after `at`,
+  // or end_ when there is none.
   std::size_t FindLineEnd(std::size_t at);
 
   int fd_;
   std::vector<char> buf_;
+  // The file offset where the text ends: a final byte 26, or the file's end.
+  std::int64_t text_end_;
   std::size_t next_ = 0;
   std::size_t end_ = 0;
   std::int64_t file_pos_ = 0;  // file offset of buf_[end_]
   bool eof_ = false;           // the file has no more bytes
-  bool stopped_ = false;       // a byte 26 was met
   bool failed_ = false;
-  // Where the line ends (byte 13), the mark and bytes 0 and 26 lie in
+  // Where the line ends (byte 13), the mark and bytes 0 lie in
   // buf_[map_at_, map_end_); map_at_ is a multiple of 64. Empty when
   // map_at_ == map_end_.
   std::size_t map_at_ = 0;
   std::size_t map_end_ = 0;
   char map_mark_ = 0;
   // When next_ is known_line_, the line there ends at buf_[known_end_] (a
-  // line end, byte 0 or byte 26), as SkipLinesWithout found on its way.
+  // line end or byte 0), as SkipLinesWithout found on its way.
   static constexpr std::size_t kNone = ~std::size_t{0};
   std::size_t known_line_ = kNone;
   std::size_t known_end_ = 0;

@@ -17,45 +17,67 @@ using toolkit::Ref;
 namespace {
 
 // Whether SplitWords takes the first word of `markup` from double quotes:
-// the piece before the first blank (the last character left out when there
-// is no blank) holds a quote, and another quote follows it.
+// the piece before the first blank or tab (the last character left out when
+// there is none) holds a quote, and another quote follows it.
 bool FirstWordIsQuoted(std::string_view markup) {
-  const std::size_t blank = markup.find(' ');
+  const std::size_t blank = markup.find_first_of(" \t");
   const std::size_t piece_length =
       blank == std::string_view::npos ? (markup.empty() ? 0 : markup.size() - 1) : blank;
   const std::size_t q1 = markup.substr(0, piece_length).find('"');
   return q1 != std::string_view::npos && markup.find('"', q1 + 1) != std::string_view::npos;
 }
 
-// The label as shown. Blanks that pad a quoted label are dropped, one at
-// each end; an unquoted label (kept by SplitWords behind its "@{") loses the
-// "@{". A label of one character stays as it is.
-std::string ShownLabel(std::string label, bool quoted) {
+// Appends the label as shown. Blanks that pad a quoted label are dropped,
+// one at each end; an unquoted label (kept by SplitWords behind its "@{")
+// loses the "@{". A label of one character stays as it is.
+void AppendShownLabel(std::string& out, std::string_view label, bool quoted) {
   if (!quoted) {
-    if (label.starts_with("@{")) label.erase(0, 2);
-    return label;
+    if (label.starts_with("@{")) label.remove_prefix(2);
+  } else if (label.size() >= 2) {
+    if (label.back() == ' ') label.remove_suffix(1);
+    if (label.front() == ' ') label.remove_prefix(1);
   }
-  if (label.size() < 2) return label;
-  if (label.back() == ' ') label.pop_back();
-  if (label.front() == ' ') label.erase(0, 1);
-  return label;
+  out.append(label);
 }
 
-// Pads the line with blanks to the page width; longer lines keep their tail.
-void FitToPage(std::string& line) {
-  if (line.size() < static_cast<std::size_t>(kPageWidth)) {
-    line.resize(static_cast<std::size_t>(kPageWidth), ' ');
-  }
+// True when `word` is LINK in any letter case.
+bool IsLink(std::string_view word) {
+  return word.size() == 4 && toolkit::UpperText(word) == "LINK";
+}
+
+// The first words of the format's directives, in capitals. A line whose
+// first word is one of them, or begins with @$VER or @(C), is not text.
+constexpr std::string_view kDirectiveWords[] = {
+    "@DATABASE", "@NODE",   "@ENDNODE",  "@TITLE",    "@NEXT",      "@PREV",  "@INDEX",
+    "@HELP",     "@MASTER", "@FONT",     "@WORDWRAP", "@SMARTWRAP", "@TAB",   "@REMARK",
+    "@REM",      "@AUTHOR", "@KEYWORDS", "@ONOPEN",   "@ONCLOSE",   "@MACRO", "@PROPORTIONAL",
+    "@EMBED",    "@WIDTH",  "@HEIGHT",   "@DNODE",    "@CODE"};
+
+bool IsDirectiveLine(std::string_view line) {
+  if (line.empty() || line[0] != '@') return false;
+  const std::size_t end = line.find_first_of(" \t");
+  const std::string word = toolkit::UpperText(line.substr(0, end));
+  if (word.starts_with("@$VER") || word.starts_with("@(C)")) return true;
+  return std::find(std::begin(kDirectiveWords), std::end(kDirectiveWords), word) !=
+         std::end(kDirectiveWords);
 }
 
 }  // namespace
 
 bool IsTocLine(std::string_view line) { return toolkit::UpperText(line.substr(0, 4)) == "@TOC"; }
 
+bool IsBlankedLine(std::string_view line) { return IsTocLine(line) || IsDirectiveLine(line); }
+
 void ConvertLinkMarkup(std::string& line, std::vector<PageLink>* links) {
-  // The search goes on after each replacement, never inside what it put in:
-  // a label holding "@{" stays text, and the links recorded so far keep
-  // their columns.
+  // One pass: the text between markups and the replacement of each markup
+  // are appended to `out`, and the search goes on after each markup, never
+  // inside what was put in: a label holding "@{" stays text, and the links
+  // recorded keep their columns in the result.
+  if (line.find("@{") == std::string::npos) return;
+  std::string out;
+  out.reserve(line.size());
+  std::vector<std::string_view> words;
+  int count = 0;
   std::size_t from = 0;
   for (;;) {
     const std::size_t s = line.find("@{", from);
@@ -63,37 +85,42 @@ void ConvertLinkMarkup(std::string& line, std::vector<PageLink>* links) {
     const std::size_t e = line.find('}', s);
     // An unclosed markup stays raw, and so does the rest of the line.
     if (e == std::string::npos) break;
+    out.append(line, from, s - from);
     const std::string_view markup = std::string_view(line).substr(s, e - s + 1);
-    int count = 0;
-    WordList words;
-    SplitWordsOf(markup, count, words);
-    std::string replacement;
+    SplitWordViews(markup, count, words);
     if (count >= 2) {
       const bool quoted = FirstWordIsQuoted(markup);
-      if (toolkit::UpperText(words[2]) == "LINK") {
-        replacement = kLinkStartMarker + ShownLabel(words[1], quoted) + kLinkEndMarker;
+      if (IsLink(words[2])) {
         if (links != nullptr) {
-          links->push_back(PageLink{static_cast<int>(s) + 1, count >= 3 ? words[3] : ""});
+          links->push_back(PageLink{static_cast<int>(out.size()) + 1,
+                                    count >= 3 ? std::string(words[3]) : std::string()});
         }
+        out += kLinkStartMarker;
+        AppendShownLabel(out, words[1], quoted);
+        out += kLinkEndMarker;
       } else if (quoted) {
         // A command (system, rx, beep...) is never run: its label stays as text.
-        replacement = ShownLabel(words[1], true);
+        AppendShownLabel(out, words[1], true);
       }
       // An unquoted first word with arguments is a style switch: removed.
     }
-    line = line.substr(0, s) + replacement + line.substr(e + 1);
-    from = s + replacement.size();
+    from = e + 1;
   }
-  FitToPage(line);
+  out.append(line, from, std::string::npos);
+  line = std::move(out);
 }
 
 std::string ShownLine(const HytraRecord& r, int k) {
   const std::string blank(static_cast<std::size_t>(kPageWidth), ' ');
-  if (k < 1 || k > r.PageLines.Count() || IsTocLine(r.PageLines[k])) return blank;
+  if (k < 1 || k > r.PageLines.Count()) return blank;
+  const bool converted = k <= r.PageLinks.Count() && r.PageLinks[k].converted;
+  // Only a line as read can be a directive line, as DrawPage decides it.
+  if (!converted && IsBlankedLine(r.PageLines[k])) return blank;
   std::string line = r.PageLines[k];
   // The same conversion DrawPage makes, on a copy.
-  if (k > r.PageLinks.Count() || !r.PageLinks[k].converted) ConvertLinkMarkup(line);
-  FitToPage(line);
+  if (!converted) ConvertLinkMarkup(line);
+  // Padded to 80 characters; a longer line stays whole.
+  if (line.size() < blank.size()) line.resize(blank.size(), ' ');
   return line;
 }
 
@@ -127,24 +154,31 @@ void DrawPage(HytraRecord& r, int first_line, int first_column) {
   int pad = h + first_line + r.ButtonBarHeight - last;
   const auto from = static_cast<std::size_t>(first_column - 1);
   const auto width = static_cast<std::size_t>(std::max(w, 0));
-  // The `width` characters of `text` from page column `first_column`.
-  const auto visible = [from, width](const std::string& text) {
-    return from < text.size() ? text.substr(from, width) : std::string();
+  // A row is the `width` characters of the line from page column
+  // `first_column`, a line being padded with blanks as far as needed; only
+  // those characters are copied, however long the line.
+  std::string row;
+  const auto print_row = [&](std::string_view text) {
+    row.assign(from < text.size() ? text.substr(from, width) : std::string_view());
+    row.resize(width, ' ');
+    tk.Print(text_area, row);
   };
 
   tk.Set(text_area, Prop::kCurrentY, 0);
   for (int g = first_line; g <= last; ++g) {
     std::string& line = r.PageLines[g];
-    if (IsTocLine(line)) {
-      tk.Print(text_area, visible(r.BlankLine));
-      continue;
-    }
     PageLineLinks& state = r.PageLinks[g];
     if (!state.converted) {
+      // Only a line as read can be a directive line: what a conversion
+      // leaves (of "@TITLE@{b}", say) is text.
+      if (IsBlankedLine(line)) {
+        print_row(std::string_view());
+        continue;
+      }
       ConvertLinkMarkup(line, &state.links);
       state.converted = true;
     }
-    tk.Print(text_area, visible(line + r.BlankLine));
+    print_row(line);
   }
   for (; pad > 0; --pad) tk.Print(text_area, r.BlankLine);
 

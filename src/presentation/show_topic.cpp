@@ -3,6 +3,7 @@
 #include "presentation/show_topic.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "presentation/draw_page.h"
 #include "toolkit/charset.h"
@@ -17,18 +18,26 @@ using toolkit::Ref;
 
 namespace {
 
-// Tabs expanded to the next multiple of 4, left to right; what is pushed
-// past column 80 is lost, tabs in it included.
-void ExpandTabs(std::string& line) {
-  const auto width = static_cast<std::size_t>(kPageWidth);
+// `line` into `out` with its tabs expanded, in one pass over the whole
+// line: a tab at position p (counted from 1 in the expanded text) becomes
+// 4 - (p mod 4) blanks.
+void ExpandTabs(const std::string& line, std::string& out) {
   std::size_t at = line.find('\t');
-  while (at != std::string::npos) {
-    const int p = static_cast<int>(at) + 1;
-    const auto blanks = static_cast<std::size_t>(4 - p % 4);
-    line.replace(at, 1, blanks, ' ');
-    line.resize(width, ' ');
-    at = at + blanks < width ? line.find('\t', at + blanks) : std::string::npos;
+  if (at == std::string::npos) {
+    out = line;
+    return;
   }
+  out.clear();
+  out.reserve(line.size() + 16);
+  std::size_t from = 0;
+  while (at != std::string::npos) {
+    out.append(line, from, at - from);
+    const std::size_t p = out.size() + 1;
+    out.append(4 - p % 4, ' ');
+    from = at + 1;
+    at = line.find('\t', from);
+  }
+  out.append(line, from, std::string::npos);
 }
 
 // Turns the name given into a node name and the caption to show. Resolution through the
@@ -57,21 +66,23 @@ void ResolveName(HytraRecord& r, std::string& name, std::string& caption) {
   }
 }
 
-// Reads the topic's lines into PageLines. False on a read failure.
+// Step 5: the topic's lines into PageLines, whole, their tabs expanded.
+// PageWidth becomes the length of the longest, and at least 80; a page
+// without lines has none. False on a read failure.
 bool FillPage(HytraRecord& r, LineReader& reader, int line_count) {
   r.PageLines.Recreate(line_count);
   r.PageLinks.Recreate(line_count);
-  r.PageWidth = 0;
+  r.PageWidth = line_count > 0 ? kPageWidth : 0;
   std::string line;
   for (int k = 1; k <= line_count; ++k) {
     // The index counted these lines; a file that ends early reads as blank
     // lines, while a read error fails the page.
     reader.ReadLine(line);
     if (reader.Failed()) return false;
-    line.resize(static_cast<std::size_t>(kPageWidth), ' ');
-    ExpandTabs(line);
-    r.PageLines[k] = line;
-    r.PageWidth = std::max(r.PageWidth, kPageWidth);
+    std::string& page_line = r.PageLines[k];
+    ExpandTabs(line, page_line);
+    r.PageWidth = std::max(r.PageWidth, static_cast<int>(std::min<std::size_t>(
+                                            page_line.size(), std::numeric_limits<int>::max())));
   }
   return true;
 }

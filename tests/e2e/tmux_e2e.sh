@@ -190,6 +190,45 @@ check "after the end the terminal's settings are reported" report_settings
 check "  (echo, icanon, icrnl, isig, ixon, onlcr)" settings
 run clear
 
+# --- A page wider than the window, and a caption without @DATABASE title ----
+{
+  printf '@DATABASE wide.guide\n'
+  printf '@NODE main "Wide page title"\n'
+  printf 'Short line.\n'
+  printf 'Start of a long line'
+  i=0
+  while [ "$i" -lt 25 ]; do
+    printf ' filler%02d.' "$i"
+    i=$((i + 1))
+  done
+  printf ' and @{" far link " link other} END-OF-LONG-LINE\n'
+  printf '@TITLE "not shown"\n'
+  printf '@ENDNODE\n'
+  printf '@NODE other\nOther.\n@ENDNODE\n'
+} >"$work/wide.guide"
+T resize-window -t main -x 100 -y 30
+run "'$hytra' wide.guide; echo EXIT=\$?"
+if wait_for "Short line."; then
+  check "the first topic's title is the caption when @DATABASE has no quoted title" \
+    sh -c "tmux -L '$sock' capture-pane -p -t main | head -n 1 | grep -q 'Wide page title'"
+  check "a directive line inside the topic is not shown" shows_not "not shown"
+  # Clicks in the trough of the horizontal scroll bar, just left of its
+  # right arrow, page the text sideways to the end of the long line.
+  clicks=0
+  while [ "$clicks" -lt 30 ] && ! shows "END-OF-LONG-LINE"; do
+    mouse_click 96 29
+    sleep 0.1
+    clicks=$((clicks + 1))
+  done
+  check "scrolled with the horizontal scroll bar, the long line shows its end" \
+    wait_for "◄far link► END-OF-LONG-LINE" 20
+  T send-keys -t main C-q
+  check "the wide page closes with Ctrl+Q" wait_for "EXIT=0" 30
+else
+  fail "the viewer shows a wide page"
+fi
+run clear
+
 # --- Esc acts at once: the message box for a missing document ---------------
 run "'$hytra' missing.guide; echo EXIT=\$?"
 if wait_for "Hytra file $work/missing.guide not found."; then

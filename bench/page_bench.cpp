@@ -1,0 +1,173 @@
+// Loading and scrolling two large pages, beside the start-up benchmarks: a
+// topic of 100,000 lines, and a topic of one line of 10 MB holding 100,000
+// links. Loading is HytraShowTopic through the headless toolkit (reading the
+// lines, expanding their tabs, and drawing the first screen, which converts
+// its markup); scrolling is DrawPage at columns and lines spread over the
+// page. Both report MB/s of the topic's text.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "driver/driver.h"
+#include "guide/document_model.h"
+#include "presentation/draw_page.h"
+#include "toolkit/headless_backend.h"
+#include "toolkit/toolkit.h"
+#include "viewer/hytra.h"
+#include "viewer/viewer_window.h"
+
+namespace {
+
+constexpr std::int64_t kPageLinesCount = 100000;
+constexpr std::int64_t kLongLineBytes = 10 * 1024 * 1024;
+constexpr std::int64_t kLongLineLinks = 100000;
+
+// The text of the topic and the document that holds it.
+struct Page {
+  std::string document;
+  std::int64_t text_bytes = 0;
+};
+
+// 100,000 lines of some 60 characters, with a tab now and then and a link on
+// one line in four.
+Page ManyLines() {
+  Page p;
+  std::string text;
+  for (std::int64_t i = 0; i < kPageLinesCount; ++i) {
+    text += "  line " + std::to_string(i) + "\tof the long page, with some words";
+    if (i % 4 == 0) text += " @{\" Next \" link other}";
+    text += '\n';
+  }
+  p.text_bytes = static_cast<std::int64_t>(text.size());
+  p.document = "@NODE main \"Many lines\"\n" + text + "@ENDNODE\n@NODE other\nx\n@ENDNODE\n";
+  return p;
+}
+
+// One line of 10 MB with 100,000 links spread evenly over it.
+Page OneLongLine() {
+  Page p;
+  std::string line;
+  line.reserve(static_cast<std::size_t>(kLongLineBytes) + 64);
+  const std::string link = "@{\" Next \" link other} ";
+  const std::int64_t gap = kLongLineBytes / kLongLineLinks - static_cast<std::int64_t>(link.size());
+  const std::string filler(static_cast<std::size_t>(gap), 'w');
+  for (std::int64_t i = 0; i < kLongLineLinks; ++i) line += filler + link;
+  p.text_bytes = static_cast<std::int64_t>(line.size()) + 1;
+  p.document = "@NODE main \"One line\"\n" + line + "\n@ENDNODE\n@NODE other\nx\n@ENDNODE\n";
+  return p;
+}
+
+// A scratch directory holding the document, made the current directory
+// (where TMPGUIDE lands) while a benchmark runs, and a viewer on a headless
+// screen with the document registered.
+class Viewer {
+ public:
+  explicit Viewer(const Page& page) : screen_(160, 50), tk_(screen_) {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base != nullptr ? base : "/tmp") + "/hytra-page-XXXXXX";
+    if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = templ;
+    char* cwd = ::getcwd(nullptr, 0);
+    previous_ = cwd != nullptr ? cwd : "/";
+    std::free(cwd);
+    if (::chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir failed");
+    FILE* f = std::fopen("page.guide", "wb");
+    if (f == nullptr ||
+        std::fwrite(page.document.data(), 1, page.document.size(), f) != page.document.size()) {
+      throw std::runtime_error("cannot write the page document");
+    }
+    std::fclose(f);
+    r.ui = &tk_;
+    hytra::RegisterViewerWindows(r);
+    if (!hytra::PrepareDocument(r, "page.guide")) throw std::runtime_error("not registered");
+  }
+  ~Viewer() {
+    r.files.CloseAll();
+    ::unlink((dir_ + "/page.guide").c_str());
+    ::unlink((dir_ + "/TMPGUIDE").c_str());
+    ::rmdir(dir_.c_str());
+    if (::chdir(previous_.c_str()) != 0) return;
+  }
+  Viewer(const Viewer&) = delete;
+  Viewer& operator=(const Viewer&) = delete;
+
+  void Show(const char* name) {
+    std::string topic = name;
+    hytra::HytraShowTopic(r, topic);
+  }
+
+  hytra::HytraRecord r;
+
+ private:
+  toolkit::HeadlessBackend screen_;
+  toolkit::Toolkit tk_;
+  std::string dir_;
+  std::string previous_;
+};
+
+const Page& PageOf(std::int64_t kind) {
+  static const Page many = ManyLines();
+  static const Page one = OneLongLine();
+  return kind == 0 ? many : one;
+}
+
+void SetMegabytes(benchmark::State& state, std::int64_t bytes, double seconds) {
+  const double mb = static_cast<double>(bytes) / (1024.0 * 1024.0);
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["MB"] = mb;
+  state.counters["ms_per_MB"] = seconds * 1000.0 / static_cast<double>(state.iterations()) / mb;
+}
+
+// HytraShowTopic of the large topic, after another topic, as following a
+// link to it does.
+void BM_LoadPage(benchmark::State& state) {
+  const Page& page = PageOf(state.range(0));
+  Viewer v(page);
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    v.Show("other");
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    v.Show("main");
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["page_width"] = v.r.PageWidth;
+  state.counters["page_lines"] = v.r.PageLines.Count();
+  SetMegabytes(state, page.text_bytes, seconds);
+}
+
+// Ten DrawPage calls spread over the loaded page's columns and lines; the
+// lines drawn are converted already.
+void BM_ScrollPage(benchmark::State& state) {
+  const Page& page = PageOf(state.range(0));
+  Viewer v(page);
+  v.Show("main");
+  const int width = v.r.PageWidth;
+  const int lines = v.r.PageLines.Count();
+  constexpr int kDraws = 10;
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < kDraws; ++k) {
+      const int line = 1 + static_cast<int>(static_cast<std::int64_t>(lines - 1) * k / kDraws);
+      const int column = 1 + static_cast<int>(static_cast<std::int64_t>(width - 1) * k / kDraws);
+      hytra::DrawPage(v.r, line, column);
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["draws"] = kDraws;
+  SetMegabytes(state, page.text_bytes, seconds);
+}
+
+// Argument 0: 100,000 lines; 1: one line of 10 MB with 100,000 links.
+BENCHMARK(BM_LoadPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScrollPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
