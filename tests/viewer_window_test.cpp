@@ -70,14 +70,13 @@ TEST(ViewerWindowDescription, DesignedWindowAndControls) {
       EXPECT_EQ(c.tab_order, expected[i].tab_order) << expected[i].name;
     }
     EXPECT_TRUE(c.visible && c.enabled) << expected[i].name;
-    // Only the scroll bars' position changes are answered here; the text
-    // area's keys and mouse and the buttons' clicks come with navigation and
-    // the commands.
+    // The scroll bars answer position changes; the text area its typed
+    // characters, released keys and mouse releases.
+    const bool text_area = i == 2;
     EXPECT_EQ(static_cast<bool>(c.on.position_changed), i < 2) << expected[i].name;
-    EXPECT_FALSE(c.on.clicked) << expected[i].name;
-    EXPECT_FALSE(c.on.character_typed) << expected[i].name;
-    EXPECT_FALSE(c.on.key_released) << expected[i].name;
-    EXPECT_FALSE(c.on.mouse_released) << expected[i].name;
+    EXPECT_EQ(static_cast<bool>(c.on.character_typed), text_area) << expected[i].name;
+    EXPECT_EQ(static_cast<bool>(c.on.key_released), text_area) << expected[i].name;
+    EXPECT_EQ(static_cast<bool>(c.on.mouse_released), text_area) << expected[i].name;
     EXPECT_FALSE(c.on.double_clicked) << expected[i].name;
   }
   for (std::size_t i = 0; i < 2; ++i) {
