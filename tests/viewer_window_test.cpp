@@ -77,6 +77,7 @@ TEST(ViewerWindowDescription, DesignedWindowAndControls) {
     EXPECT_EQ(static_cast<bool>(c.on.character_typed), text_area) << expected[i].name;
     EXPECT_EQ(static_cast<bool>(c.on.key_released), text_area) << expected[i].name;
     EXPECT_EQ(static_cast<bool>(c.on.mouse_released), text_area) << expected[i].name;
+    EXPECT_FALSE(c.on.clicked) << expected[i].name;
     EXPECT_FALSE(c.on.double_clicked) << expected[i].name;
   }
   for (std::size_t i = 0; i < 2; ++i) {
