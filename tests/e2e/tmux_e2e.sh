@@ -223,6 +223,9 @@ if wait_for "Press Tab to select"; then
   T send-keys -t main b
   check "B goes back to the first topic" wait_until 30 caption_is "Hytra Sample Guide"
   check "  with its page" shows "Press Tab to select"
+  T send-keys -t main BTab
+  check "Shift+Tab with no selection highlights the page's last link" \
+    wait_until 20 highlighted "A long topic"
   if locate "◄A long topic"; then
     mouse_click $((found_column + 3)) "$found_row"
     check "a mouse click on a link shows its topic" wait_until 30 caption_is "A long topic"
