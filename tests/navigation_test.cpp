@@ -1,8 +1,10 @@
 #include "viewer/navigation.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "presentation/draw_page.h"
 #include "presentation/show_topic.h"
 #include "test_support.h"
+#include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
 #include "viewer/hytra.h"
 #include "viewer/viewer_window.h"
@@ -669,6 +672,98 @@ TEST_F(DocumentTest, LetterKeysRunVisibleEnabledButtons) {
     EXPECT_EQ(r.HistoryCount, c.history);
     EXPECT_EQ(r.TopicHistory[r.HistoryCount], c.shown);
   }
+}
+
+// Every link of each real document's first topic: Tab reaches the drawn links
+// in page order, each selection lies between its markers and carries the
+// target the renderer recorded, and Enter shows that target's topic or says
+// it is not in the document.
+TEST(NavigationCorpus, TabAndEnterReachEachLinksOwnTarget) {
+  const std::string dir = testing::CorpusDir();
+  if (dir.empty()) GTEST_SKIP() << "no corpus";
+  std::vector<std::string> files;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != ".." && name != "MANIFEST.tsv") files.push_back(name);
+    }
+    ::closedir(d);
+  }
+  std::sort(files.begin(), files.end());
+  if (files.empty()) GTEST_SKIP() << "empty corpus";
+  constexpr std::size_t kLinksPerDocument = 200;
+  int documents = 0;
+  int followed = 0;
+  int missing = 0;
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    testing::ScratchDir scratch;
+    testing::Viewer v(100, 30);
+    HytraRecord& r = v.r;
+    RegisterViewerWindows(r);
+    if (!PrepareDocument(r, dir + "/" + name)) continue;
+    HytraSetOptions(r, 3, 0, 7, 0, 7, 11, 2);
+    const std::string first = r.TopicNames[1];
+    const int h = v.tk.Get(kArea, Prop::kInteriorHeight);
+    // Shows the first topic and draws all of it, so that every line's links
+    // are recorded.
+    const auto show_first = [&] {
+      ShowTopicByNodeName(r, first);
+      for (int top = 1; top <= r.PageLines.Count(); top += h) DrawPage(r, top, 1);
+      DrawPage(r, 1, 1);
+    };
+    show_first();
+    ++documents;
+    std::vector<LinkMarker> expected;
+    for (int l = 1; l <= r.PageLinks.Count(); ++l) {
+      for (const PageLink& link : r.PageLinks[l].links) expected.push_back({l, link.column});
+    }
+    std::size_t messages = v.tk.MessagesShown().size();
+    for (std::size_t k = 0; k < expected.size() && k < kLinksPerDocument; ++k) {
+      ViewerKeyReleased(r, key::kTab, 0);
+      if (v.tk.MessagesShown().size() != messages) {
+        // A link whose end marker stands right after its start marker.
+        EXPECT_EQ(v.tk.MessagesShown().back(), "Hytra: No topic end marker found.");
+        break;
+      }
+      const LinkMarker at = expected[k];
+      ASSERT_EQ(r.SelectedLine, at.line) << "link " << k;
+      ASSERT_EQ(r.SelectedColumn, at.column + 1) << "link " << k;
+      const std::string& line = r.PageLines[at.line];
+      const auto text = static_cast<std::size_t>(at.column);
+      ASSERT_EQ(line[text - 1], kLinkStartMarker);
+      ASSERT_LT(text + r.SelectedLink.size(), line.size() + 1);
+      EXPECT_EQ(line.substr(text, r.SelectedLink.size()), r.SelectedLink);
+      EXPECT_EQ(line[text + r.SelectedLink.size()], kLinkEndMarker);
+      const std::string target = LinkAtColumn(r, at.line, at.column)->target;
+      EXPECT_EQ(r.SelectedTarget, target);
+      if (target.empty()) continue;
+
+      // Enter, then back to the same selection on a freshly drawn first page.
+      const LinkMarker selected{r.SelectedLine, r.SelectedColumn};
+      const std::string link = r.SelectedLink;
+      const int history = r.HistoryCount;
+      ViewerCharacterTyped(r, 13);
+      const bool known = r.links.TopicWithUpperName(toolkit::UpperText(target)) != 0;
+      if (known) {
+        ++followed;
+        EXPECT_EQ(toolkit::UpperText(r.TopicHistory[r.HistoryCount]), toolkit::UpperText(target));
+        EXPECT_EQ(r.SelectedLink, r.TopicHistory[r.HistoryCount]);
+      } else {
+        ++missing;
+        EXPECT_EQ(r.HistoryCount, history);
+        EXPECT_EQ(v.tk.MessagesShown().back(), "Hytra: Hytra topic '" + target + "' not found.");
+      }
+      show_first();
+      messages = v.tk.MessagesShown().size();
+      r.SelectedLine = selected.line;
+      r.SelectedColumn = selected.column;
+      r.SelectedLink = link;
+      r.SelectedTarget = target;
+    }
+  }
+  std::printf("[ corpus   ] %d documents, %d links followed, %d targets not in their document\n",
+              documents, followed, missing);
 }
 
 }  // namespace
