@@ -26,6 +26,7 @@
 
 #include "driver/driver.h"
 #include "guide/document_model.h"
+#include "presentation/draw_page.h"
 #include "toolkit/backend.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
@@ -151,6 +152,32 @@ void BM_DownKey(benchmark::State& state) {
   state.counters["cells_changed"] = CellsChangedByOneDown(s);
 }
 BENCHMARK(BM_DownKey)->Unit(benchmark::kMicrosecond);
+
+// Tab on a drawn page of 100,000 lines holding a single link: every Tab
+// searches the whole page once round, as far as the rule goes, to find the
+// same link again.
+void BM_TabAroundALongPage(benchmark::State& state) {
+  Session s;
+  hytra::HytraRecord& r = s.r;
+  for (int k = 2; k <= r.PageLines.Count(); ++k) {
+    r.PageLines[k] = "Text of line " + std::to_string(k);
+    r.PageLinks[k] = hytra::PageLineLinks{};
+  }
+  r.PageLines[1] = "@{\" Only \" link other}";
+  r.PageLinks[1] = hytra::PageLineLinks{};
+  const int h = s.tk.Get(toolkit::Ref(hytra::kViewerWindow, hytra::kTextArea),
+                         toolkit::Prop::kInteriorHeight);
+  for (int top = 1; top <= r.PageLines.Count(); top += h) hytra::DrawPage(r, top, 1);
+  hytra::DrawPage(r, 1, 1);
+  for (auto _ : state) {
+    hytra::ViewerKeyReleased(r, toolkit::key::kTab, 0);
+    if (r.SelectedLine != 1) {
+      state.SkipWithError("the link was not found");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_TabAroundALongPage)->Unit(benchmark::kMicrosecond);
 
 // Reads what the program writes until it has been quiet for `quiet_ms`.
 long Drain(int fd, int quiet_ms) {
