@@ -15,7 +15,7 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "guide/document_model.h"
+#include "viewer/hytra_record.h"
 #include "presentation/draw_page.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"

@@ -127,6 +127,19 @@ TEST(ViewerWindowDescription, ValuesTheScreenDoesNotShow) {
   };
   for (const Value& v : values) EXPECT_EQ(v.got, v.want) << v.what;
 
+  // The scroll bars answer position changes; the text area its typed
+  // characters, released keys and mouse releases.
+  for (std::size_t i = 0; i < 3; ++i) {
+    const toolkit::ControlDesc& c = d.controls[i];
+    const bool text_area = i == 2;
+    EXPECT_EQ(static_cast<bool>(c.on.position_changed), !text_area) << c.name;
+    EXPECT_EQ(static_cast<bool>(c.on.character_typed), text_area) << c.name;
+    EXPECT_EQ(static_cast<bool>(c.on.key_released), text_area) << c.name;
+    EXPECT_EQ(static_cast<bool>(c.on.mouse_released), text_area) << c.name;
+    EXPECT_FALSE(c.on.clicked) << c.name;
+    EXPECT_FALSE(c.on.double_clicked) << c.name;
+  }
+
   const char* const captions[] = {"&Contents", "&Search...", "&Back",   "His&tory...",
                                   "<<",        ">>",         "Co&py..."};
   std::string enabled;

@@ -96,6 +96,10 @@ struct GuideRecord {
 
   // The link selected on the page.
   std::string SelectedLink;
+  // The node that following SelectedLink shows: the selected or clicked
+  // link's own target, or, once a link has been followed, the topic shown.
+  // Set together with SelectedLink; empty for a link that names no target.
+  std::string SelectedTarget;
   int SelectedLine = 0;
   int SelectedColumn = 0;
 

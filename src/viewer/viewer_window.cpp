@@ -9,6 +9,7 @@
 #include "toolkit/toolkit.h"
 #include "viewer/button_commands.h"
 #include "viewer/hytra.h"
+#include "viewer/navigation.h"
 
 namespace hytra {
 
@@ -99,6 +100,10 @@ toolkit::WindowDesc ViewerWindowDescription(HytraRecord& r) {
   pct.border = false;
   pct.tab_stop = true;
   pct.tab_order = 0;
+  pct.on.character_typed = [&r](int& code) { ViewerCharacterTyped(r, code); };
+  pct.on.key_released = [&r](int key, int shift) { ViewerKeyReleased(r, key, shift); };
+  // Neither the button nor the shift state matters for a click.
+  pct.on.mouse_released = [&r](int, int, float x, float y) { ViewerMouseReleased(r, x, y); };
 
   // Elements 0 to 3 wait for a registered document and a history; "<<" and
   // ">>" are disabled again when the window loads.

@@ -229,6 +229,90 @@ else
 fi
 run clear
 
+# --- Links and scrolling on a small document ---------------------------------
+# navigation.guide has several topics, links in lists and a long topic. Rows and
+# columns below are those of a 100 by 30 terminal: the text area starts on
+# row 5.
+sample=$(dirname "$0")/navigation.guide
+cp "$sample" "$work/sample.guide"
+T resize-window -t main -x 100 -y 30
+# highlighted LABEL: LABEL is drawn in the highlight colour (11, bright cyan).
+highlighted() { screen_colours | grep -q "\[96m$1"; }
+caption_is() { row 0 | grep -q "^┌\[■\] *$1 *\[↓\]"; }
+# locate TEXT: the 0-based column and row where TEXT first shows.
+locate() {
+  found=$(screen_text | grep -n -F -- "$1" | head -n 1)
+  [ -n "$found" ] || return 1
+  found_row=$((${found%%:*} - 1))
+  prefix=${found#*:}
+  prefix=${prefix%%"$1"*}
+  found_column=$(printf '%s' "$prefix" | wc -m)
+}
+run "'$hytra' sample.guide; echo EXIT=\$?"
+if wait_for "Press Tab to select"; then
+  T send-keys -t main Tab
+  check "Tab highlights the first link" wait_until 20 highlighted Contents
+  T send-keys -t main Tab
+  check "a second Tab moves the highlight to the next link" wait_until 20 highlighted Reading
+  check "  and takes it off the first" sh -c \
+    "! tmux -L '$sock' capture-pane -p -e -t main | grep -q '\[96mContents'"
+  T send-keys -t main Enter
+  check "Enter shows the link's topic under its caption" wait_until 30 caption_is "Reading a guide"
+  check "  with its page" shows "moves to the next link"
+  T send-keys -t main b
+  check "B goes back to the first topic" wait_until 30 caption_is "Hytra Sample Guide"
+  check "  with its page" shows "Press Tab to select"
+  T send-keys -t main BTab
+  check "Shift+Tab with no selection highlights the page's last link" \
+    wait_until 20 highlighted "A long topic"
+  if locate "◄A long topic"; then
+    mouse_click $((found_column + 3)) "$found_row"
+    check "a mouse click on a link shows its topic" wait_until 30 caption_is "A long topic"
+  else
+    fail "the link to the long topic shows"
+  fi
+  T send-keys -t main PageDown
+  check "Page Down scrolls by the text area's height" \
+    wait_until 20 row_matches 5 "^│   Line 24 of a long topic"
+  T send-keys -t main C-End
+  check "Ctrl+End shows the page's last line in the last row" \
+    wait_until 20 row_matches 29 "^│   ◄Back to the start►"
+  T send-keys -t main Up
+  check "Up scrolls back by one line" wait_until 20 row_matches 5 "^│   Line 57 of a long topic"
+  T send-keys -t main C-Home
+  check "Ctrl+Home goes back to the first line" wait_until 20 row_matches 5 "^│   A long topic"
+  # Narrower than the page, it scrolls sideways.
+  T resize-window -t main -x 60 -y 30
+  wait_until 30 row_matches 1 '^┌.\{58\}┐$' >/dev/null
+  T send-keys -t main End
+  check "End shows the page's last columns" \
+    wait_until 20 row_matches 7 "^│opic. Scroll with the cursor keys or the bar. "
+  T send-keys -t main Home
+  check "Home goes back to the first column" \
+    wait_until 20 row_matches 7 "^│   Line  1 of a long topic"
+  T send-keys -t main Right
+  check "Right scrolls by one column" wait_until 20 row_matches 7 "^│  Line  1 of a long topic"
+  T resize-window -t main -x 100 -y 30
+  wait_until 30 row_matches 1 '^┌.\{98\}┐$' >/dev/null
+  T send-keys -t main Escape
+  sleep 0.5
+  check "Esc does nothing with the program's options" caption_is "A long topic"
+  check "  and the program goes on" shows_not "EXIT="
+  T send-keys -t main C-q
+  check "Ctrl+Q then ends the program with 0" wait_for "EXIT=0" 30
+else
+  fail "the viewer shows the sample document"
+fi
+run clear
+run "'$hytra' sample.guide; echo EXIT=\$?"
+if wait_for "Press Tab to select"; then
+  T send-keys -t main q
+  check "q ends the program with 0" wait_for "EXIT=0" 30
+else
+  fail "the viewer shows the sample document again"
+fi
+run clear
+
 # --- Esc acts at once: the message box for a missing document ---------------
 run "'$hytra' missing.guide; echo EXIT=\$?"
 if wait_for "Hytra file $work/missing.guide not found."; then
