@@ -55,6 +55,8 @@ struct HytraRecord {
   std::string ContentsNode;
   // The open files behind the file numbers.
   FileTable files;
+  // The working copy written by the conversion, read by every registration.
+  WorkingCopyFile working_copy;
 
   // 2. Topic index.
   Table<std::string> TopicNames;
