@@ -260,8 +260,9 @@ void TerminalBackend::State::Suspend() {
   WriteAll(out_fd, kMouseOff, sizeof kMouseOff - 1);
   endwin();  // the normal screen and the shell's terminal settings
   g_active = 0;
-  // Stopped as SIGTSTP stops a program by default; SIGTSTP is let through
-  // for that moment only.
+  // Stopped as SIGTSTP stops a program by default, with the rest of its
+  // job (a shell script that started it, say), so that the shell sees the
+  // job stopped; SIGTSTP is let through for that moment only.
   struct sigaction stop;
   std::memset(&stop, 0, sizeof stop);
   stop.sa_handler = SIG_DFL;
@@ -273,7 +274,7 @@ void TerminalBackend::State::Suspend() {
   sigaddset(&tstp, SIGTSTP);
   sigset_t before;
   ::sigprocmask(SIG_UNBLOCK, &tstp, &before);
-  ::raise(SIGTSTP);
+  ::kill(0, SIGTSTP);
   // Continued.
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
   ::sigaction(SIGTSTP, &ours, nullptr);
