@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds hytra and runs every test: once in a plain build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer. The benchmarks are built
-# too, so that they keep compiling; they are run by hand (bench/README.md).
+# AddressSanitizer and UndefinedBehaviorSanitizer; then runs each fuzz target
+# for 20 seconds (scripts/fuzz.sh). The benchmarks are built too, so that
+# they keep compiling; they are run by hand (bench/README.md).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -15,3 +16,5 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHYTRA
 cmake --build "$root/build-asan" -j "$jobs"
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")
+
+"$root/scripts/fuzz.sh" 20

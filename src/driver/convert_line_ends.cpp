@@ -26,7 +26,7 @@ constexpr std::size_t kChunk = 1024 * kBlockSize;  // read and write 1 MB at a t
 
 // Byte positions in the working copy are 32-bit: the padded copy of a
 // document this size or larger would not fit.
-constexpr std::int64_t kTooLarge = std::int64_t{1} << 31;
+constexpr std::int64_t kLargestSize = std::int64_t{1} << 31;
 
 // Why a conversion stopped. `error` is the system's error number, where one
 // applies.
@@ -203,7 +203,7 @@ int OpenDocument(const std::string& name) {
     refusal = ConversionFailed::kDirectory;
   } else if (!S_ISREG(opened.st_mode) && !S_ISFIFO(opened.st_mode)) {
     refusal = ConversionFailed::kNotAFile;
-  } else if (S_ISREG(opened.st_mode) && opened.st_size >= kTooLarge) {
+  } else if (S_ISREG(opened.st_mode) && opened.st_size >= kLargestSize) {
     refusal = ConversionFailed::kTooLarge;
   } else if (::lstat(kWorkingCopyName, &copy) == 0 && copy.st_dev == opened.st_dev &&
              copy.st_ino == opened.st_ino) {
@@ -301,7 +301,7 @@ void Convert(HytraRecord& r, Files& f) {
     const std::size_t have = ReadFull(f.doc, buf.data(), kChunk);
     // A pipe has no size to look at beforehand.
     total += static_cast<std::int64_t>(have);
-    if (total >= kTooLarge) throw ConversionFailed{ConversionFailed::kTooLarge};
+    if (total >= kLargestSize) throw ConversionFailed{ConversionFailed::kTooLarge};
     // One caption per block: the next 1024 bytes, or what is left padded
     // with bytes 0, which is the last block.
     std::size_t size = 0;
