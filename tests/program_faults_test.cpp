@@ -142,6 +142,15 @@ TEST_F(ProgramFaults, OutputThatCannotBeWrittenIsAnError) {
   const testing::CommandResult r = Run("\"$H\" --index many.guide >/dev/full");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "hytra: write error: No space left on device\n");
+  // A file-size limit that the working copy of a document keeps within, and
+  // its index does not.
+  std::string topics;
+  for (int i = 0; i < 100; ++i) topics += "@NODE n" + std::to_string(i) + "\n";
+  dir.Write("topics.guide", topics);
+  const testing::CommandResult limited =
+      Run("(ulimit -f 4; \"$H\" --index topics.guide >index.json)");
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.err, "hytra: write error: File too large\n");
 }
 
 TEST_F(ProgramFaults, AMissingArgumentPrintsTheUsage) {

@@ -78,6 +78,9 @@ int RunScript(bool stdout_closed, Run run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit shows as EFBIG from write, which every writer here
+  // reports, rather than as a signal that ends the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   HoldStandardDescriptor(STDIN_FILENO);
   const bool stdout_closed = HoldStandardDescriptor(STDOUT_FILENO);
   HoldStandardDescriptor(STDERR_FILENO);

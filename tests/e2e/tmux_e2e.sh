@@ -151,6 +151,7 @@ if wait_for "now."; then
   check "the program runs on the alternate screen" [ "$(flag alternate_on)" = 1 ]
   check "mouse reporting is on, with SGR coordinates" \
     [ "$(flag mouse_button_flag)$(flag mouse_sgr_flag)" = 11 ]
+  check "mouse reporting leaves out motion with no button down" [ "$(flag mouse_all_flag)" = 0 ]
   check "the active title bar is magenta (colour 5)" sh -c \
     "tmux -L '$sock' capture-pane -p -e -t main | head -n 1 | grep -q '\[45m'"
   check "access keys are red (colour 4)" sh -c \
