@@ -207,8 +207,12 @@ std::string CheckTopics(std::string_view data) {
   const int topics = std::min(s.r.TopicCount, 8);
   for (int i = 1; i <= topics && s.r.CloseRequested == 0; ++i) {
     std::string name = s.r.TopicNames[i];
+    const std::size_t messages = s.tk.MessagesShown().size();
     HytraShowTopic(s.r, name);
     if (s.r.CloseRequested != 0) break;
+    // A topic that cannot be shown by its name (an empty one) says so and
+    // leaves the page as it was.
+    if (s.tk.MessagesShown().size() != messages) continue;
     for (int k = 1; k <= s.r.PageLines.Count(); ++k) {
       if (std::string failure = CheckLine(s.r.PageLines[k], k); !failure.empty()) {
         return "topic " + Quote(s.r.TopicNames[i]) + ": " + failure;
