@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing hytra need, when
 # they are missing. Runs apt-get as root, or through sudo.
 set -e
-packages="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev googletest libbenchmark-dev tmux mandoc"
+packages="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev googletest libbenchmark-dev tmux mandoc clang libclang-rt-14-dev"
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -4,6 +4,7 @@
 # too, so that they keep compiling; they are run by hand (bench/README.md).
 # A third build scans bytes only one at a time (HYTRA_PLAIN_SCAN), the path
 # of machines without SSE2, and runs the tests of the code that scans.
+# Last, each fuzz target runs for 20 seconds (scripts/fuzz.sh).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -22,3 +23,4 @@ cmake -S "$root" -B "$root/build-plain" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHYTR
 cmake --build "$root/build-plain" -j "$jobs" --target hytra_tests
 "$root/build-plain/tests/hytra_tests" --gtest_brief=1 \
   --gtest_filter='ByteScan.*:WorkingCopy.*:SplitWords.*:QuotedText.*:LinkLog.*:Registration.*:RegisterDocument.*:ModelAgreement.*:Corpus.IndexOfEveryDocumentHasOneTopicPerNodeLine'
+"$root/scripts/fuzz.sh" 20

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,52 @@ TEST_F(Conversion, TheDocumentIsOnlyRead) {
   Convert("doc.guide");
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(dir.Read("doc.guide"), "text\n");
+}
+
+}  // namespace
+}  // namespace hytra
+
+namespace hytra {
+namespace {
+
+// Reads every line of a working copy through its reader.
+std::vector<std::string> LinesOf(LineReader* reader) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader != nullptr && reader->ReadLine(line)) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(Conversion, TheRecordKeepsTheCopyItWroteWhateverReplacesTmpguide) {
+  dir.Write("a.guide", "alpha\n");
+  dir.Write("b.guide", "beta\n");
+  Convert("a.guide");
+  ASSERT_EQ(failed, 0);
+  ASSERT_TRUE(v.r.working_copy.IsOpen());
+  EXPECT_EQ(v.r.working_copy.Size(), 1024);
+  // Another run in the same directory puts its own copy in place.
+  testing::Viewer other;
+  other.r.DocumentName = "b.guide";
+  int other_failed = 0;
+  ConvertLineEnds(other.r, other_failed);
+  ASSERT_EQ(other_failed, 0);
+  EXPECT_EQ(dir.Read(kWorkingCopyName).substr(0, 5), "beta\r");
+  // Each record reads its own, from the first byte, as often as it asks.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(LinesOf(v.r.working_copy.OpenReader().get()),
+              (std::vector<std::string>{"alpha", ""}));
+    EXPECT_EQ(LinesOf(other.r.working_copy.OpenReader().get()),
+              (std::vector<std::string>{"beta", ""}));
+  }
+  // Removed from the directory, it can still be read.
+  ASSERT_EQ(std::remove(kWorkingCopyName), 0);
+  EXPECT_EQ(LinesOf(other.r.working_copy.OpenReader().get()),
+            (std::vector<std::string>{"beta", ""}));
+  // A failed conversion keeps the copy the record had.
+  Convert("missing.guide");
+  EXPECT_NE(failed, 0);
+  EXPECT_EQ(LinesOf(v.r.working_copy.OpenReader().get()), (std::vector<std::string>{"alpha", ""}));
 }
 
 }  // namespace

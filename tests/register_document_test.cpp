@@ -1,6 +1,7 @@
 // Registration on its own, with no toolkit: what it reports to its
 // observer, in order, for a valid document, one without topics and a
-// missing working copy.
+// working copy that is not held.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -52,8 +53,13 @@ TEST(RegisterDocument, ReportsCaptionsAndFailuresInOrder) {
   };
   for (const Case& c : cases) {
     ::unlink(kWorkingCopyName);
-    if (c.working_copy != nullptr) dir.Write(kWorkingCopyName, c.working_copy);
     GuideRecord r;
+    if (c.working_copy != nullptr) {
+      dir.Write(kWorkingCopyName, c.working_copy);
+      // Held as the conversion holds the copy it wrote.
+      r.working_copy.Adopt(::open(kWorkingCopyName, O_RDONLY | O_CLOEXEC));
+      ASSERT_TRUE(r.working_copy.IsOpen()) << c.what;
+    }
     r.DocumentName = "doc.guide";
     Recorder recorder;
     EXPECT_EQ(RegisterDocument(r, recorder), c.registered) << c.what;

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,7 @@ struct Options : ::testing::Test {
   // A registered working copy: only the open file matters to the options.
   void Register() {
     dir.Write("TMPGUIDE", std::string("@NODE main\r@ENDNODE\r", 20) + std::string(1004, '\0'));
+    v.r.working_copy.Adopt(::open("TMPGUIDE", O_RDONLY | O_CLOEXEC));
     int ok = 0;
     HytraRegister(v.r, ok);
     ASSERT_NE(ok, 0);

@@ -178,10 +178,21 @@ TEST_F(ShowTopicTest, AReleasedDocumentIsRegisteredAgain) {
   EXPECT_EQ(v_.r.PageLines.Count(), 1);
   EXPECT_EQ(v_.r.PageLines[1], "Chapter text");
 
-  // Without a working copy to register, the release is final.
+  // The working copy is registered again through the descriptor it was
+  // written with: neither its removal nor another run's copy under its name
+  // changes what is read.
   v_.tk.Unload(kViewerWindow);
   ASSERT_EQ(v_.r.GuideFile, 0);
   std::remove("TMPGUIDE");
+  dir_.Write("TMPGUIDE", "@NODE other\rOther text\r");
+  EXPECT_EQ(Show("Chapter"), "chap");
+  EXPECT_TRUE(NewMessages().empty());
+  EXPECT_EQ(v_.r.PageLines[1], "Chapter text");
+
+  // Without a working copy to register, the release is final.
+  v_.tk.Unload(kViewerWindow);
+  ASSERT_EQ(v_.r.GuideFile, 0);
+  v_.r.working_copy.Reset();
   Show("main");
   ASSERT_FALSE(NewMessages().empty());
   EXPECT_EQ(NewMessages().back(),

@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "guide/byte_scan.h"
@@ -22,17 +24,108 @@ namespace {
 
 constexpr std::size_t kChunk = 1024 * kBlockSize;  // read and write 1 MB at a time
 
-class ConversionFailed {};
+// Byte positions in the working copy are 32-bit: the padded copy of a
+// document this size or larger would not fit.
+constexpr std::int64_t kLargestSize = std::int64_t{1} << 31;
 
-// Owns a descriptor, and the temporary file until it is renamed.
+// Why a conversion stopped. `error` is the system's error number, where one
+// applies.
+struct ConversionFailed {
+  enum Kind { kNotFound, kUnreadable, kDirectory, kNotAFile, kTooLarge, kIsWorkingCopy, kNoCopy };
+  Kind kind;
+  int error = 0;
+};
+
+struct Interrupted {};
+
+// ---------------------------------------------------------------------------
+// Signals. SIGINT, SIGTERM and SIGHUP during a conversion remove the
+// temporary file at once and stop the conversion at its next step; the
+// signal is raised again once the conversion has let go of everything.
+// SIGXFSZ is ignored, so that a file-size limit shows as EFBIG from write.
+
+volatile std::sig_atomic_t g_interrupt = 0;
+char g_temp_name[64] = "";  // the temporary file while it exists; read by the handler
+
+constexpr int kInterruptingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void OnInterrupt(int sig) {
+  const int saved_errno = errno;
+  if (g_temp_name[0] != '\0') ::unlink(g_temp_name);
+  g_temp_name[0] = '\0';
+  g_interrupt = sig;
+  errno = saved_errno;
+}
+
+class SignalGuard {
+ public:
+  SignalGuard() {
+    g_interrupt = 0;
+    g_temp_name[0] = '\0';
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (int sig : kInterruptingSignals) sigaddset(&action.sa_mask, sig);
+    action.sa_flags = 0;  // a blocked read or write returns EINTR
+    // A signal ignored already (as by a job started in the background)
+    // stays ignored.
+    for (std::size_t i = 0; i < std::size(kInterruptingSignals); ++i) {
+      ::sigaction(kInterruptingSignals[i], nullptr, &previous_[i]);
+      if (previous_[i].sa_handler != SIG_IGN)
+        ::sigaction(kInterruptingSignals[i], &action, nullptr);
+    }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &previous_file_size_);
+  }
+  ~SignalGuard() {
+    for (std::size_t i = 0; i < std::size(kInterruptingSignals); ++i) {
+      ::sigaction(kInterruptingSignals[i], &previous_[i], nullptr);
+    }
+    ::sigaction(SIGXFSZ, &previous_file_size_, nullptr);
+  }
+  SignalGuard(const SignalGuard&) = delete;
+  SignalGuard& operator=(const SignalGuard&) = delete;
+
+ private:
+  struct sigaction previous_[std::size(kInterruptingSignals)]{};
+  struct sigaction previous_file_size_ {};
+};
+
+// Holds the interrupting signals back while the temporary file's name
+// changes hands, so that the handler never misses a file nor removes one
+// that is no longer the temporary file.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kInterruptingSignals) sigaddset(&set, sig);
+    ::sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+void StopIfInterrupted() {
+  if (g_interrupt != 0) throw Interrupted{};
+}
+
+// Owns the descriptors, and the temporary file until it is renamed.
 struct Files {
   int doc = -1;
   int out = -1;
-  std::string temp;
   ~Files() {
     if (doc >= 0) ::close(doc);
     if (out >= 0) ::close(out);
-    if (!temp.empty()) ::unlink(temp.c_str());
+    const SignalsHeld held;
+    if (g_temp_name[0] != '\0') ::unlink(g_temp_name);
+    g_temp_name[0] = '\0';
   }
 };
 
@@ -40,8 +133,11 @@ std::size_t ReadFull(int fd, char* buf, std::size_t want) {
   std::size_t got = 0;
   while (got < want) {
     const ssize_t n = ::read(fd, buf + got, want - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ConversionFailed{};
+    if (n < 0 && errno == EINTR) {
+      StopIfInterrupted();
+      continue;
+    }
+    if (n < 0) throw ConversionFailed{ConversionFailed::kUnreadable, errno};
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -51,8 +147,12 @@ std::size_t ReadFull(int fd, char* buf, std::size_t want) {
 void WriteFull(int fd, const char* buf, std::size_t len) {
   while (len > 0) {
     const ssize_t n = ::write(fd, buf, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw ConversionFailed{};
+    if (n < 0 && errno == EINTR) {
+      StopIfInterrupted();
+      continue;
+    }
+    if (n < 0) throw ConversionFailed{ConversionFailed::kNoCopy, errno};
+    if (n == 0) throw ConversionFailed{ConversionFailed::kNoCopy, ENOSPC};
     buf += n;
     len -= static_cast<std::size_t>(n);
   }
@@ -71,6 +171,54 @@ void SetProgress(HytraRecord& r, std::int64_t blocks_done) {
                 std::string_view(caption, static_cast<std::size_t>(p - caption)));
 }
 
+// Opens the document, refusing what cannot be a document: a directory, a
+// device or socket, a file too large for the working copy's positions, and
+// the working copy itself (by any path or link), which the conversion would
+// overwrite with a copy of itself.
+int OpenDocument(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) throw ConversionFailed{ConversionFailed::kNotFound};
+    throw ConversionFailed{ConversionFailed::kUnreadable, error};
+  }
+  if (S_ISDIR(st.st_mode)) throw ConversionFailed{ConversionFailed::kDirectory};
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+    throw ConversionFailed{ConversionFailed::kNotAFile};
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT) throw ConversionFailed{ConversionFailed::kNotFound};
+    throw ConversionFailed{ConversionFailed::kUnreadable, error};
+  }
+  // What was opened is looked at again: the name may have changed hands.
+  struct stat opened {};
+  struct stat copy {};
+  ConversionFailed::Kind refusal = ConversionFailed::kNotFound;
+  bool refused = true;
+  if (::fstat(fd, &opened) != 0) {
+    refusal = ConversionFailed::kUnreadable;
+  } else if (S_ISDIR(opened.st_mode)) {
+    refusal = ConversionFailed::kDirectory;
+  } else if (!S_ISREG(opened.st_mode) && !S_ISFIFO(opened.st_mode)) {
+    refusal = ConversionFailed::kNotAFile;
+  } else if (S_ISREG(opened.st_mode) && opened.st_size >= kLargestSize) {
+    refusal = ConversionFailed::kTooLarge;
+  } else if (::lstat(kWorkingCopyName, &copy) == 0 && copy.st_dev == opened.st_dev &&
+             copy.st_ino == opened.st_ino) {
+    refusal = ConversionFailed::kIsWorkingCopy;
+  } else {
+    refused = false;
+  }
+  if (refused) {
+    const int error = errno;
+    ::close(fd);
+    throw ConversionFailed{refusal, error};
+  }
+  return fd;
+}
+
 // Puts the complete temporary file in place of the working copy, in one
 // step. ext4 starts writing a file out to the disk when it is renamed over
 // an existing one (its guard for files replaced that way), which for a large
@@ -80,71 +228,142 @@ void SetProgress(HytraRecord& r, std::int64_t blocks_done) {
 // makes the same change without it. Where there is no earlier working copy,
 // or the file system cannot exchange names, it is a plain rename; a
 // directory named TMPGUIDE is left to rename as well, which refuses it.
-bool PutInPlace(const std::string& temp) {
+// Gives 0, or the error number of the failed rename.
+int PutInPlace(const char* temp) {
   struct stat st {};
   if (::lstat(kWorkingCopyName, &st) == 0 && !S_ISDIR(st.st_mode) &&
-      ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, kWorkingCopyName, RENAME_EXCHANGE) == 0) {
-    ::unlink(temp.c_str());
-    return true;
+      ::renameat2(AT_FDCWD, temp, AT_FDCWD, kWorkingCopyName, RENAME_EXCHANGE) == 0) {
+    ::unlink(temp);
+    return 0;
   }
-  return ::rename(temp.c_str(), kWorkingCopyName) == 0;
+  return ::rename(temp, kWorkingCopyName) == 0 ? 0 : errno;
+}
+
+// The current directory for a message, also when it has been removed.
+std::string DirectoryForMessage() {
+  const std::string dir = CurrentDirectory();
+  if (dir != ".") return dir;
+  char link[4096];
+  const ssize_t n = ::readlink("/proc/self/cwd", link, sizeof link);
+  return n > 0 ? std::string(link, static_cast<std::size_t>(n)) : dir;
+}
+
+std::string Message(const ConversionFailed& f, const std::string& name) {
+  const std::string file = "Hytra file " + FullPath(name);
+  const std::string reason = f.error != 0 ? std::strerror(f.error) : "unknown error";
+  switch (f.kind) {
+    case ConversionFailed::kNotFound:
+      return file + " not found.";
+    case ConversionFailed::kUnreadable:
+      return file + " cannot be read: " + reason + ".";
+    case ConversionFailed::kDirectory:
+      return file + " is a directory.";
+    case ConversionFailed::kNotAFile:
+      return file + " is neither a file nor a pipe.";
+    case ConversionFailed::kTooLarge:
+      return file + " is too large: a document must be smaller than 2 GiB.";
+    case ConversionFailed::kIsWorkingCopy:
+      return file + " is the working copy " + kWorkingCopyName + " itself; it is left as it is.";
+    case ConversionFailed::kNoCopy:
+      break;
+  }
+  return std::string("Hytra cannot write the working copy ") + kWorkingCopyName + " in " +
+         DirectoryForMessage() + ": " + reason + ".";
+}
+
+// The conversion proper; throws ConversionFailed, Interrupted or bad_alloc.
+void Convert(HytraRecord& r, Files& f) {
+  f.doc = OpenDocument(r.DocumentName);
+  r.GuideFile = r.files.FreeNumber();
+
+  // A new file beside the working copy, renamed over it once complete: a
+  // symbolic link named TMPGUIDE is replaced, never followed.
+  {
+    const SignalsHeld held;
+    char temp[sizeof g_temp_name];
+    std::snprintf(temp, sizeof temp, "%s.XXXXXX", kWorkingCopyName);
+    f.out = ::mkostemp(temp, O_CLOEXEC);
+    if (f.out < 0) throw ConversionFailed{ConversionFailed::kNoCopy, errno};
+    std::memcpy(g_temp_name, temp, sizeof temp);
+  }
+  StopIfInterrupted();
+  ::fchmod(f.out, 0644);
+
+  // A chunk is a whole number of blocks, with room for the padding of a
+  // last, short block.
+  std::vector<char> buf(kChunk);
+  constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
+  std::int64_t blocks = 0;
+  std::int64_t total = 0;
+  bool end = false;
+  while (!end) {
+    StopIfInterrupted();
+    const std::size_t have = ReadFull(f.doc, buf.data(), kChunk);
+    // A pipe has no size to look at beforehand.
+    total += static_cast<std::int64_t>(have);
+    if (total >= kLargestSize) throw ConversionFailed{ConversionFailed::kTooLarge};
+    // One caption per block: the next 1024 bytes, or what is left padded
+    // with bytes 0, which is the last block.
+    std::size_t size = 0;
+    while (size < have || !end) {
+      SetProgress(r, blocks);
+      ++blocks;
+      if (have - size < kBlock) {
+        std::memset(buf.data() + have, 0, size + kBlock - have);
+        end = true;
+      }
+      size += kBlock;
+      if (size == kChunk) break;
+    }
+    ReplaceByte(buf.data(), have, 10, 13);
+    WriteFull(f.out, buf.data(), size);
+  }
+  {
+    const SignalsHeld held;
+    StopIfInterrupted();
+    if (const int error = PutInPlace(g_temp_name); error != 0) {
+      throw ConversionFailed{ConversionFailed::kNoCopy, error};
+    }
+    g_temp_name[0] = '\0';
+  }
+  // The registration reads the copy through the descriptor it was written
+  // with.
+  r.working_copy.Adopt(f.out);
+  f.out = -1;
 }
 
 }  // namespace
 
 void ConvertLineEnds(HytraRecord& r, int& startup_failed) {
-  Files f;
-  try {
-    f.doc = ::open(r.DocumentName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (f.doc < 0) throw ConversionFailed{};
-    struct stat st {};
-    if (::fstat(f.doc, &st) != 0 || S_ISDIR(st.st_mode)) throw ConversionFailed{};
-    r.GuideFile = r.files.FreeNumber();
-
-    // A new file beside the working copy, renamed over it once complete: a
-    // symbolic link named TMPGUIDE is replaced, never followed.
-    std::string temp = std::string(kWorkingCopyName) + ".XXXXXX";
-    f.out = ::mkstemp(temp.data());
-    if (f.out < 0) throw ConversionFailed{};
-    f.temp = temp;
-    ::fchmod(f.out, 0644);
-
-    // A chunk is a whole number of blocks, with room for the padding of a
-    // last, short block.
-    std::vector<char> buf(kChunk);
-    constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
-    std::int64_t blocks = 0;
-    bool end = false;
-    while (!end) {
-      const std::size_t have = ReadFull(f.doc, buf.data(), kChunk);
-      // One caption per block: the next 1024 bytes, or what is left padded
-      // with bytes 0, which is the last block.
-      std::size_t size = 0;
-      while (size < have || !end) {
-        SetProgress(r, blocks);
-        ++blocks;
-        if (have - size < kBlock) {
-          std::memset(buf.data() + have, 0, size + kBlock - have);
-          end = true;
-        }
-        size += kBlock;
-        if (size == kChunk) break;
-      }
-      ReplaceByte(buf.data(), have, 10, 13);
-      WriteFull(f.out, buf.data(), size);
+  std::string message;
+  bool memory = false;
+  int interrupted = 0;
+  {
+    const SignalGuard guard;
+    try {
+      Files f;
+      Convert(r, f);
+    } catch (const std::bad_alloc&) {
+      memory = true;
+    } catch (const ConversionFailed& failure) {
+      message = Message(failure, r.DocumentName);
+    } catch (const Interrupted&) {
+      interrupted = g_interrupt;
     }
-    if (::close(f.out) != 0) {
-      f.out = -1;
-      throw ConversionFailed{};
-    }
-    f.out = -1;
-    if (!PutInPlace(f.temp)) throw ConversionFailed{};
-    f.temp.clear();
-  } catch (const std::bad_alloc&) {
+    if (interrupted == 0) interrupted = g_interrupt;  // came after the last step
+  }
+  if (interrupted != 0) {
+    // Whoever handled the signal before handles it now; by default it ends
+    // the program.
+    startup_failed = -1;
+    ::raise(interrupted);
+    return;
+  }
+  if (memory) {
     r.ui->MessageBox("Insufficient memory to Parse Hytra.", kMessageTitle);
     startup_failed = -1;
-  } catch (const ConversionFailed&) {
-    r.ui->MessageBox("Hytra file " + FullPath(r.DocumentName) + " not found.", kMessageTitle);
+  } else if (!message.empty()) {
+    r.ui->MessageBox(message, kMessageTitle);
     CloseViewer(r);
     startup_failed = -1;
   }

@@ -2,12 +2,16 @@
 
 namespace hytra {
 
-std::string HelpText() {
+std::string UsageText() {
   return "Usage: hytra DOCUMENT\n"
          "       hytra --index DOCUMENT\n"
          "       hytra --print TOPIC DOCUMENT\n"
          "       hytra --dump DOCUMENT\n"
-         "       hytra --help | -h | --version\n"
+         "       hytra --help | -h | --version\n";
+}
+
+std::string HelpText() {
+  return UsageText() +
          "\n"
          "Shows an AmigaGuide document in a full-screen window. The document is\n"
          "first copied to the working copy TMPGUIDE in the current directory.\n"

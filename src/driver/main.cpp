@@ -1,19 +1,67 @@
 // hytra: a text-mode viewer for AmigaGuide documents.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "driver/descriptor_output.h"
 #include "driver/driver.h"
 #include "driver/help_text.h"
 #include "driver/script_output.h"
 #include "toolkit/terminal/terminal_backend.h"
 #include "toolkit/toolkit.h"
 
+namespace {
+
+int UsageError() {
+  std::cerr << hytra::UsageText();
+  return 1;
+}
+
+// A standard descriptor that was closed gets /dev/null in its place, so that
+// no file the program opens lands on it (the working copy on descriptor 1
+// would receive the output). True when descriptor `fd` was closed.
+bool HoldStandardDescriptor(int fd) {
+  if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) return false;
+  const int held = ::open("/dev/null", O_RDWR);
+  if (held >= 0 && held != fd) ::close(held);
+  return true;
+}
+
+// A scripting option's run with its output on standard output, checked:
+// output that could not be written is an error.
+template <typename Run>
+int RunScript(bool stdout_closed, Run run) {
+  if (stdout_closed) {
+    std::cerr << "hytra: write error: " << std::strerror(EBADF) << "\n";
+    return 1;
+  }
+  hytra::DescriptorOutput buffer(STDOUT_FILENO);
+  std::ostream out(&buffer);
+  const int status = run(out);
+  if (const int error = buffer.Finish(); error != 0) {
+    std::cerr << "hytra: write error: " << std::strerror(error) << "\n";
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // A file-size limit shows as EFBIG from write, which every writer here
+  // reports, rather than as a signal that ends the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  HoldStandardDescriptor(STDIN_FILENO);
+  const bool stdout_closed = HoldStandardDescriptor(STDOUT_FILENO);
+  HoldStandardDescriptor(STDERR_FILENO);
+
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::cout << hytra::HelpText();
@@ -23,12 +71,24 @@ int main(int argc, char** argv) {
     std::cout << hytra::VersionText();
     return 0;
   }
-  if (args.size() == 2 && args[0] == "--index")
-    return hytra::RunIndex(args[1], std::cout, std::cerr);
-  if (args.size() == 3 && args[0] == "--print") {
-    return hytra::RunPrint(args[1], args[2], std::cout, std::cerr);
+  if (!args.empty() && args[0] == "--index") {
+    if (args.size() != 2 || args[1].empty()) return UsageError();
+    return RunScript(stdout_closed,
+                     [&](std::ostream& out) { return hytra::RunIndex(args[1], out, std::cerr); });
   }
-  if (args.size() == 2 && args[0] == "--dump") return hytra::RunDump(args[1], std::cout, std::cerr);
+  if (!args.empty() && args[0] == "--print") {
+    if (args.size() != 3 || args[2].empty()) return UsageError();
+    return RunScript(stdout_closed, [&](std::ostream& out) {
+      return hytra::RunPrint(args[1], args[2], out, std::cerr);
+    });
+  }
+  if (!args.empty() && args[0] == "--dump") {
+    if (args.size() != 2 || args[1].empty()) return UsageError();
+    return RunScript(stdout_closed,
+                     [&](std::ostream& out) { return hytra::RunDump(args[1], out, std::cerr); });
+  }
+  const std::string document = hytra::CommandLineName(args);
+  if (document.empty()) return UsageError();
 
   std::string why;
   std::unique_ptr<toolkit::TerminalBackend> terminal = toolkit::TerminalBackend::Open(why);
@@ -45,7 +105,7 @@ int main(int argc, char** argv) {
     };
     hytra::HytraRecord record;
     record.ui = &tk;
-    status = hytra::RunDriver(record, hytra::CommandLineName(args));
+    status = hytra::RunDriver(record, document);
   }
   const int end_signal = terminal->EndSignal();
   terminal.reset();  // restores the terminal

@@ -74,6 +74,8 @@ struct GuideRecord {
   std::string ContentsNode;
   // The open files behind the file numbers.
   FileTable files;
+  // The working copy written by the conversion, read by every registration.
+  WorkingCopyFile working_copy;
 
   // The topic index: each @NODE line's name, and where its lines are.
   Table<std::string> TopicNames;

@@ -1,7 +1,5 @@
 #include "guide/register.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -251,7 +249,7 @@ bool RegisterDocument(GuideRecord& r, RegisterObserver& observer) {
 
     // A working copy still open from an earlier registration is replaced.
     if (r.files.Get(r.GuideFile) != nullptr) r.files.Close(r.GuideFile);
-    std::unique_ptr<LineReader> reader = LineReader::Open(kWorkingCopyName);
+    std::unique_ptr<LineReader> reader = r.working_copy.OpenReader();
     if (!reader) {
       r.GuideFile = 0;
       observer.Failed("Hytra file " + FullPath(r.DocumentName) + " not found.", true);
@@ -263,10 +261,9 @@ bool RegisterDocument(GuideRecord& r, RegisterObserver& observer) {
     // links costs no more than the requests of a 200 MB one; past it, the
     // log grows as it fills.
     LinkLog links;
-    struct stat st {};
-    if (::stat(kWorkingCopyName, &st) == 0 && st.st_size > 0) {
+    if (const std::int64_t size = r.working_copy.Size(); size > 0) {
       constexpr std::int64_t kMostGuessed = std::int64_t{40} << 20;
-      links.Reserve(static_cast<std::size_t>(std::min<std::int64_t>(st.st_size / 5, kMostGuessed)));
+      links.Reserve(static_cast<std::size_t>(std::min<std::int64_t>(size / 5, kMostGuessed)));
     }
 
     Pass pass(r, *r.files.Get(r.GuideFile), links, observer);

@@ -59,6 +59,14 @@ std::unique_ptr<LineReader> LineReader::Open(const std::string& path) {
   return std::unique_ptr<LineReader>(new LineReader(fd));
 }
 
+std::unique_ptr<LineReader> LineReader::Adopt(int fd) {
+  if (fd < 0) return nullptr;
+  std::unique_ptr<LineReader> reader(new LineReader(fd));
+  reader->Seek(0);
+  if (reader->failed_) return nullptr;
+  return reader;
+}
+
 bool LineReader::Fill() {
   if (eof_ || failed_) return false;
   next_ = 0;
@@ -221,6 +229,26 @@ void LineReader::Seek(std::int64_t pos) {
   next_ = end_ = map_at_ = map_end_ = 0;
   known_line_ = kNone;
   eof_ = false;
+}
+
+WorkingCopyFile::~WorkingCopyFile() { Reset(); }
+
+void WorkingCopyFile::Adopt(int fd) {
+  if (fd_ >= 0 && fd_ != fd) ::close(fd_);
+  fd_ = fd;
+}
+
+std::unique_ptr<LineReader> WorkingCopyFile::OpenReader() const {
+  if (fd_ < 0) return nullptr;
+  // The duplicate shares the file position with fd_, which is never read
+  // from itself: only one reader is open at a time.
+  return LineReader::Adopt(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
+}
+
+std::int64_t WorkingCopyFile::Size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
 }
 
 FileTable::FileTable() = default;

@@ -27,6 +27,9 @@ class LineReader {
 
   // Opens `path` for reading lines; null when it cannot be opened.
   static std::unique_ptr<LineReader> Open(const std::string& path);
+  // Reads lines from the open file `fd`, from its first byte on. The reader
+  // owns `fd` and closes it.
+  static std::unique_ptr<LineReader> Adopt(int fd);
 
   // True when no line is left: the end of the text was reached.
   bool AtEnd();
@@ -90,6 +93,31 @@ class LineReader {
   std::uint64_t ends_[kMapWords];
   std::uint64_t marks_[kMapWords];
   std::uint64_t dirt_[kMapWords];
+};
+
+// The working copy this run wrote, held open by the descriptor it was written
+// with. Every registration reads it through that descriptor, never by name,
+// so another run that replaces TMPGUIDE meanwhile changes nothing here, and
+// a document released by the viewer can be registered again.
+class WorkingCopyFile {
+ public:
+  WorkingCopyFile() = default;
+  ~WorkingCopyFile();
+  WorkingCopyFile(const WorkingCopyFile&) = delete;
+  WorkingCopyFile& operator=(const WorkingCopyFile&) = delete;
+
+  // Takes `fd` as the working copy, closing the one held before.
+  void Adopt(int fd);
+  void Reset() { Adopt(-1); }
+  bool IsOpen() const { return fd_ >= 0; }
+  // A reader of its own over the whole file; null when none is held or the
+  // descriptor cannot be duplicated.
+  std::unique_ptr<LineReader> OpenReader() const;
+  // The file's size in bytes, or -1 when none is held.
+  std::int64_t Size() const;
+
+ private:
+  int fd_ = -1;
 };
 
 // Open files by number, the way the system refers to them. 0 means none.

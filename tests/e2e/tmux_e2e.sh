@@ -151,6 +151,7 @@ if wait_for "now."; then
   check "the program runs on the alternate screen" [ "$(flag alternate_on)" = 1 ]
   check "mouse reporting is on, with SGR coordinates" \
     [ "$(flag mouse_button_flag)$(flag mouse_sgr_flag)" = 11 ]
+  check "mouse reporting leaves out motion with no button down" [ "$(flag mouse_all_flag)" = 0 ]
   check "the active title bar is magenta (colour 5)" sh -c \
     "tmux -L '$sock' capture-pane -p -e -t main | head -n 1 | grep -q '\[45m'"
   check "access keys are red (colour 4)" sh -c \
@@ -360,6 +361,44 @@ for signal in TERM HUP SEGV; do
   fi
   run clear
 done
+
+# --- Ctrl+Z and SIGTSTP: stopped with the terminal restored, redrawn on fg --
+alternate_is() { [ "$(T display-message -p -t main '#{alternate_on}')" = "$1" ]; }
+for stop in C-z TSTP; do
+  T resize-window -t main -x 100 -y 30
+  rm -f "$work/hytra.pid"
+  run "sh -c 'echo \$\$ > hytra.pid; exec \"$hytra\" doc.guide'; echo EXIT=\$?"
+  if wait_for "now." && [ -s "$work/hytra.pid" ]; then
+    if [ "$stop" = C-z ]; then T send-keys -t main C-z; else kill -TSTP "$(cat "$work/hytra.pid")"; fi
+    check "after $stop the terminal is back on the normal screen" wait_until 30 alternate_is 0
+    check "after $stop the program is stopped" wait_until 30 sh -c \
+      "ps -o stat= -p $(cat "$work/hytra.pid") | grep -q T"
+    check "after $stop mouse reporting is off" [ "$(flag mouse_any_flag)" = 0 ]
+    check "after $stop the cursor is visible" [ "$(flag cursor_flag)" = 1 ]
+    report_settings
+    check "after $stop the terminal's settings are the shell's" settings
+    # Resized while stopped: fg redraws at the size of then.
+    T resize-window -t main -x 90 -y 26
+    run "fg"
+    check "after $stop, fg takes the alternate screen back" wait_until 30 alternate_is 1
+    check "after $stop and a resize, fg redraws at the new height" \
+      wait_until 30 row_matches 26 '^└◄[█░]*►─┘$'
+    check "after $stop and a resize, fg redraws at the new width" wait_until 30 row_matches 1 '^┌.\{88\}┐$'
+    check "after $stop, fg shows the page again" shows "Go to ◄Second► now."
+    check "after $stop, fg turns mouse reporting on again" \
+      [ "$(flag mouse_button_flag)$(flag mouse_sgr_flag)" = 11 ]
+    # The shell went on with the command line when the job stopped, so the
+    # end shows only as the program gone and the normal screen back.
+    T send-keys -t main C-q
+    check "after $stop and fg, Ctrl+Q still ends the program" wait_until 30 sh -c \
+      "! kill -0 $(cat "$work/hytra.pid") 2>/dev/null"
+    check "after $stop and fg and the end, the normal screen is back" wait_until 30 alternate_is 0
+  else
+    fail "the viewer starts (for $stop)"
+  fi
+  run clear
+done
+T resize-window -t main -x 100 -y 30
 
 # --- Terminal types that cannot run it ---------------------------------------
 run "TERM=no-such-terminal '$hytra' doc.guide; echo EXIT=\$?"

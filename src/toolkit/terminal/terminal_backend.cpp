@@ -94,9 +94,11 @@ void DieOf(int sig) {
 
 void OnCrash(int sig) { DieOf(sig); }
 
+bool IsTerminating(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGHUP; }
+
 void OnSignal(int sig) {
   const int saved_errno = errno;
-  const bool terminating = sig != SIGWINCH;
+  const bool terminating = IsTerminating(sig);
   if (terminating) g_terminations = g_terminations + 1;
   if (terminating && g_terminations > 1) {
     // The loop did not get round to ending after the first request.
@@ -126,12 +128,16 @@ void Uninstall(int sig) { ::sigaction(sig, &g_previous[sig], nullptr); }
 void InstallHandlers() {
   for (int sig : kTerminatingSignals) Install(sig, OnSignal);
   Install(SIGWINCH, OnSignal);
+  Install(SIGTSTP, OnSignal);
+  Install(SIGCONT, OnSignal);
   for (int sig : kCrashSignals) Install(sig, OnCrash);
 }
 
 void UninstallHandlers() {
   for (int sig : kTerminatingSignals) Uninstall(sig);
   Uninstall(SIGWINCH);
+  Uninstall(SIGTSTP);
+  Uninstall(SIGCONT);
   for (int sig : kCrashSignals) Uninstall(sig);
 }
 
@@ -179,10 +185,21 @@ struct TerminalBackend::State {
   bool ended = false;
   int end_signal = 0;
   std::string blank_screen;  // plain colours and an erased screen
+  bool suspend = false;      // Ctrl+Z was typed
 
   void PutCell(int x, int y, const Cell& c);
   void QueueInput(bool complete);
   void FollowTerminalSize();
+  // Hands the terminal back to the shell and stops the program, as Ctrl+Z
+  // does in any full-screen program; once continued, takes the terminal
+  // again and queues a resize, so that the screen is drawn anew at the
+  // terminal's size of then.
+  void Suspend();
+  // Takes the terminal again after the program was continued.
+  void Resume();
+  // Reads the signals waiting in the pipe; true when one of them ends the
+  // program, which then is `end_signal`.
+  bool TakeSignals();
 };
 
 void TerminalBackend::State::PutCell(int x, int y, const Cell& c) {
@@ -217,6 +234,10 @@ void TerminalBackend::State::QueueInput(bool complete) {
   DecodedInput decoded = DecodeInput(pending, utf8, complete);
   pending.erase(0, decoded.used);
   for (Event& e : decoded.events) {
+    if (e.type == EventType::kChar && e.code == 26 && e.shift == 0) {
+      suspend = true;  // Ctrl+Z belongs to the shell's job control
+      continue;
+    }
     if (e.type == EventType::kMouse && e.mouse == MouseAction::kPress) {
       e.mouse = clicks.Press(e.x, e.y, e.button, NowMs());
     }
@@ -232,6 +253,68 @@ void TerminalBackend::State::FollowTerminalSize() {
   }
   size = Size{std::max(1, getmaxx(stdscr)), std::max(1, getmaxy(stdscr))};
   repaint_all = true;
+}
+
+void TerminalBackend::State::Suspend() {
+  suspend = false;
+  WriteAll(out_fd, kMouseOff, sizeof kMouseOff - 1);
+  endwin();  // the normal screen and the shell's terminal settings
+  g_active = 0;
+  // Stopped as SIGTSTP stops a program by default, with the rest of its
+  // job (a shell script that started it, say), so that the shell sees the
+  // job stopped; SIGTSTP is let through for that moment only.
+  struct sigaction stop;
+  std::memset(&stop, 0, sizeof stop);
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours;
+  ::sigaction(SIGTSTP, &stop, &ours);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigset_t before;
+  ::sigprocmask(SIG_UNBLOCK, &tstp, &before);
+  ::kill(0, SIGTSTP);
+  // Continued.
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  Resume();
+}
+
+void TerminalBackend::State::Resume() {
+  g_active = 1;
+  FollowTerminalSize();
+  refresh();  // the alternate screen and the program's terminal settings again
+  WriteAll(out_fd, kMouseOn, sizeof kMouseOn - 1);
+  events.push_back(Event::Resize());
+}
+
+bool TerminalBackend::State::TakeSignals() {
+  unsigned char signals[64];
+  const ssize_t n = ::read(g_signal_pipe[0], signals, sizeof signals);
+  bool resized = false;
+  bool stop = false;
+  for (ssize_t i = 0; i < n; ++i) {
+    const int sig = signals[i];
+    if (IsTerminating(sig)) {
+      ended = true;  // SIGINT, SIGTERM, SIGHUP: the program ends
+      end_signal = sig;
+    } else if (sig == SIGTSTP) {
+      stop = true;
+    } else {
+      // SIGWINCH, or SIGCONT after a stop that was not ours: the size may
+      // have changed, and the screen may need drawing anew.
+      resized = true;
+    }
+  }
+  if (ended) return true;
+  if (stop) {
+    Suspend();
+  } else if (resized) {
+    FollowTerminalSize();
+    events.push_back(Event::Resize());
+  }
+  return false;
 }
 
 TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {}
@@ -408,25 +491,11 @@ std::optional<Event> TerminalBackend::NextEvent() {
     }
     if (ready == 0) {
       s.QueueInput(true);  // nothing more came: an ESC is the Esc key
+      if (s.suspend) s.Suspend();
       continue;
     }
     if ((fds[0].revents & POLLIN) != 0) {
-      unsigned char signals[64];
-      const ssize_t n = ::read(g_signal_pipe[0], signals, sizeof signals);
-      bool resized = false;
-      for (ssize_t i = 0; i < n; ++i) {
-        if (signals[i] == SIGWINCH) {
-          resized = true;
-        } else {
-          s.ended = true;  // SIGINT, SIGTERM, SIGHUP: the program ends
-          s.end_signal = signals[i];
-        }
-      }
-      if (s.ended) break;
-      if (resized) {
-        s.FollowTerminalSize();
-        s.events.push_back(Event::Resize());
-      }
+      if (s.TakeSignals()) break;
       continue;
     }
     if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
@@ -438,6 +507,7 @@ std::optional<Event> TerminalBackend::NextEvent() {
       if (n > 0) {
         s.pending.append(buffer, static_cast<std::size_t>(n));
         s.QueueInput(false);
+        if (s.suspend) s.Suspend();
       }
     }
   }
@@ -451,6 +521,17 @@ void TerminalBackend::SetClipboard(std::string_view bytes) {
   WriteAll(s.out_fd, sequence.data(), sequence.size());
 }
 
-int TerminalBackend::EndSignal() const { return state_->end_signal; }
+int TerminalBackend::EndSignal() const {
+  // A signal that came before the event loop read it (during the start-up,
+  // say) ended the program all the same.
+  State& s = *state_;
+  if (s.end_signal != 0 || g_signal_pipe[0] < 0) return s.end_signal;
+  unsigned char signals[64];
+  const ssize_t n = ::read(g_signal_pipe[0], signals, sizeof signals);
+  for (ssize_t i = 0; i < n; ++i) {
+    if (IsTerminating(signals[i])) s.end_signal = signals[i];
+  }
+  return s.end_signal;
+}
 
 }  // namespace toolkit
