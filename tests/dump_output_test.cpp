@@ -119,14 +119,21 @@ TEST(DumpOutput, OnlyHeaderLinesBeginWithAFormFeed) {
   EXPECT_EQ(formfeeds, headers.size());
 }
 
-// Two topics of one name (in any letter case): the name shows the first, as
-// a link or --print would, under each topic's own header.
-TEST(DumpOutput, ARepeatedNodeNameShowsTheFirstTopic) {
+// Every topic shows its own text under its header: one whose name an
+// earlier topic has already (in any letter case), and one without a name,
+// which no name reaches.
+TEST(DumpOutput, EveryTopicShowsItsOwnTextWhateverItsName) {
   testing::ScratchDir dir;
-  dir.Write("doc.guide", "@NODE same \"One\"\none\n@ENDNODE\n@NODE SAME \"Two\"\ntwo\n@ENDNODE\n");
+  dir.Write("doc.guide",
+            "@NODE same \"One\"\none\n@ENDNODE\n@NODE SAME \"Two\"\ntwo\n@ENDNODE\n"
+            "@NODE\nnameless\n@ENDNODE\n");
   const Output dump = Dump("doc.guide");
   EXPECT_EQ(dump.status, 0);
-  EXPECT_EQ(dump.out, DumpHeader("same", "One") + "one\n" + DumpHeader("SAME", "Two") + "one\n");
+  EXPECT_EQ(dump.err, "");
+  EXPECT_EQ(dump.out, DumpHeader("same", "One") + "one\n" + DumpHeader("SAME", "Two") + "two\n" +
+                          DumpHeader("", "") + "nameless\n");
+  // --print of the repeated name still shows the first topic of that name.
+  EXPECT_EQ(Print("SAME", "doc.guide").out, "one\n");
 }
 
 TEST(DumpOutput, FailuresExitWithOneAndPrintNothing) {
@@ -216,12 +223,14 @@ TEST(DumpOutput, CorpusDumpsEqualThePrintOfEachTopic) {
     for (int i = 1; i <= v.r.TopicCount; ++i) {
       const std::string& name = v.r.TopicNames[i];
       const std::string& text = sections[static_cast<std::size_t>(i - 1)];
-      // A repeated name shows its first topic.
-      const int shown = v.r.links.TopicWithUpperName(toolkit::UpperText(name));
+      // Each topic shows its own lines; --print of its name shows the same
+      // unless an earlier topic has that name.
       EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')),
-                v.r.TopicSpans[shown].LineCount)
+                v.r.TopicSpans[i].LineCount)
           << file << " topic " << name;
-      if (i <= 12) {
+      const bool first_of_its_name =
+          !name.empty() && v.r.links.TopicWithUpperName(toolkit::UpperText(name)) == i;
+      if (i <= 12 && first_of_its_name) {
         EXPECT_EQ(Print(name, file).out, text) << file << " topic " << name;
         ++compared;
       }

@@ -187,6 +187,15 @@ void ShowTopicByNodeName(HytraRecord& r, std::string_view node) {
   ShowTopicAt(r, i, TopicCaption(r, i));
 }
 
+void ShowTopicByNumber(HytraRecord& r, int i) {
+  if (!EnsureRegistered(r)) return;
+  if (i < 1 || i > r.TopicCount) {
+    r.ui->MessageBox("Hytra topic '" + std::to_string(i) + "' not found.", kMessageTitle);
+    return;
+  }
+  ShowTopicAt(r, i, TopicCaption(r, i));
+}
+
 void HytraShowTopic(HytraRecord& r, std::string& name) {
   toolkit::Toolkit& tk = *r.ui;
   std::string caption;
