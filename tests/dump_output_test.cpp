@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -188,18 +187,8 @@ TEST(DumpOutput, TheProgramTakesTheOption) {
 // Real documents: the dump holds one section per topic, each as long as its
 // topic, and sections equal --print of their node names.
 TEST(DumpOutput, CorpusDumpsEqualThePrintOfEachTopic) {
-  const std::string corpus = testing::CorpusDir();
-  if (corpus.empty()) GTEST_SKIP() << "no corpus";
-  std::vector<std::string> files;
-  if (DIR* d = ::opendir(corpus.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name.size() > 4 && name[3] == '-') files.push_back(corpus + "/" + name);
-    }
-    ::closedir(d);
-  }
-  if (files.empty()) GTEST_SKIP() << "no corpus documents";
-  std::sort(files.begin(), files.end());
+  const std::vector<std::string> files = testing::CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
   testing::ScratchDir dir;
   int compared = 0;
   for (const std::string& file : files) {

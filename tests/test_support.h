@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "toolkit/headless_backend.h"
@@ -79,6 +80,10 @@ bool RowMatches(const LinkEntry& e, std::string_view node, std::string_view labe
 // The corpus of real documents: HYTRA_CORPUS, or ../shared/corpus beside
 // the source tree. Empty when neither exists.
 std::string CorpusDir();
+
+// The documents of CorpusDir() (every file but MANIFEST.tsv), as full paths
+// in name order; none when there is no corpus.
+std::vector<std::string> CorpusDocuments();
 
 // Runs a command and gives its exit status and standard output.
 struct CommandResult {
