@@ -16,12 +16,8 @@ libdir=${7:?}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 prefix=$tmp/usr
-failures=0
-check() {
-  description=$1
-  shift
-  if "$@"; then echo "ok   - $description"; else echo "FAIL - $description"; failures=$((failures + 1)); fi
-}
+tests=$(cd "$(dirname "$0")" && pwd)
+. "$tests/checks.sh"
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL - cmake --install"; exit 1; }
 for lib in text toolkit terminal guide viewer driver; do
@@ -53,6 +49,6 @@ commands=$tmp/build/compile_commands.json
 check "the host's headers come from the installed tree" grep -qF -- "$prefix/include" "$commands"
 check "and from neither the source nor the build tree" \
   sh -c '! grep -qF -e "$1/" -e "$2/" "$3"' sh "$source" "$build" "$commands"
-sh "$(dirname "$0")/host_test.sh" "$tmp/build/host" "$prefix/share/doc/hytra/hytra.guide" ||
+sh "$tests/host_test.sh" "$tmp/build/host" "$prefix/share/doc/hytra/hytra.guide" ||
   failures=$((failures + 1))
-[ "$failures" = 0 ]
+checks_passed

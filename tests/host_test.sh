@@ -10,15 +10,11 @@ host=${1:?usage: host_test.sh HOST MANUAL}
 manual=${2:?usage: host_test.sh HOST MANUAL}
 case $host in /*) ;; *) host=$(pwd)/$host ;; esac
 case $manual in /*) ;; *) manual=$(pwd)/$manual ;; esac
+tests=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-failures=0
-check() {
-  description=$1
-  shift
-  if "$@"; then echo "ok   - $description"; else echo "FAIL - $description"; failures=$((failures + 1)); fi
-}
+. "$tests/checks.sh"
 
 # run NAME KEYS [TOPIC]: the host's output in NAME.out, its status in NAME.status.
 run() {
@@ -94,4 +90,4 @@ check "and named" grep -qF "host: no such key: F13" badkey.err
 "$host" >usage.out 2>usage.err
 check "no document gives the usage" same $? 1
 check "the usage names the search key" grep -qF "/ searches the topic titles" usage.err
-[ "$failures" = 0 ]
+checks_passed
