@@ -8,11 +8,11 @@
 #include "driver/convert_line_ends.h"
 #include "guide/document_model.h"
 #include "guide/split_words.h"
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/terminal/key_decoder.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/navigation.h"
 #include "viewer/viewer_window.h"
 

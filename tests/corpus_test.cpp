@@ -13,11 +13,11 @@
 #include "driver/driver.h"
 #include "driver/script_output.h"
 #include "guide/split_words.h"
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "presentation/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
-#include "viewer/hytra.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {

@@ -7,9 +7,9 @@
 
 #include "driver/driver.h"
 #include "driver/script_output.h"
+#include "hytra/hytra.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
-#include "viewer/hytra.h"
 
 namespace hytra {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "driver/driver.h"
 #include "driver/script_output.h"
+#include "hytra/hytra.h"
 #include "test_support.h"
-#include "viewer/hytra.h"
 
 namespace hytra {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 #include <string_view>
 
+#include "hytra/hytra.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/hytra_record.h"
 #include "viewer/viewer_window.h"
 

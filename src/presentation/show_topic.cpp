@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {
