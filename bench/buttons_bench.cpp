@@ -21,11 +21,11 @@
 
 #include "driver/driver.h"
 #include "generated_document.h"
-#include "viewer/hytra_record.h"
+#include "hytra/hytra.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
 #include "viewer/button_commands.h"
-#include "viewer/hytra.h"
+#include "viewer/hytra_record.h"
 
 namespace {
 

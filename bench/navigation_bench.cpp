@@ -26,11 +26,11 @@
 
 #include "driver/driver.h"
 #include "guide/document_model.h"
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "toolkit/backend.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/navigation.h"
 #include "viewer/viewer_window.h"
 

@@ -15,11 +15,11 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "viewer/hytra_record.h"
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
+#include "viewer/hytra_record.h"
 #include "viewer/viewer_window.h"
 
 namespace {

@@ -24,9 +24,9 @@
 #include "driver/driver.h"
 #include "driver/script_output.h"
 #include "generated_document.h"
+#include "hytra/hytra.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/hytra_record.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "driver/convert_line_ends.h"
 #include "guide/document_model.h"
 #include "guide/split_words.h"
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/terminal/key_decoder.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/navigation.h"
 #include "viewer/viewer_window.h"
 
@@ -259,7 +259,11 @@ std::string CheckTopics(std::string_view data) {
     // A topic that cannot be shown by its name (an empty one) says so and
     // leaves the page as it was.
     if (s.tk.MessagesShown().size() != messages) continue;
-    if (s.r.PageWidth < kPageWidth) return "a page narrower than 80 columns";
+    // A page is at least 80 columns wide; one without lines has no width.
+    if (s.r.PageWidth != (s.r.PageLines.Count() > 0 ? std::max(s.r.PageWidth, kPageWidth) : 0)) {
+      return "a page of " + std::to_string(s.r.PageLines.Count()) + " lines is " +
+             std::to_string(s.r.PageWidth) + " columns wide";
+    }
     for (int k = 1; k <= s.r.PageLines.Count(); ++k) {
       if (std::string failure = CheckLine(s.r, s.r.PageLines[k], k); !failure.empty()) {
         return "topic " + Quote(s.r.TopicNames[i]) + ": " + failure;

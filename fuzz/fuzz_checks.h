@@ -22,7 +22,7 @@ std::string CheckDocument(std::string_view data);
 
 // Topic loading, the page renderer and the navigation on a headless screen:
 // every topic registered is shown by its name; its lines hold no tab and are
-// no wider than the page (of at least 80 columns); a line converts into no
+// no wider than the page (of at least 80 columns when it has lines); a line converts into no
 // more characters than it had, its links recorded in order at start markers;
 // drawn to its last line and column, every line drawn is converted unless it
 // shows blank; Tab round the drawn links selects only recorded links, each

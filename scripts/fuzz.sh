@@ -39,7 +39,10 @@ for target in words document topics keys; do
   work="$build/corpus/$target"
   findings="$build/findings/$target"
   mkdir -p "$work" "$findings"
-  seeds="$root/fuzz/seeds/$target $root/tests/data/fuzz/$target"
+  seeds=""
+  for dir in "$root/fuzz/seeds/$target" "$root/tests/data/fuzz/$target"; do
+    [ -d "$dir" ] && seeds="$seeds $dir"
+  done
   max_len=4096
   case $target in
     document | topics)

@@ -1,6 +1,5 @@
 #include "viewer/button_commands.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +11,12 @@
 
 #include "dialogs/utils_dialog.h"
 #include "driver/convert_line_ends.h"
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "presentation/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {
@@ -749,23 +748,14 @@ TEST(PageCopyText, LongLinesWholeAndDrawnLinesAsDrawn) {
 // chosen in turn, open the topic of their own row, captioned with the title
 // the line shows.
 TEST(ButtonsCorpus, SearchLinesOpenTheTopicWhoseTitleTheyShow) {
-  const std::string dir = testing::CorpusDir();
-  if (dir.empty()) GTEST_SKIP() << "no corpus";
-  std::vector<std::string> files;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != ".." && name != "MANIFEST.tsv") files.push_back(name);
-    }
-    ::closedir(d);
-  }
-  if (files.empty()) GTEST_SKIP() << "empty corpus";
+  const std::vector<std::string> files = testing::CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
   testing::ScratchDir scratch;
   int tried = 0;
   for (const std::string& name : files) {
     testing::Viewer v;
     RegisterViewerWindows(v.r);
-    v.r.DocumentName = dir + "/" + name;
+    v.r.DocumentName = name;
     int failed = 0;
     ConvertLineEnds(v.r, failed);
     int registered = 0;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "guide/working_copy.h"
+#include "hytra/hytra.h"
 #include "test_support.h"
-#include "viewer/hytra.h"
 
 namespace hytra {
 namespace {

@@ -1,28 +1,11 @@
 #include "corpus_support.h"
 
-#include <dirent.h>
-
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "toolkit/charset.h"
 
 namespace hytra::testing {
-
-std::vector<std::string> CorpusFiles(const std::string& dir) {
-  std::vector<std::string> files;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name == "." || name == ".." || name == "MANIFEST.tsv") continue;
-      files.push_back(name);
-    }
-    ::closedir(d);
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 std::string ReadAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);

@@ -1,6 +1,6 @@
-// Test support for the corpus of real documents: where it is, its files,
-// and plain models of the rules, written straight from a document's bytes,
-// that the registration and the page are checked against.
+// Test support for the corpus of real documents: reading them, and plain
+// models of the rules, written straight from a document's bytes, that the
+// registration and the page are checked against.
 #pragma once
 
 #include <algorithm>
@@ -13,10 +13,6 @@
 #include "toolkit/charset.h"
 
 namespace hytra::testing {
-
-// The documents of the corpus directory `dir`, sorted by name, without
-// MANIFEST.tsv.
-std::vector<std::string> CorpusFiles(const std::string& dir);
 
 // The whole of a file.
 std::string ReadAll(const std::string& path);

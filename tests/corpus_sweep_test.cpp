@@ -21,7 +21,7 @@
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
 #include "viewer/button_commands.h"
-#include "viewer/hytra.h"
+#include "hytra/hytra.h"
 #include "viewer/navigation.h"
 #include "viewer/viewer_window.h"
 
@@ -227,9 +227,10 @@ class DocumentSweep {
   }
 
   // Tab from the top reaches every drawn link in page order; each one
-  // reached is followed, and Back shows the topic again. Coming back loads the page afresh, so the
-  // lines around the link are drawn again and the selection is put back on it: the next Tab goes on
-  // from there, as it would have without the detour.
+  // reached is followed, and Back shows the topic again. Coming back loads
+  // the page afresh, so the lines around the link are drawn again and the
+  // selection is put back on it: the next Tab goes on from there, as it
+  // would have without the detour.
   void TabAndFollow(int i, const std::vector<ExpectedLink>& links) {
     for (const ExpectedLink& link : links) {
       const std::string where = "link at line " + std::to_string(link.line) + " column " +
@@ -354,15 +355,13 @@ TEST(CorpusSweep, SmallDocumentsGetWhatTheyDeserve) {
 }
 
 TEST(CorpusSweep, EveryDocumentEveryTopicEveryLink) {
-  const std::string dir = testing::CorpusDir();
-  if (dir.empty()) GTEST_SKIP() << "no corpus";
-  const std::vector<std::string> files = testing::CorpusFiles(dir);
-  if (files.empty()) GTEST_SKIP() << "empty corpus";
+  const std::vector<std::string> files = testing::CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
   const auto start = std::chrono::steady_clock::now();
   SweepCounts counts;
   for (const std::string& name : files) {
     SCOPED_TRACE(name);
-    DocumentSweep(dir + "/" + name, counts).Run();
+    DocumentSweep(name, counts).Run();
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   EXPECT_GT(counts.topics, 0);

@@ -13,17 +13,16 @@
 #include "driver/driver.h"
 #include "driver/script_output.h"
 #include "guide/split_words.h"
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "presentation/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
-#include "viewer/hytra.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {
 namespace {
 
-using testing::CorpusFiles;
 using testing::FirstDifference;
 using testing::NodeLines;
 using testing::PageModel;
@@ -39,14 +38,11 @@ int Occurrences(const std::string& text, const std::string& what) {
 }
 
 TEST(Corpus, IndexOfEveryDocumentHasOneTopicPerNodeLine) {
-  const std::string dir = testing::CorpusDir();
-  if (dir.empty()) GTEST_SKIP() << "no corpus";
-  const std::vector<std::string> files = CorpusFiles(dir);
-  if (files.empty()) GTEST_SKIP() << "empty corpus";
+  const std::vector<std::string> files = testing::CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
   int valid = 0;
-  for (const std::string& name : files) {
-    SCOPED_TRACE(name);
-    const std::string path = dir + "/" + name;
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
     const int expected = NodeLines(ReadAll(path));
     testing::ScratchDir scratch;
     std::ostringstream out;
@@ -321,13 +317,11 @@ TEST(ModelAgreement, RandomMarkupFromSmallPieces) {
 }
 
 TEST(Corpus, RegistrationAgreesWithAPlainModelOfTheRules) {
-  const std::string dir = testing::CorpusDir();
-  if (dir.empty()) GTEST_SKIP() << "no corpus";
-  const std::vector<std::string> files = CorpusFiles(dir);
-  if (files.empty()) GTEST_SKIP() << "empty corpus";
+  const std::vector<std::string> files = testing::CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
   for (const std::string& name : files) {
     SCOPED_TRACE(name);
-    ExpectAgreement(dir + "/" + name, ReadAll(dir + "/" + name));
+    ExpectAgreement(name, ReadAll(name));
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
@@ -415,14 +409,11 @@ TEST(ModelAgreement, RandomPagesFromSmallPieces) {
 }
 
 TEST(Corpus, PrintAgreesWithAPlainModelOfThePage) {
-  const std::string dir = testing::CorpusDir();
-  if (dir.empty()) GTEST_SKIP() << "no corpus";
-  const std::vector<std::string> files = CorpusFiles(dir);
-  if (files.empty()) GTEST_SKIP() << "empty corpus";
+  const std::vector<std::string> files = testing::CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
   int printed = 0;
-  for (const std::string& name : files) {
-    SCOPED_TRACE(name);
-    const std::string path = dir + "/" + name;
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
     testing::ScratchDir scratch;
     testing::Viewer v;
     RegisterViewerWindows(v.r);

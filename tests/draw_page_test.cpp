@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "hytra/hytra.h"
 #include "test_support.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "hytra/hytra.h"
 #include "test_support.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 
 namespace hytra {
 namespace {

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +7,9 @@
 
 #include "driver/driver.h"
 #include "driver/script_output.h"
+#include "hytra/hytra.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
-#include "viewer/hytra.h"
 
 namespace hytra {
 namespace {
@@ -119,14 +118,21 @@ TEST(DumpOutput, OnlyHeaderLinesBeginWithAFormFeed) {
   EXPECT_EQ(formfeeds, headers.size());
 }
 
-// Two topics of one name (in any letter case): the name shows the first, as
-// a link or --print would, under each topic's own header.
-TEST(DumpOutput, ARepeatedNodeNameShowsTheFirstTopic) {
+// Every topic shows its own text under its header: one whose name an
+// earlier topic has already (in any letter case), and one without a name,
+// which no name reaches.
+TEST(DumpOutput, EveryTopicShowsItsOwnTextWhateverItsName) {
   testing::ScratchDir dir;
-  dir.Write("doc.guide", "@NODE same \"One\"\none\n@ENDNODE\n@NODE SAME \"Two\"\ntwo\n@ENDNODE\n");
+  dir.Write("doc.guide",
+            "@NODE same \"One\"\none\n@ENDNODE\n@NODE SAME \"Two\"\ntwo\n@ENDNODE\n"
+            "@NODE\nnameless\n@ENDNODE\n");
   const Output dump = Dump("doc.guide");
   EXPECT_EQ(dump.status, 0);
-  EXPECT_EQ(dump.out, DumpHeader("same", "One") + "one\n" + DumpHeader("SAME", "Two") + "one\n");
+  EXPECT_EQ(dump.err, "");
+  EXPECT_EQ(dump.out, DumpHeader("same", "One") + "one\n" + DumpHeader("SAME", "Two") + "two\n" +
+                          DumpHeader("", "") + "nameless\n");
+  // --print of the repeated name still shows the first topic of that name.
+  EXPECT_EQ(Print("SAME", "doc.guide").out, "one\n");
 }
 
 TEST(DumpOutput, FailuresExitWithOneAndPrintNothing) {
@@ -181,18 +187,8 @@ TEST(DumpOutput, TheProgramTakesTheOption) {
 // Real documents: the dump holds one section per topic, each as long as its
 // topic, and sections equal --print of their node names.
 TEST(DumpOutput, CorpusDumpsEqualThePrintOfEachTopic) {
-  const std::string corpus = testing::CorpusDir();
-  if (corpus.empty()) GTEST_SKIP() << "no corpus";
-  std::vector<std::string> files;
-  if (DIR* d = ::opendir(corpus.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name.size() > 4 && name[3] == '-') files.push_back(corpus + "/" + name);
-    }
-    ::closedir(d);
-  }
-  if (files.empty()) GTEST_SKIP() << "no corpus documents";
-  std::sort(files.begin(), files.end());
+  const std::vector<std::string> files = testing::CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
   testing::ScratchDir dir;
   int compared = 0;
   for (const std::string& file : files) {
@@ -216,12 +212,14 @@ TEST(DumpOutput, CorpusDumpsEqualThePrintOfEachTopic) {
     for (int i = 1; i <= v.r.TopicCount; ++i) {
       const std::string& name = v.r.TopicNames[i];
       const std::string& text = sections[static_cast<std::size_t>(i - 1)];
-      // A repeated name shows its first topic.
-      const int shown = v.r.links.TopicWithUpperName(toolkit::UpperText(name));
+      // Each topic shows its own lines; --print of its name shows the same
+      // unless an earlier topic has that name.
       EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')),
-                v.r.TopicSpans[shown].LineCount)
+                v.r.TopicSpans[i].LineCount)
           << file << " topic " << name;
-      if (i <= 12) {
+      const bool first_of_its_name =
+          !name.empty() && v.r.links.TopicWithUpperName(toolkit::UpperText(name)) == i;
+      if (i <= 12 && first_of_its_name) {
         EXPECT_EQ(Print(name, file).out, text) << file << " topic " << name;
         ++compared;
       }

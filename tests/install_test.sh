@@ -10,12 +10,7 @@ build=${2:?}
 version=${3:?}
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-failures=0
-check() {
-  description=$1
-  shift
-  if "$@"; then echo "ok   - $description"; else echo "FAIL - $description"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/checks.sh"
 
 "$cmake" --install "$build" --prefix "$prefix/usr" >/dev/null || { echo "FAIL - cmake --install"; exit 1; }
 check "bin/hytra is a program" test -x "$prefix/usr/bin/hytra"
@@ -29,4 +24,4 @@ printed=$(cd "$prefix/work" && "$prefix/usr/bin/hytra" --print main "$prefix/usr
 check "--print on the installed manual" test $? = 0
 check "--print shows the manual's first topic" sh -c 'printf "%s\n" "$1" | grep -q "viewer for AmigaGuide documents"' sh "$printed"
 check "--print shows its links" sh -c 'printf "%s\n" "$1" | grep -q "Starting hytra"' sh "$printed"
-[ "$failures" = 0 ]
+checks_passed

@@ -11,11 +11,11 @@
 
 #include "driver/driver.h"
 #include "driver/script_output.h"
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "presentation/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
-#include "viewer/hytra.h"
 
 namespace hytra {
 namespace {

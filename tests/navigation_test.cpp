@@ -1,6 +1,5 @@
 #include "viewer/navigation.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,12 +8,12 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "presentation/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {
@@ -679,18 +678,8 @@ TEST_F(DocumentTest, LetterKeysRunVisibleEnabledButtons) {
 // target the renderer recorded, and Enter shows that target's topic or says
 // it is not in the document.
 TEST(NavigationCorpus, TabAndEnterReachEachLinksOwnTarget) {
-  const std::string dir = testing::CorpusDir();
-  if (dir.empty()) GTEST_SKIP() << "no corpus";
-  std::vector<std::string> files;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != ".." && name != "MANIFEST.tsv") files.push_back(name);
-    }
-    ::closedir(d);
-  }
-  std::sort(files.begin(), files.end());
-  if (files.empty()) GTEST_SKIP() << "empty corpus";
+  const std::vector<std::string> files = testing::CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
   constexpr std::size_t kLinksPerDocument = 200;
   int documents = 0;
   int followed = 0;
@@ -701,7 +690,7 @@ TEST(NavigationCorpus, TabAndEnterReachEachLinksOwnTarget) {
     testing::Viewer v(100, 30);
     HytraRecord& r = v.r;
     RegisterViewerWindows(r);
-    if (!PrepareDocument(r, dir + "/" + name)) continue;
+    if (!PrepareDocument(r, name)) continue;
     HytraSetOptions(r, 3, 0, 7, 0, 7, 11, 2);
     const std::string first = r.TopicNames[1];
     const int h = v.tk.Get(kArea, Prop::kInteriorHeight);

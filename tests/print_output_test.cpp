@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +7,8 @@
 
 #include "driver/driver.h"
 #include "driver/script_output.h"
+#include "hytra/hytra.h"
 #include "test_support.h"
-#include "viewer/hytra.h"
 
 namespace hytra {
 namespace {
@@ -215,18 +214,8 @@ TEST(PrintOutput, TheProgramTakesTheOption) {
 // Real documents: the first topic of each prints, and nothing but text and
 // line ends reaches the output.
 TEST(PrintOutput, FirstTopicsOfTheCorpusPrintAsText) {
-  const std::string corpus = testing::CorpusDir();
-  if (corpus.empty()) GTEST_SKIP() << "no corpus";
-  std::vector<std::string> files;
-  if (DIR* d = ::opendir(corpus.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name.size() > 4 && name[3] == '-') files.push_back(corpus + "/" + name);
-    }
-    ::closedir(d);
-  }
-  if (files.empty()) GTEST_SKIP() << "no corpus documents";
-  std::sort(files.begin(), files.end());
+  std::vector<std::string> files = testing::CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
   files.resize(std::min<std::size_t>(files.size(), 40));
   testing::ScratchDir dir;
   int printed = 0;

@@ -7,10 +7,10 @@
 #include "driver/convert_line_ends.h"
 #include "guide/link_index.h"
 #include "guide/link_log.h"
+#include "hytra/hytra.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/hytra_record.h"
 
 namespace hytra {

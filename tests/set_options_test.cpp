@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "hytra/hytra.h"
 #include "test_support.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 
 namespace hytra {
 namespace {

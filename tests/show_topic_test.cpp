@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "driver/convert_line_ends.h"
+#include "hytra/hytra.h"
 #include "test_support.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {

@@ -1,9 +1,11 @@
 #include "test_support.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -71,6 +73,22 @@ std::string CorpusDir() {
   const std::string beside = std::string(HYTRA_SOURCE_DIR) + "/../shared/corpus";
   if (::stat(beside.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return beside;
   return {};
+}
+
+std::vector<std::string> CorpusDocuments() {
+  const std::string dir = CorpusDir();
+  std::vector<std::string> files;
+  if (dir.empty()) return files;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name == "." || name == ".." || name == "MANIFEST.tsv") continue;
+      files.push_back(dir + "/" + name);
+    }
+    ::closedir(d);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 CommandResult RunCommand(const std::string& command) {

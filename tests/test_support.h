@@ -7,11 +7,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
+#include "hytra/hytra.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/hytra_record.h"
 #include "viewer/viewer_window.h"
 
@@ -79,6 +80,10 @@ bool RowMatches(const LinkEntry& e, std::string_view node, std::string_view labe
 // The corpus of real documents: HYTRA_CORPUS, or ../shared/corpus beside
 // the source tree. Empty when neither exists.
 std::string CorpusDir();
+
+// The documents of CorpusDir() (every file but MANIFEST.tsv), as full paths
+// in name order; none when there is no corpus.
+std::vector<std::string> CorpusDocuments();
 
 // Runs a command and gives its exit status and standard output.
 struct CommandResult {

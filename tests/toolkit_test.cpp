@@ -319,6 +319,43 @@ TEST_F(ToolkitTest, EventLoopEndsWhenTheLastWindowIsDestroyed) {
   EXPECT_EQ(screen.Pending(), 1u);
 }
 
+TEST_F(ToolkitTest, KeyFilterTakesTheKeysItWantsBeforeTheActiveWindow) {
+  WindowDesc d;
+  d.name = "dlgModal";
+  d.width = 20;
+  d.height = 6;
+  tk.RegisterWindow(d);
+  std::vector<std::string> filtered;
+  tk.key_filter = [&](std::string_view window, const Event& e) {
+    filtered.push_back(std::string(window) + " " + std::to_string(e.code));
+    if (e.type == EventType::kChar && e.code == '/') {
+      // A host's own key: a modal window of its own, whose keys the filter
+      // sees under that window's name.
+      tk.Show("dlgModal", true);
+      return true;
+    }
+    return e.type == EventType::kKey && e.code == key::kF1 + 2;
+  };
+  tk.Show("frmSample");
+  screen.PushChar('a');
+  screen.PushChar('/');
+  screen.PushChar(17);  // closes the modal window, whose filter call passes it on
+  screen.PushKey(key::kF1 + 2);
+  screen.PushKey(key::kDown);
+  screen.PushChar(17);
+  tk.Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"loaded", "resized", "char 97", "key 40/0"}));
+  EXPECT_EQ(filtered, (std::vector<std::string>{"frmSample 97", "frmSample 47", "dlgModal 17",
+                                                "frmSample 114", "frmSample 40", "frmSample 17"}));
+  EXPECT_FALSE(tk.IsLoaded("dlgModal"));
+  // The mouse does not go through the filter.
+  filtered.clear();
+  tk.Show("frmSample");
+  screen.PushClick(5, 6);
+  tk.Run();
+  EXPECT_TRUE(filtered.empty());
+}
+
 TEST_F(ToolkitTest, MessageBoxRunsToItsEndInsideATest) {
   screen.PushAction([&] {
     tk.Present();

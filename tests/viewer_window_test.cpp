@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "test_support.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 
 namespace hytra {
 namespace {

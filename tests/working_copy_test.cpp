@@ -111,6 +111,38 @@ TEST(WorkingCopy, SeekReadsFromThere) {
   EXPECT_EQ(line, "zero");
 }
 
+// Seeks forward and back, inside the bytes already read and beyond them,
+// give the same line and position as a reader opened afresh at each place.
+TEST(WorkingCopy, SeeksAnywhereReadAsAFreshReaderDoes) {
+  testing::ScratchDir dir;
+  std::string text;
+  std::vector<std::int64_t> starts;
+  for (int i = 0; text.size() < 3'000'000; ++i) {
+    starts.push_back(static_cast<std::int64_t>(text.size()));
+    text += "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), '.') + "\r";
+  }
+  dir.Write("wc", text);
+  auto reader = LineReader::Open("wc");
+  ASSERT_NE(reader, nullptr);
+  std::string line;
+  std::string fresh_line;
+  // A fixed walk: small steps forward and back, and jumps across buffers.
+  std::size_t k = 0;
+  for (int step = 0; step < 400; ++step) {
+    k = (k * 7919 + static_cast<std::size_t>(step % 3 == 0 ? 1 : 104729)) % starts.size();
+    const std::int64_t pos = starts[k] + (step % 5 == 0 ? 2 : 0);  // a line start, or inside one
+    reader->Seek(pos);
+    auto fresh = LineReader::Open("wc");
+    fresh->Seek(pos);
+    for (int n = 0; n < 3; ++n) {
+      const bool read = reader->ReadLine(line);
+      ASSERT_EQ(read, fresh->ReadLine(fresh_line)) << "at " << pos;
+      EXPECT_EQ(line, fresh_line) << "at " << pos;
+      EXPECT_EQ(reader->Position(), fresh->Position()) << "at " << pos;
+    }
+  }
+}
+
 TEST(WorkingCopy, LinesLongerThanTheBuffer) {
   // Three lines, the middle one spanning several reads of the buffer.
   const std::string big(3'500'000, 'x');

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "hytra/hytra.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 
 namespace hytra {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "guide/byte_scan.h"
+#include "hytra/hytra.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 
 namespace hytra {
 

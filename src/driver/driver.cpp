@@ -1,8 +1,9 @@
 #include "driver/driver.h"
 
 #include "driver/convert_line_ends.h"
+#include "hytra/document.h"
+#include "hytra/hytra.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 
 namespace hytra {
 
@@ -16,29 +17,44 @@ std::string CommandLineName(const std::vector<std::string>& args) {
   return first == std::string::npos ? std::string() : line.substr(first);
 }
 
+namespace {
+
+// DocumentName, then the working copy; a failure has been shown already.
+bool WriteWorkingCopy(HytraRecord& r, std::string_view name) {
+  r.DocumentName = std::string(name);
+  int startup_failed = 0;
+  ConvertLineEnds(r, startup_failed);
+  return startup_failed == 0;
+}
+
+// Registration shows its own failures.
+bool Register(HytraRecord& r) {
+  int registered = 0;
+  HytraRegister(r, registered);
+  return registered != 0;
+}
+
+}  // namespace
+
 bool ConvertDocument(HytraRecord& r, std::string_view command_line) {
   toolkit::Toolkit& tk = *r.ui;
   // The colours of the title bar, the desktop and the access keys.
   tk.SetPanel(toolkit::panel::kActiveTitle, 5);
   tk.SetPanel(toolkit::panel::kDesktop, 1);
   tk.SetPanel(toolkit::panel::kAccessKey, 4);
-  int startup_failed = 0;
   // The name is kept as typed, leading blanks removed: file names are
   // case-sensitive here.
   const std::size_t first = command_line.find_first_not_of(' ');
-  r.DocumentName =
-      first == std::string_view::npos ? std::string() : std::string(command_line.substr(first));
-  // The working copy; a failure has been shown already.
-  ConvertLineEnds(r, startup_failed);
-  return startup_failed == 0;
+  return WriteWorkingCopy(
+      r, first == std::string_view::npos ? std::string_view() : command_line.substr(first));
 }
 
 bool PrepareDocument(HytraRecord& r, std::string_view command_line) {
-  if (!ConvertDocument(r, command_line)) return false;
-  // Registration shows its own failures.
-  int registered = 0;
-  HytraRegister(r, registered);
-  return registered != 0;
+  return ConvertDocument(r, command_line) && Register(r);
+}
+
+bool HytraOpenDocument(HytraRecord& r, std::string_view name) {
+  return WriteWorkingCopy(r, name) && Register(r);
 }
 
 int RunDriver(HytraRecord& r, std::string_view command_line) {

@@ -1,5 +1,6 @@
 // The program's start-up steps, shared by the viewer and the scripting
-// options.
+// options. A host prepares its document with HytraOpenDocument
+// (hytra/document.h), which these steps share.
 #pragma once
 
 #include <string>

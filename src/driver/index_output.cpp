@@ -7,9 +7,9 @@
 
 #include "driver/driver.h"
 #include "driver/script_output.h"
+#include "hytra/hytra.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 
 namespace hytra {
 

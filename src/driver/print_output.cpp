@@ -6,11 +6,11 @@
 
 #include "driver/driver.h"
 #include "driver/script_output.h"
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "presentation/show_topic.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 
 namespace hytra {
 
@@ -102,9 +102,12 @@ int RunDump(const std::string& file, std::ostream& out, std::ostream& err) {
   std::string text;
   text.reserve(1u << 21);
   for (int i = 1; i <= r.TopicCount; ++i) {
-    // Each topic as --print of its node name shows it.
+    // Each topic by its place in the index, so that a topic whose name is
+    // empty or an earlier topic's shows its own text.
     const std::string name = r.TopicNames[i];
-    if (!ShowNamedTopic(r, name)) return 1;
+    const std::size_t messages_before = r.ui->MessagesShown().size();
+    ShowTopicByNumber(r, i);
+    if (r.ui->MessagesShown().size() != messages_before) return 1;
     text += DumpHeader(name, TopicCaption(r, i));
     AppendPage(r, text);
     if (text.size() >= (1u << 20)) {

@@ -1,7 +1,7 @@
 #include <ostream>
 
 #include "driver/script_output.h"
-#include "viewer/hytra.h"
+#include "hytra/hytra.h"
 
 namespace hytra {
 

@@ -220,6 +220,15 @@ std::int64_t LineReader::SkipLinesWithout(char mark) {
 
 void LineReader::Seek(std::int64_t pos) {
   if (pos < 0) pos = 0;
+  // A position among the bytes already in the buffer is reached without
+  // reading them again: topics shown one after another lie close together.
+  const std::int64_t buffer_start = file_pos_ - static_cast<std::int64_t>(end_);
+  if (!failed_ && end_ > 0 && pos >= buffer_start && pos < file_pos_) {
+    next_ = static_cast<std::size_t>(pos - buffer_start);
+    map_at_ = map_end_ = 0;
+    known_line_ = kNone;
+    return;
+  }
   const off_t at = ::lseek(fd_, static_cast<off_t>(pos), SEEK_SET);
   if (at < 0) {
     failed_ = true;

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "guide/split_words.h"
+#include "hytra/hytra.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {

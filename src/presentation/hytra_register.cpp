@@ -1,8 +1,9 @@
 // HytraRegister: registration of the working copy, with its progress and
 // failures shown in the viewer window.
 #include "guide/register.h"
+#include "hytra/hytra.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
+#include "viewer/hytra_record.h"
 
 namespace hytra {
 

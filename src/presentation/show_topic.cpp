@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {
@@ -182,6 +182,15 @@ void ShowTopicByNodeName(HytraRecord& r, std::string_view node) {
   const int i = r.links.TopicWithUpperName(toolkit::UpperText(node));
   if (i == 0) {
     r.ui->MessageBox("Hytra topic '" + std::string(node) + "' not found.", kMessageTitle);
+    return;
+  }
+  ShowTopicAt(r, i, TopicCaption(r, i));
+}
+
+void ShowTopicByNumber(HytraRecord& r, int i) {
+  if (!EnsureRegistered(r)) return;
+  if (i < 1 || i > r.TopicCount) {
+    r.ui->MessageBox("Hytra topic '" + std::to_string(i) + "' not found.", kMessageTitle);
     return;
   }
   ShowTopicAt(r, i, TopicCaption(r, i));

@@ -17,6 +17,12 @@ namespace hytra {
 // as HytraShowTopic does, with TopicCaption as the window caption.
 void ShowTopicByNodeName(HytraRecord& r, std::string_view node);
 
+// Shows topic `i` of the topic index (from 1), as ShowTopicByNodeName shows
+// the topic of its name, but reaching every topic: one with an empty name,
+// or with the name of an earlier topic, too. A number outside the index
+// shows the not-found message with the number and changes nothing.
+void ShowTopicByNumber(HytraRecord& r, int i);
+
 // The caption of topic `i`: FirstTopicCaption for the first topic, and
 // otherwise the Title of the first LinkDirectory row whose NodeName is the
 // topic's name as TopicNames spells it and whose Title is not empty; empty

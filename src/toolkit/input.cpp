@@ -94,6 +94,7 @@ void Toolkit::Dispatch(const Event& e) {
   }
   Window* w = ActiveWindow();
   if (w == nullptr) return;
+  if (key_filter && key_filter(w->d.name, e)) return;
   if (e.type == EventType::kChar) {
     DispatchChar(*w, e);
   } else {

@@ -153,6 +153,12 @@ class Toolkit {
   // host can follow the start-up progress.
   std::function<void(std::string_view, std::string_view)> caption_observer;
 
+  // Called with the active window's name and each typed character or
+  // released key before that window gets it (a modal window's while it is
+  // up); true when the host took the key, which then goes no further. A
+  // host's own keys go here.
+  std::function<bool(std::string_view, const Event&)> key_filter;
+
   // The clipboard; empty text empties it.
   void SetClipboard(std::string_view text);
   const std::string& Clipboard() const { return clipboard_; }

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "dialogs/utils_dialog.h"
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "presentation/show_topic.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {

@@ -1,5 +1,6 @@
+#include "hytra/hytra.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
+#include "viewer/hytra_record.h"
 
 namespace hytra {
 

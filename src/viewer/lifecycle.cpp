@@ -1,9 +1,9 @@
 // The viewer window's load, resize and unload handling.
 #include <algorithm>
 
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "presentation/show_topic.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
 #include "viewer/button_commands.h"
-#include "viewer/hytra.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {

@@ -1,7 +1,7 @@
 // The scroll bars of the viewer window: a new position redraws the page.
+#include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "dialogs/utils_dialog.h"
+#include "hytra/hytra.h"
 #include "toolkit/toolkit.h"
 #include "viewer/button_commands.h"
-#include "viewer/hytra.h"
 #include "viewer/navigation.h"
 
 namespace hytra {

@@ -3,16 +3,17 @@
 // notifications with.
 #pragma once
 
+#include "hytra/hytra.h"
 #include "toolkit/description.h"
 #include "viewer/hytra_record.h"
 
 namespace hytra {
 
-// Control names, in capitals as the program passes them.
+// Control names, in capitals as the program passes them; the button bar's
+// is public (hytra/hytra.h).
 inline constexpr const char* kHScrollBar = "HSCHYTRA";
 inline constexpr const char* kVScrollBar = "VSCHYTRA";
 inline constexpr const char* kTextArea = "PCTBACKGROUND";
-inline constexpr const char* kButtonBar = "CMDBUTTONBAR";
 
 // The description of frmHytra: the window and its controls with their
 // places, colours and captions, and its handlers bound to `r`.
