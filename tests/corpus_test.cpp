@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus_support.h"
 #include "driver/convert_line_ends.h"
 #include "driver/driver.h"
 #include "driver/script_output.h"
@@ -23,62 +23,11 @@
 namespace hytra {
 namespace {
 
-std::vector<std::string> CorpusFiles(const std::string& dir) {
-  std::vector<std::string> files;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name == "." || name == ".." || name == "MANIFEST.tsv") continue;
-      files.push_back(name);
-    }
-    ::closedir(d);
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-// Where the text of a document ends: at the first byte 26 after which only
-// bytes 0, 9, 10, 13, 26 and blanks come (line feeds are line ends in the
-// working copy), or at its end. Any other byte 26 is text.
-std::size_t TextEnd(const std::string& bytes) {
-  std::size_t end = bytes.size();
-  for (std::size_t i = bytes.size(); i > 0; --i) {
-    const char c = bytes[i - 1];
-    if (c != 0 && c != 9 && c != 10 && c != 13 && c != 26 && c != ' ') break;
-    if (c == 26) end = i - 1;
-  }
-  return end;
-}
-
-// Lines that begin with @NODE in any letter case, the lines split as the
-// working copy splits them: a line feed or a carriage return ends a line,
-// bytes 0 are left out, the text ends where TextEnd says.
-int NodeLines(const std::string& bytes) {
-  int count = 0;
-  std::string line;
-  auto finish = [&] {
-    if (line.size() >= 5 && toolkit::UpperText(line.substr(0, 5)) == "@NODE") ++count;
-    line.clear();
-  };
-  const std::size_t end = TextEnd(bytes);
-  for (std::size_t i = 0; i < end; ++i) {
-    const char c = bytes[i];
-    if (c == 10 || c == 13) {
-      finish();
-    } else if (c != 0) {
-      line += c;
-    }
-  }
-  finish();
-  return count;
-}
+using testing::FirstDifference;
+using testing::NodeLines;
+using testing::PageModel;
+using testing::ReadAll;
+using testing::TextEnd;
 
 int Occurrences(const std::string& text, const std::string& what) {
   int n = 0;
@@ -89,14 +38,11 @@ int Occurrences(const std::string& text, const std::string& what) {
 }
 
 TEST(Corpus, IndexOfEveryDocumentHasOneTopicPerNodeLine) {
-  const std::string dir = testing::CorpusDir();
-  if (dir.empty()) GTEST_SKIP() << "no corpus";
-  const std::vector<std::string> files = CorpusFiles(dir);
-  if (files.empty()) GTEST_SKIP() << "empty corpus";
+  const std::vector<std::string> files = testing::CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
   int valid = 0;
-  for (const std::string& name : files) {
-    SCOPED_TRACE(name);
-    const std::string path = dir + "/" + name;
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
     const int expected = NodeLines(ReadAll(path));
     testing::ScratchDir scratch;
     std::ostringstream out;
@@ -371,154 +317,13 @@ TEST(ModelAgreement, RandomMarkupFromSmallPieces) {
 }
 
 TEST(Corpus, RegistrationAgreesWithAPlainModelOfTheRules) {
-  const std::string dir = testing::CorpusDir();
-  if (dir.empty()) GTEST_SKIP() << "no corpus";
-  const std::vector<std::string> files = CorpusFiles(dir);
-  if (files.empty()) GTEST_SKIP() << "empty corpus";
+  const std::vector<std::string> files = testing::CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
   for (const std::string& name : files) {
     SCOPED_TRACE(name);
-    ExpectAgreement(dir + "/" + name, ReadAll(dir + "/" + name));
+    ExpectAgreement(name, ReadAll(name));
     if (::testing::Test::HasFatalFailure()) return;
   }
-}
-
-// The page rules written out plainly, for `--print`: the topic's lines as
-// the working copy gives them, tabs expanded over the whole line, @TOC and
-// directive lines blank, every markup of the line converted, trailing blanks
-// cut.
-struct PageModel {
-  static bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
-  // The words of markup: a piece runs to the next blank or tab (the last
-  // piece, with none after it, loses its last character); a piece holding a
-  // quote with another quote after it gives the text between them, and the
-  // character after the closing quote goes; blanks and tabs after a word
-  // are passed over.
-  static std::vector<std::string> Words(const std::string& t, bool& first_quoted) {
-    std::vector<std::string> words;
-    first_quoted = false;
-    std::size_t pos = 0;
-    const std::size_t n = t.size();
-    while (pos < n) {
-      std::size_t j = pos;
-      while (j < n && !IsSeparator(t[j])) ++j;
-      const std::size_t piece_end = j < n ? j : n - 1;
-      std::size_t q1 = std::string::npos;
-      for (std::size_t k = pos; k < piece_end; ++k) {
-        if (t[k] == '"') {
-          q1 = k;
-          break;
-        }
-      }
-      const std::size_t q2 = q1 == std::string::npos ? q1 : t.find('"', q1 + 1);
-      if (q2 != std::string::npos) {
-        if (words.empty()) first_quoted = true;
-        words.push_back(t.substr(q1 + 1, q2 - q1 - 1));
-        pos = q2 + 2;
-      } else {
-        words.push_back(t.substr(pos, piece_end - pos));
-        pos = j + 1;
-      }
-      while (pos < n && IsSeparator(t[pos])) ++pos;
-    }
-    return words;
-  }
-  static std::string Upper(std::string w) {
-    for (char& c : w) c = static_cast<char>(toolkit::UpperByte(static_cast<unsigned char>(c)));
-    return w;
-  }
-  static bool Blanked(const std::string& line) {
-    if (Upper(line.substr(0, 4)) == "@TOC") return true;
-    std::size_t end = 0;
-    while (end < line.size() && !IsSeparator(line[end])) ++end;
-    const std::string w = Upper(line.substr(0, end));
-    static const std::vector<std::string> list = {
-        "@DATABASE", "@NODE",   "@ENDNODE",  "@TITLE",    "@NEXT",      "@PREV",  "@INDEX",
-        "@HELP",     "@MASTER", "@FONT",     "@WORDWRAP", "@SMARTWRAP", "@TAB",   "@REMARK",
-        "@REM",      "@AUTHOR", "@KEYWORDS", "@ONOPEN",   "@ONCLOSE",   "@MACRO", "@PROPORTIONAL",
-        "@EMBED",    "@WIDTH",  "@HEIGHT",   "@DNODE",    "@CODE"};
-    return w.rfind("@$VER", 0) == 0 || w.rfind("@(C)", 0) == 0 ||
-           std::find(list.begin(), list.end(), w) != list.end();
-  }
-  static std::string Label(std::string label, bool quoted) {
-    if (!quoted) return label.rfind("@{", 0) == 0 ? label.substr(2) : label;
-    if (label.size() < 2) return label;
-    if (label.back() == ' ') label.pop_back();
-    if (!label.empty() && label.front() == ' ') label.erase(0, 1);
-    return label;
-  }
-  static std::string Shown(const std::string& raw) {
-    std::string line;
-    for (const char c : raw) {
-      if (c == '\t') {
-        line.append(4 - (line.size() + 1) % 4, ' ');
-      } else {
-        line += c;
-      }
-    }
-    if (Blanked(line)) return "";
-    std::string out;
-    std::size_t i = 0;
-    for (;;) {
-      const std::size_t s = line.find("@{", i);
-      const std::size_t e = s == std::string::npos ? s : line.find('}', s);
-      if (e == std::string::npos) {
-        out += line.substr(i);
-        break;
-      }
-      out += line.substr(i, s - i);
-      bool quoted = false;
-      const std::vector<std::string> w = Words(line.substr(s, e - s + 1), quoted);
-      if (w.size() >= 2 && Upper(w[1]) == "LINK") {
-        out += kLinkStartMarker + Label(w[0], quoted) + kLinkEndMarker;
-      } else if (w.size() >= 2 && quoted) {
-        out += Label(w[0], true);
-      }
-      i = e + 1;
-    }
-    out.erase(out.find_last_not_of(' ') + 1);
-    return out;
-  }
-  // The document's lines as the working copy gives them.
-  static std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> lines(1);
-    const std::size_t end = TextEnd(bytes);
-    for (std::size_t i = 0; i < end; ++i) {
-      if (bytes[i] == 10 || bytes[i] == 13) {
-        lines.emplace_back();
-      } else if (bytes[i] != 0) {
-        lines.back() += bytes[i];
-      }
-    }
-    return lines;
-  }
-  // The shown text of the `count` lines after the `topic`-th @NODE line,
-  // each followed by a line feed.
-  static std::string Topic(const std::vector<std::string>& lines, int topic, std::int64_t count) {
-    std::size_t node = 0;
-    for (int seen = 0; node < lines.size(); ++node) {
-      if (Upper(lines[node].substr(0, 5)) == "@NODE" && ++seen == topic) break;
-    }
-    std::string printed;
-    for (std::int64_t k = 1; k <= count; ++k) {
-      const std::size_t at = node + static_cast<std::size_t>(k);
-      printed += toolkit::BytesToUtf8(Shown(at < lines.size() ? lines[at] : "")) + "\n";
-    }
-    return printed;
-  }
-};
-
-// The first line where two texts of lines differ, for a short message.
-std::string FirstDifference(const std::string& got, const std::string& want) {
-  std::istringstream got_lines(got);
-  std::istringstream want_lines(want);
-  std::string g;
-  std::string w;
-  for (int k = 1; std::getline(want_lines, w); ++k) {
-    if (!std::getline(got_lines, g) || g != w) {
-      return "line " + std::to_string(k) + ":\n got: " + g + "\nwant: " + w;
-    }
-  }
-  return "more lines than wanted";
 }
 
 // The page as shown, each line followed by a line feed: the lines drawn are
@@ -604,14 +409,11 @@ TEST(ModelAgreement, RandomPagesFromSmallPieces) {
 }
 
 TEST(Corpus, PrintAgreesWithAPlainModelOfThePage) {
-  const std::string dir = testing::CorpusDir();
-  if (dir.empty()) GTEST_SKIP() << "no corpus";
-  const std::vector<std::string> files = CorpusFiles(dir);
-  if (files.empty()) GTEST_SKIP() << "empty corpus";
+  const std::vector<std::string> files = testing::CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
   int printed = 0;
-  for (const std::string& name : files) {
-    SCOPED_TRACE(name);
-    const std::string path = dir + "/" + name;
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
     testing::ScratchDir scratch;
     testing::Viewer v;
     RegisterViewerWindows(v.r);

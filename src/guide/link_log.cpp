@@ -353,6 +353,9 @@ void LinkLog::Build(Table<LinkEntry>& directory) {
     }
     begin = end;
   }
+  // The rows are made from the outcomes alone: the sorted requests go
+  // before the directory takes its memory.
+  LargeArray<Item>().swap(sorted);
 
   // The rows in the order they were made.
   std::size_t rows = 0;

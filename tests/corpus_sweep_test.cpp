@@ -1,0 +1,379 @@
+// The sweep of the corpus: every document opened as the program opens it,
+// every topic shown by its node name, drawn to its end, copied, and every
+// drawn link reached by Tab and followed, on a headless screen. Each step
+// must give exactly the messages the document deserves and show what it
+// names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "corpus_support.h"
+#include "dialogs/utils_dialog.h"
+#include "driver/driver.h"
+#include "presentation/draw_page.h"
+#include "presentation/show_topic.h"
+#include "test_support.h"
+#include "toolkit/charset.h"
+#include "toolkit/toolkit.h"
+#include "viewer/button_commands.h"
+#include "hytra/hytra.h"
+#include "viewer/navigation.h"
+#include "viewer/viewer_window.h"
+
+namespace hytra {
+namespace {
+
+using testing::PageModel;
+using toolkit::Prop;
+using toolkit::Ref;
+using toolkit::TextProp;
+
+struct SweepCounts {
+  int documents = 0;
+  int invalid_documents = 0;
+  int topics = 0;
+  // Topics that their node name cannot show: it equals in upper case the
+  // name of an earlier topic, which it shows instead.
+  int unreachable_topics = 0;
+  int links_tabbed = 0;
+  int links_followed = 0;
+  // Links with no target word, which Enter does not follow.
+  int links_without_target = 0;
+  // Links to a node the document does not have.
+  int links_to_missing_nodes = 0;
+  // Links whose line has no end marker after their first text column (an
+  // empty label with no link after it): Tab stops at them with a message.
+  int links_without_end_marker = 0;
+};
+
+// A link on the page, as the model of the page gives it.
+struct ExpectedLink {
+  int line = 0;
+  int column = 0;  // of its start marker
+  std::string target;
+};
+
+std::string TrimRight(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// The copy text (lines ended by carriage returns, padded with blanks) as
+// lines ended by line feeds, without trailing blanks, in UTF-8.
+std::string CopyTextAsLines(const std::string& copy) {
+  std::string lines;
+  std::size_t from = 0;
+  for (std::size_t cr = copy.find('\r'); cr != std::string::npos; cr = copy.find('\r', from)) {
+    lines += toolkit::BytesToUtf8(TrimRight(copy.substr(from, cr - from))) + "\n";
+    from = cr + 1;
+  }
+  return lines;
+}
+
+class DocumentSweep {
+ public:
+  DocumentSweep(const std::string& path, SweepCounts& counts)
+      : path_(path), counts_(counts), r_(v_.r), tk_(v_.tk) {
+    RegisterViewerWindows(r_);
+    bytes_ = testing::ReadAll(path);
+    lines_ = PageModel::Lines(bytes_);
+    node_places_ = PageModel::NodeLinePlaces(lines_);
+  }
+
+  void Run() {
+    ++counts_.documents;
+    // The program's start: conversion, registration, options, first topic.
+    const bool prepared = PrepareDocument(r_, path_);
+    if (node_places_.empty()) {
+      ++counts_.invalid_documents;
+      EXPECT_FALSE(prepared);
+      ExpectMessages({path_ + " is not a valid Hytra file."}, "registration");
+      return;
+    }
+    ASSERT_TRUE(prepared);
+    ExpectMessages({}, "registration");
+    ASSERT_EQ(r_.TopicCount, static_cast<int>(node_places_.size()));
+    HytraSetOptions(r_, 3, 0, 7, 0, 7, 11, 2);
+    std::string first = r_.TopicNames[1];
+    HytraShowTopic(r_, first);
+    if (r_.TopicNames[1].empty()) {
+      ExpectMessages({"A Hytra topic must be supplied"}, "first topic");
+    } else {
+      ExpectShown(1, "first topic");
+    }
+    height_ = std::max(tk_.Get(Ref(kViewerWindow, kTextArea), Prop::kInteriorHeight), 1);
+    for (int i = 1; i <= r_.TopicCount; ++i) {
+      SweepTopic(i);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+
+ private:
+  // Compares the messages shown since the last look with `want`.
+  void ExpectMessages(const std::vector<std::string>& want, const std::string& step) {
+    const std::vector<std::string>& all = tk_.MessagesShown();
+    const std::vector<std::string> got(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
+    seen_ = all.size();
+    std::vector<std::string> titled;
+    for (const std::string& text : want) titled.push_back(std::string(kMessageTitle) + ": " + text);
+    EXPECT_EQ(got, titled) << step;
+  }
+
+  // The page on show is topic `j`, shown with no message: its name on top
+  // of the history, its caption, its line count, and its first and last
+  // lines as the model of the page shows them.
+  void ExpectShown(int j, const std::string& step) {
+    ExpectMessages({}, step);
+    ASSERT_GE(r_.HistoryCount, 1) << step;
+    EXPECT_EQ(r_.TopicHistory[r_.HistoryCount], r_.TopicNames[j]) << step;
+    EXPECT_EQ(tk_.GetText(Ref(kViewerWindow), TextProp::kCaption), TopicCaption(r_, j)) << step;
+    const std::int64_t count = r_.TopicSpans[j].LineCount;
+    ASSERT_EQ(r_.PageLines.Count(), count) << step;
+    const std::size_t node = node_places_[static_cast<std::size_t>(j - 1)];
+    for (const std::int64_t k : {std::int64_t{1}, count}) {
+      if (k < 1) continue;
+      EXPECT_EQ(TrimRight(ShownLine(r_, static_cast<int>(k))),
+                PageModel::Shown(PageModel::TopicLine(lines_, node, k)))
+          << step << ", line " << k;
+    }
+  }
+
+  void SweepTopic(int i) {
+    const std::string name = r_.TopicNames[i];
+    const std::string step = "topic " + std::to_string(i) + " '" + name + "'";
+    SCOPED_TRACE(step);
+    const int reached = r_.links.TopicWithUpperName(toolkit::UpperText(name));
+    ASSERT_GE(reached, 1);
+    if (reached != i) {
+      ++counts_.unreachable_topics;
+      EXPECT_LT(reached, i);
+      ShowTopicByNodeName(r_, name);
+      ExpectShown(reached, "an earlier topic of the same name");
+      return;
+    }
+    ++counts_.topics;
+    ShowTopicByNodeName(r_, name);
+    ExpectShown(i, "shown by its name");
+    if (::testing::Test::HasFatalFailure()) return;
+
+    // Scrolled to its last line and its last column.
+    const int n = r_.PageLines.Count();
+    DrawPage(r_, std::max(n, 1), std::max(r_.PageWidth, 1));
+    ExpectMessages({}, "drawn at its end");
+    if (n >= 1) {
+      EXPECT_TRUE(r_.PageLinks[n].converted || IsBlankedLine(r_.PageLines[n]));
+    }
+    // Page by page from the top, so that every line is drawn.
+    for (int top = 1; top <= n; top += height_) DrawPage(r_, top, 1);
+    ExpectMessages({}, "drawn page by page");
+
+    const std::vector<ExpectedLink> links = DrawnLinks(i);
+    Copy(i);
+    TabAndFollow(i, links);
+  }
+
+  // Every line drawn is converted, unless it shows blank, and records the
+  // links of its markup with their own targets, as the model reads them.
+  std::vector<ExpectedLink> DrawnLinks(int i) {
+    std::vector<ExpectedLink> links;
+    const std::size_t node = node_places_[static_cast<std::size_t>(i - 1)];
+    for (int k = 1; k <= r_.PageLines.Count(); ++k) {
+      std::vector<std::string> targets;
+      PageModel::Shown(PageModel::TopicLine(lines_, node, k), &targets);
+      const PageLineLinks& drawn = r_.PageLinks[k];
+      if (!drawn.converted) {
+        EXPECT_TRUE(IsBlankedLine(r_.PageLines[k])) << "line " << k << " not converted";
+      }
+      std::vector<std::string> recorded;
+      for (const PageLink& link : drawn.links) {
+        recorded.push_back(link.target);
+        links.push_back(ExpectedLink{k, link.column, link.target});
+      }
+      EXPECT_EQ(recorded, targets) << "targets of line " << k;
+    }
+    return links;
+  }
+
+  // Copy opens its dialog with the page's text, as the model shows it; Esc
+  // closes it and leaves the clipboard and the page as they were.
+  void Copy(int i) {
+    const std::string clipboard = tk_.Clipboard();
+    const int history = r_.HistoryCount;
+    std::string text;
+    bool up = false;
+    v_.screen.PushAction([&] {
+      up = tk_.IsVisible(kDialogWindow);
+      text = tk_.GetText(Ref(kDialogWindow, kCopyArea), TextProp::kText);
+    });
+    v_.screen.PushChar(27);
+    ButtonBarClicked(r_, 6);
+    ExpectMessages({}, "Copy");
+    EXPECT_TRUE(up) << "Copy shows its dialog";
+    EXPECT_EQ(v_.screen.Pending(), 0u);
+    EXPECT_FALSE(tk_.IsLoaded(kDialogWindow)) << "Esc closes the dialog";
+    EXPECT_EQ(tk_.Clipboard(), clipboard) << "Esc copies nothing";
+    EXPECT_EQ(r_.HistoryCount, history);
+    EXPECT_EQ(r_.TopicHistory[r_.HistoryCount], r_.TopicNames[i]);
+    EXPECT_EQ(text, PageCopyText(r_));
+    const std::size_t node = node_places_[static_cast<std::size_t>(i - 1)];
+    const std::string want = PageModel::TopicAfter(lines_, node, r_.TopicSpans[i].LineCount);
+    const std::string got = CopyTextAsLines(text);
+    if (got != want) ADD_FAILURE() << "Copy, " << testing::FirstDifference(got, want);
+  }
+
+  // Tab from the top reaches every drawn link in page order; each one
+  // reached is followed, and Back shows the topic again. Coming back loads
+  // the page afresh, so the lines around the link are drawn again and the
+  // selection is put back on it: the next Tab goes on from there, as it
+  // would have without the detour.
+  void TabAndFollow(int i, const std::vector<ExpectedLink>& links) {
+    for (const ExpectedLink& link : links) {
+      const std::string where = "link at line " + std::to_string(link.line) + " column " +
+                                std::to_string(link.column) + " to '" + link.target + "'";
+      SCOPED_TRACE(where);
+      if (!r_.PageLinks[link.line].converted) DrawPage(r_, link.line, 1);
+      const int line_before = r_.SelectedLine;
+      const int column_before = r_.SelectedColumn;
+      CycleLinks(r_, false);
+      const bool has_end =
+          r_.PageLines[link.line].find(kLinkEndMarker, static_cast<std::size_t>(link.column + 1)) !=
+          std::string::npos;
+      if (!has_end) {
+        ++counts_.links_without_end_marker;
+        ExpectMessages({"No topic end marker found."}, "Tab");
+        EXPECT_EQ(r_.SelectedLine, line_before);
+        EXPECT_EQ(r_.SelectedColumn, column_before);
+        // Tab cannot pass such a link; the walk goes on from it.
+        r_.SelectedLine = link.line;
+        r_.SelectedColumn = link.column + 1;
+        continue;
+      }
+      ExpectMessages({}, "Tab");
+      ASSERT_EQ(r_.SelectedLine, link.line);
+      ASSERT_EQ(r_.SelectedColumn, link.column + 1);
+      EXPECT_EQ(r_.SelectedTarget, link.target);
+      EXPECT_LE(r_.TopLine, link.line);
+      EXPECT_LT(link.line, r_.TopLine + height_) << "the selected link is in view";
+      ++counts_.links_tabbed;
+      Follow(i, link);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+
+  void Follow(int i, const ExpectedLink& link) {
+    const int history = r_.HistoryCount;
+    FollowSelectedLink(r_);
+    if (link.target.empty()) {
+      ++counts_.links_without_target;
+      ExpectMessages({}, "Enter on a link without a target");
+      EXPECT_EQ(r_.HistoryCount, history);
+      return;
+    }
+    const int j = r_.links.TopicWithUpperName(toolkit::UpperText(link.target));
+    if (j == 0) {
+      ++counts_.links_to_missing_nodes;
+      ExpectMessages({"Hytra topic '" + link.target + "' not found."}, "Enter");
+      EXPECT_EQ(r_.HistoryCount, history);
+      EXPECT_EQ(r_.TopicHistory[r_.HistoryCount], r_.TopicNames[i]);
+      EXPECT_EQ(r_.SelectedTarget, link.target);
+      return;
+    }
+    ++counts_.links_followed;
+    ExpectShown(j, "Enter");
+    EXPECT_EQ(toolkit::UpperText(r_.TopicNames[j]), toolkit::UpperText(link.target));
+    EXPECT_EQ(r_.SelectedLink, r_.TopicNames[j]);
+    // Back.
+    ButtonBarClicked(r_, 2);
+    ExpectShown(i, "Back");
+    if (::testing::Test::HasFatalFailure()) return;
+    DrawPage(r_, link.line, 1);
+    r_.SelectedLine = link.line;
+    r_.SelectedColumn = link.column + 1;
+  }
+
+  std::string path_;
+  SweepCounts& counts_;
+  testing::ScratchDir scratch_;
+  testing::Viewer v_;
+  HytraRecord& r_;
+  toolkit::Toolkit& tk_;
+  std::string bytes_;
+  std::vector<std::string> lines_;
+  std::vector<std::size_t> node_places_;
+  std::size_t seen_ = 0;
+  int height_ = 1;
+};
+
+// The sweep on small documents with each thing a document may deserve: it
+// passes them and counts each where it belongs.
+TEST(CorpusSweep, SmallDocumentsGetWhatTheyDeserve) {
+  struct Case {
+    const char* name;
+    const char* document;
+    // Documents, those without topics, topics, those not reachable, links
+    // reached by Tab, followed, without target, to missing nodes, without
+    // end marker.
+    SweepCounts want;
+  };
+  const Case cases[] = {
+      {"no topic", "Only text.\n@{\" A \" link a}\n", {1, 1, 0, 0, 0, 0, 0, 0, 0}},
+      {"links of every kind",
+       "@NODE main \"Main\"\n"
+       "@{\" A \" link a} and, with no label, @{\"\" link a}\n"
+       "@{\" Gone \" link nowhere} @{\" Bare \" link} @{\" Up \" LINK MAIN}\n"
+       "@ENDNODE\n"
+       "@NODE a \"Alpha\"\n\tAlpha @{\" Dup \" link b} text\n@ENDNODE\n"
+       "@NODE B\n@ENDNODE\n"
+       "@NODE b \"same name\"\nnever shown by its name\n@ENDNODE\n",
+       // Tab reaches A, Gone, Bare, Up and Dup; the empty label stops it.
+       {1, 0, 3, 1, 5, 3, 1, 1, 1}},
+      {"a first topic without a name",
+       "@NODE\ntext\n@ENDNODE\n@NODE n\n@{\"x\" link n}\n",
+       {1, 0, 2, 0, 1, 1, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScratchDir dir;
+    dir.Write("doc.guide", c.document);
+    SweepCounts got;
+    DocumentSweep(dir.Path() + "/doc.guide", got).Run();
+    EXPECT_EQ(got.documents, c.want.documents);
+    EXPECT_EQ(got.invalid_documents, c.want.invalid_documents);
+    EXPECT_EQ(got.topics, c.want.topics);
+    EXPECT_EQ(got.unreachable_topics, c.want.unreachable_topics);
+    EXPECT_EQ(got.links_tabbed, c.want.links_tabbed);
+    EXPECT_EQ(got.links_followed, c.want.links_followed);
+    EXPECT_EQ(got.links_without_target, c.want.links_without_target);
+    EXPECT_EQ(got.links_to_missing_nodes, c.want.links_to_missing_nodes);
+    EXPECT_EQ(got.links_without_end_marker, c.want.links_without_end_marker);
+  }
+}
+
+TEST(CorpusSweep, EveryDocumentEveryTopicEveryLink) {
+  const std::vector<std::string> files = testing::CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  const auto start = std::chrono::steady_clock::now();
+  SweepCounts counts;
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    DocumentSweep(name, counts).Run();
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_GT(counts.topics, 0);
+  EXPECT_GT(counts.links_followed, 0);
+  std::cout << "sweep: " << counts.documents << " documents (" << counts.invalid_documents
+            << " without topics), " << counts.topics << " topics (" << counts.unreachable_topics
+            << " not reachable by name), " << counts.links_tabbed << " links reached by Tab ("
+            << counts.links_without_end_marker << " more without end marker), "
+            << counts.links_followed << " links followed (" << counts.links_to_missing_nodes
+            << " to missing nodes, " << counts.links_without_target << " without target), "
+            << took.count() << " s\n";
+}
+
+}  // namespace
+}  // namespace hytra
