@@ -591,6 +591,41 @@ TEST(LinkLog, OneNameWithManyRowsAgreesWithTheLinearSearch) {
   ExpectSameDirectory(dir, brute.dir, "one name");
 }
 
+// Megabytes of requests, where the build gives the log back from its front
+// as the rows are made: rows made early take texts from the log's end,
+// rows made after them take texts from its start, and every row keeps all
+// of its texts.
+TEST(LinkLog, RowsOfALogOfMegabytesKeepEveryText) {
+  constexpr int kNames = 60000;
+  constexpr int kFiller = 40000;
+  const std::string padding(40, '-');
+  LinkLog log;
+  Table<LinkEntry> want;
+  for (int i = 0; i < kNames; ++i) {
+    const std::string n = std::to_string(i);
+    if (i % 2 == 0) {
+      // Its node name and title come from the last requests.
+      log.AddNodeLine("node " + n, "", false);
+      want.items.push_back(LinkEntry{"", " node " + n, "Title " + n + padding});
+    } else {
+      log.AddLink("solo " + n, "label " + n + padding);
+      want.items.push_back(LinkEntry{"label " + n + padding, "solo " + n, ""});
+    }
+  }
+  for (int j = 0; j < kFiller; ++j) {
+    const std::string n = std::to_string(j);
+    log.AddLink("filler " + n, padding + padding + n);
+    want.items.push_back(LinkEntry{padding + padding + n, "filler " + n, ""});
+  }
+  for (int i = 0; i < kNames; i += 2) {
+    const std::string n = std::to_string(i);
+    log.AddNodeLine(" node " + n, "Title " + n + padding, true);
+  }
+  Table<LinkEntry> dir;
+  log.Build(dir);
+  ExpectSameDirectory(dir, want, "megabytes");
+}
+
 TEST(LinkLog, RowsAreNumberedInTheOrderTheyWereMade) {
   // Requests of different names interleaved: the rows of each name are
   // worked out apart, and must still come out in the order of the requests.

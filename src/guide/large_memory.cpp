@@ -45,4 +45,17 @@ void AdviseHugePages(void* p, std::size_t bytes) {
 
 void FreeLarge(void* p) { std::free(p); }
 
+FrontRelease::FrontRelease(const void* block)
+    : begin_(reinterpret_cast<std::uintptr_t>(block)),
+      done_((begin_ + kHugePage - 1) / kHugePage * kHugePage) {}
+
+void FrontRelease::Upto(std::size_t bytes) {
+  // Whole huge pages only: a piece of one would split it, and a block
+  // smaller than one holds none.
+  const std::uintptr_t to = (begin_ + bytes) / kHugePage * kHugePage;
+  if (to <= done_) return;
+  ::madvise(reinterpret_cast<void*>(done_), to - done_, MADV_DONTNEED);
+  done_ = to;
+}
+
 }  // namespace hytra

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -19,6 +20,22 @@ void* AllocateLargeZeroed(std::size_t bytes);
 void FreeLarge(void* p);
 // Asks for huge pages behind a block allocated elsewhere; a hint only.
 void AdviseHugePages(void* p, std::size_t bytes);
+
+// Gives the front of a large block back to the system while the block is
+// read for the last time, from its start on: each Upto(bytes) hands back
+// the whole 2 MB pieces before `bytes` that are not back yet, so that a
+// table built from the block can grow in the memory the block gave up.
+// What was handed back reads as zeros if touched again; the block is still
+// freed as usual.
+class FrontRelease {
+ public:
+  explicit FrontRelease(const void* block);
+  void Upto(std::size_t bytes);
+
+ private:
+  std::uintptr_t begin_;
+  std::uintptr_t done_;  // handed back up to here
+};
 
 // Storage of `n` objects of a type that needs no construction: left as the
 // system hands it out (arrays written whole before they are read), or

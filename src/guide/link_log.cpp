@@ -377,7 +377,29 @@ void LinkLog::Build(Table<LinkEntry>& directory) {
   std::size_t next_ahead = 0;  // the next ordinal to look at for prefetching
   std::size_t ahead = 0;       // rows prefetched and not yet made
   auto is_made = [&made](std::size_t o) { return (made[o / 64] >> (o % 64) & 1) != 0; };
+
+  // The rows take their texts from the log and their outcomes in order, so
+  // both are handed back from the front as the rows grow: the peak is then
+  // about the directory alone, not the directory, the log and the outcomes
+  // together. Before every kStep-th row, the log is needed only from the
+  // lowest place a row from there on takes a text from.
+  constexpr std::size_t kStep = 4096;
+  std::vector<std::uint64_t> needed_from(n / kStep + 1, text_.size());
+  std::uint64_t lowest = text_.size();
+  for (std::size_t o = n; o-- > 0;) {
+    if (is_made(o)) {
+      const Outcome& later = outcomes[o];
+      lowest = std::min({lowest, later.node, later.label, later.title});
+    }
+    if (o % kStep == 0) needed_from[o / kStep] = lowest;
+  }
+  FrontRelease log_release(base);
+  FrontRelease outcome_release(outcomes.data());
   for (std::size_t o = 0; o < n; ++o) {
+    if (o % kStep == 0) {
+      log_release.Upto(needed_from[o / kStep]);
+      outcome_release.Upto(o * sizeof(Outcome));
+    }
     while (ahead < kRowsAhead && next_ahead < n) {
       if (is_made(next_ahead)) {
         prefetch(static_cast<std::uint32_t>(next_ahead));
