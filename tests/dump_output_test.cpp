@@ -131,8 +131,10 @@ TEST(DumpOutput, EveryTopicShowsItsOwnTextWhateverItsName) {
   EXPECT_EQ(dump.err, "");
   EXPECT_EQ(dump.out, DumpHeader("same", "One") + "one\n" + DumpHeader("SAME", "Two") + "two\n" +
                           DumpHeader("", "") + "nameless\n");
-  // --print of the repeated name still shows the first topic of that name.
-  EXPECT_EQ(Print("SAME", "doc.guide").out, "one\n");
+  // --print of each name shows the first topic of exactly that name; a
+  // link to either reaches the first.
+  EXPECT_EQ(Print("same", "doc.guide").out, "one\n");
+  EXPECT_EQ(Print("SAME", "doc.guide").out, "two\n");
 }
 
 TEST(DumpOutput, FailuresExitWithOneAndPrintNothing) {

@@ -27,7 +27,7 @@ TEST(HelpText, NamesEveryOptionTheMainKeysAndTheExitStatuses) {
   const std::string help = HelpText();
   for (const char* text :
        {"hytra DOCUMENT", "--index DOCUMENT", "--print TOPIC DOCUMENT", "--dump DOCUMENT", "--help",
-        "--version", "node name in any letter case", "hytra-topic", "Tab, Shift+Tab", "Enter",
+        "--version", "exactly or else in any letter case", "hytra-topic", "Tab, Shift+Tab", "Enter",
         "C S B T P", "Ctrl+Q", "Exit status: 0", "1 after", "2 when"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }

@@ -128,7 +128,10 @@ TEST(PrintOutput, ANodeNameIsLookedUpBeforeTheLabels) {
             "@ENDNODE\n"
             "@NODE list \"The list\"\n"
             "list text\n"
-            "@ENDNODE\n");
+            "@ENDNODE\n"
+            "@NODE Twin\nupper twin\n@ENDNODE\n"
+            "@NODE twin\nlower twin\n@ENDNODE\n"
+            "@NODE twin\nsecond lower twin\n@ENDNODE\n");
   struct Case {
     std::string topic;
     std::string out;
@@ -141,6 +144,9 @@ TEST(PrintOutput, ANodeNameIsLookedUpBeforeTheLabels) {
       {"The mainlist:", "list text\n"},  // a label, no node name
       {"mainlist", "list text\n"},       // part of a label
       {"Other", "main text\n"},          // a label whose target is a node
+      {"Twin", "upper twin\n"},          // names that differ only in letter case:
+      {"twin", "lower twin\n"},          // each exact name its own topic, the first
+      {"TWIN", "upper twin\n"},          // of it; no exact one, the first in any case
   };
   for (const Case& c : cases) {
     const Printed p = Print(c.topic, "names.guide");

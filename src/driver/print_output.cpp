@@ -42,12 +42,20 @@ void Write(std::ostream& to, const std::string& text) {
   to.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-// Shows the topic that `topic` names: the topic of that node name, in any
-// letter case, when there is one; otherwise the topic HytraShowTopic
-// resolves it to. False when the topic display showed a message.
+// Shows the topic that `topic` names: the first topic of exactly that node
+// name; else the first of that name in any letter case, as a link reaches
+// it; otherwise the topic HytraShowTopic resolves it to. So every name that
+// --index lists prints its own topic, unless an earlier topic has the very
+// same name. False when the topic display showed a message.
 bool ShowNamedTopic(HytraRecord& r, const std::string& topic) {
   const std::size_t messages_before = r.ui->MessagesShown().size();
-  if (r.links.TopicWithUpperName(toolkit::UpperText(topic)) != 0) {
+  int exact = 0;
+  for (int i = 1; i <= r.TopicCount && exact == 0; ++i) {
+    if (r.TopicNames[i] == topic) exact = i;
+  }
+  if (exact != 0) {
+    ShowTopicByNumber(r, exact);
+  } else if (r.links.TopicWithUpperName(toolkit::UpperText(topic)) != 0) {
     ShowTopicByNodeName(r, topic);
   } else {
     std::string name = topic;
