@@ -19,7 +19,8 @@ inline constexpr const char* kSearchList = "LSTSEARCH";
 inline constexpr const char* kHistoryList = "LSTHISTORY";
 inline constexpr const char* kSelectTopicLabel = "LBLSELECTTOPIC";
 
-// frmHytraUtils as designed, with its handlers bound to `r`.
+// frmHytraUtils: its seven controls, their places, tab order and
+// visibility, with its handlers bound to `r`.
 toolkit::WindowDesc UtilsDialogDescription(HytraRecord& r);
 
 // Load: centres the dialog on the screen by its own size (never with its

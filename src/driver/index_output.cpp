@@ -119,7 +119,7 @@ int RunIndex(const std::string& file, std::ostream& out, std::ostream& err) {
   ScriptSession session(err);
   HytraRecord& r = session.r;
 
-  // The driver's steps 1 to 5.
+  // As the viewer starts: the working copy, then registration.
   if (!ConvertDocument(r, file)) return 1;
   int registered = 0;
   HytraRegister(r, registered);

@@ -66,7 +66,7 @@ void ResolveName(HytraRecord& r, std::string& name, std::string& caption) {
   }
 }
 
-// Step 5: the topic's lines into PageLines, whole, their tabs expanded.
+// The topic's lines into PageLines, whole, their tabs expanded.
 // PageWidth becomes the length of the longest, and at least 80; a page
 // without lines has none. False on a read failure.
 bool FillPage(HytraRecord& r, LineReader& reader, int line_count) {
