@@ -18,22 +18,13 @@ namespace {
 
 // Appends the page as the viewer shows it: each line whole, in UTF-8
 // through the display mapping, trailing blanks cut, directive lines blank.
-// Lines on the screen are converted already; the rest are converted here.
+// Each line is taken as Copy takes it (ShownText): lines not yet drawn are
+// converted on a copy.
 void AppendPage(const HytraRecord& r, std::string& out) {
   std::string line;
   for (int k = 1; k <= r.PageLines.Count(); ++k) {
-    line = r.PageLines[k];
-    if (k > r.PageLinks.Count() || !r.PageLinks[k].converted) {
-      // Only a line as read can be a directive line.
-      if (IsBlankedLine(line)) {
-        line.clear();
-      } else {
-        ConvertLinkMarkup(line);
-      }
-    }
-    const std::size_t end = line.find_last_not_of(' ');
-    line.resize(end == std::string::npos ? 0 : end + 1);
-    AppendDisplayText(out, line);
+    ShownText(r, k, line);
+    AppendDisplayText(out, TrimRight(line));
     out += '\n';
   }
 }

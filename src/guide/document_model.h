@@ -134,6 +134,13 @@ inline std::string_view TrimBlanks(std::string_view text) {
   return text.substr(b, e - b);
 }
 
+// Blanks (character 32 only) removed at the right end.
+inline std::string_view TrimRight(std::string_view text) {
+  std::size_t e = text.size();
+  while (e > 0 && text[e - 1] == ' ') --e;
+  return text.substr(0, e);
+}
+
 // The current directory as the system reports it, and a name put behind it
 // unless it is already absolute.
 std::string CurrentDirectory();

@@ -110,17 +110,23 @@ void ConvertLinkMarkup(std::string& line, std::vector<PageLink>* links) {
   line = std::move(out);
 }
 
-std::string ShownLine(const HytraRecord& r, int k) {
-  const std::string blank(static_cast<std::size_t>(kPageWidth), ' ');
-  if (k < 1 || k > r.PageLines.Count()) return blank;
+void ShownText(const HytraRecord& r, int k, std::string& line) {
+  line.clear();
+  if (k < 1 || k > r.PageLines.Count()) return;
   const bool converted = k <= r.PageLinks.Count() && r.PageLinks[k].converted;
   // Only a line as read can be a directive line, as DrawPage decides it.
-  if (!converted && IsBlankedLine(r.PageLines[k])) return blank;
-  std::string line = r.PageLines[k];
+  if (!converted && IsBlankedLine(r.PageLines[k])) return;
+  line = r.PageLines[k];
   // The same conversion DrawPage makes, on a copy.
   if (!converted) ConvertLinkMarkup(line);
+}
+
+std::string ShownLine(const HytraRecord& r, int k) {
+  std::string line;
+  ShownText(r, k, line);
   // Padded to 80 characters; a longer line stays whole.
-  if (line.size() < blank.size()) line.resize(blank.size(), ' ');
+  const auto width = static_cast<std::size_t>(kPageWidth);
+  if (line.size() < width) line.resize(width, ' ');
   return line;
 }
 

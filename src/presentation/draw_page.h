@@ -61,6 +61,10 @@ void ConvertLinkMarkup(std::string& line, std::vector<PageLink>* links = nullptr
 // so a line not yet drawn still gives no links to the navigation.
 std::string ShownLine(const HytraRecord& r, int k);
 
+// The same text without the padding, into `line`, whose storage is reused:
+// for going over many lines.
+void ShownText(const HytraRecord& r, int k, std::string& line);
+
 // The link whose LinkStartMarker the renderer put at `column` of page line
 // `line`, or nullptr: a marker there that the renderer did not make is the
 // document's own byte 17, not a link.

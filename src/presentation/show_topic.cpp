@@ -177,14 +177,15 @@ std::string FirstTopicCaption(const HytraRecord& r) {
   return r.DocumentName;
 }
 
-void ShowTopicByNodeName(HytraRecord& r, std::string_view node) {
-  if (!EnsureRegistered(r)) return;
+int ShowTopicByNodeName(HytraRecord& r, std::string_view node) {
+  if (!EnsureRegistered(r)) return 0;
   const int i = r.links.TopicWithUpperName(toolkit::UpperText(node));
   if (i == 0) {
     r.ui->MessageBox("Hytra topic '" + std::string(node) + "' not found.", kMessageTitle);
-    return;
+    return 0;
   }
   ShowTopicAt(r, i, TopicCaption(r, i));
+  return i;
 }
 
 void ShowTopicByNumber(HytraRecord& r, int i) {

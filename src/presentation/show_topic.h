@@ -14,8 +14,10 @@ namespace hytra {
 // resolution through link labels. A released working copy is registered
 // again first. An unknown name shows "Hytra topic '<node>' not found." and
 // changes nothing. Otherwise it loads, records and draws the topic exactly
-// as HytraShowTopic does, with TopicCaption as the window caption.
-void ShowTopicByNodeName(HytraRecord& r, std::string_view node);
+// as HytraShowTopic does, with TopicCaption as the window caption. Gives
+// the topic's number, or 0 when the name is unknown or nothing is
+// registered.
+int ShowTopicByNodeName(HytraRecord& r, std::string_view node);
 
 // Shows topic `i` of the topic index (from 1), as ShowTopicByNodeName shows
 // the topic of its name, but reaching every topic: one with an empty name,

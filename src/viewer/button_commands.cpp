@@ -24,13 +24,6 @@ namespace {
 
 void FocusTextArea(HytraRecord& r) { r.ui->SetFocus(Ref(kViewerWindow, kTextArea)); }
 
-// Blanks (32) removed at the right end only.
-std::string_view TrimRight(std::string_view text) {
-  std::size_t e = text.size();
-  while (e > 0 && text[e - 1] == ' ') --e;
-  return text.substr(0, e);
-}
-
 // Shows the dialog modally and hands back the number kept with the chosen
 // line of `list`, or 0 when nothing was chosen (Cancel, Esc, closing
 // through the frame, or an empty list). The dialog is unloaded afterwards.

@@ -233,8 +233,7 @@ void CycleLinks(HytraRecord& r, bool backward) {
 void FollowSelectedLink(HytraRecord& r) {
   if (r.SelectedTarget.empty()) return;
   const std::string target = r.SelectedTarget;
-  ShowTopicByNodeName(r, target);
-  const int i = r.links.TopicWithUpperName(toolkit::UpperText(target));
+  const int i = ShowTopicByNodeName(r, target);
   if (i >= 1 && i <= r.TopicNames.Count()) {
     r.SelectedLink = r.TopicNames[i];
     r.SelectedTarget = r.SelectedLink;
