@@ -384,7 +384,7 @@ for stop in C-z TSTP; do
     check "after $stop and a resize, fg redraws at the new height" \
       wait_until 30 row_matches 26 '^└◄[█░]*►─┘$'
     check "after $stop and a resize, fg redraws at the new width" wait_until 30 row_matches 1 '^┌.\{88\}┐$'
-    check "after $stop, fg shows the page again" shows "Go to ◄Second► now."
+    check "after $stop, fg shows the page again" wait_for "Go to ◄Second► now." 30
     check "after $stop, fg turns mouse reporting on again" \
       [ "$(flag mouse_button_flag)$(flag mouse_sgr_flag)" = 11 ]
     # The shell went on with the command line when the job stopped, so the

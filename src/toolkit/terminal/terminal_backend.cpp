@@ -186,6 +186,9 @@ struct TerminalBackend::State {
   int end_signal = 0;
   std::string blank_screen;  // plain colours and an erased screen
   bool suspend = false;      // Ctrl+Z was typed
+  // The SIGCONT that ended our own stop is in the pipe, and Resume has
+  // already followed the size and asked for the redraw it would ask for.
+  bool own_continue = false;
 
   void PutCell(int x, int y, const Cell& c);
   void QueueInput(bool complete);
@@ -278,6 +281,7 @@ void TerminalBackend::State::Suspend() {
   // Continued.
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
   ::sigaction(SIGTSTP, &ours, nullptr);
+  own_continue = true;
   Resume();
 }
 
@@ -294,9 +298,15 @@ bool TerminalBackend::State::TakeSignals() {
   const ssize_t n = ::read(g_signal_pipe[0], signals, sizeof signals);
   bool resized = false;
   bool stop = false;
+  // The handler wrote the SIGCONT before the stop returned, so it is in
+  // this first read after it, if at all.
+  bool skip_continue = own_continue;
+  own_continue = false;
   for (ssize_t i = 0; i < n; ++i) {
     const int sig = signals[i];
-    if (IsTerminating(sig)) {
+    if (sig == SIGCONT && skip_continue) {
+      skip_continue = false;  // one full repaint after fg, not two
+    } else if (IsTerminating(sig)) {
       ended = true;  // SIGINT, SIGTERM, SIGHUP: the program ends
       end_signal = sig;
     } else if (sig == SIGTSTP) {
