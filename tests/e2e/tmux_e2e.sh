@@ -259,10 +259,10 @@ if wait_for "Press Tab to select"; then
     "! tmux -L '$sock' capture-pane -p -e -t main | grep -q '\[96mContents'"
   T send-keys -t main Enter
   check "Enter shows the link's topic under its caption" wait_until 30 caption_is "Reading a guide"
-  check "  with its page" shows "moves to the next link"
+  check "  with its page" wait_for "moves to the next link" 30
   T send-keys -t main b
   check "B goes back to the first topic" wait_until 30 caption_is "Hytra Sample Guide"
-  check "  with its page" shows "Press Tab to select"
+  check "  with its page" wait_for "Press Tab to select" 30
   T send-keys -t main BTab
   check "Shift+Tab with no selection highlights the page's last link" \
     wait_until 20 highlighted "A long topic"
