@@ -74,7 +74,7 @@ struct Model {
   std::vector<std::int64_t> starts;
   std::vector<std::int64_t> counts;
   std::vector<bool> ended;
-  std::vector<LinkEntry> rows;
+  std::vector<testing::ModelRow> rows;
 
   static bool Starts(const std::string& line, const char* keyword) {
     const std::string_view k(keyword);
@@ -88,7 +88,7 @@ struct Model {
   }
   std::size_t Find(const std::string& node, const std::string& label, const std::string& title) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (testing::RowMatches(rows[i], node, label, title)) return i;
+      if (testing::RowMatches(rows[i].View(), node, label, title)) return i;
     }
     rows.emplace_back();
     return rows.size() - 1;
@@ -199,8 +199,8 @@ void ExpectAgreement(const std::string& path, const std::string& bytes) {
   }
   ASSERT_EQ(v.r.LinkDirectory.Count(), static_cast<int>(model.rows.size()));
   for (int i = 1; i <= v.r.LinkDirectory.Count(); ++i) {
-    const LinkEntry& got = v.r.LinkDirectory[i];
-    const LinkEntry& want = model.rows[static_cast<std::size_t>(i - 1)];
+    const LinkEntry got = v.r.LinkDirectory[i];
+    const testing::ModelRow& want = model.rows[static_cast<std::size_t>(i - 1)];
     ASSERT_EQ(got.Label, want.Label) << "row " << i;
     ASSERT_EQ(got.NodeName, want.NodeName) << "row " << i;
     ASSERT_EQ(got.Title, want.Title) << "row " << i;

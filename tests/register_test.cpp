@@ -80,8 +80,9 @@ class Registration : public ::testing::Test {
   std::vector<std::string> Rows() const {
     std::vector<std::string> rows;
     for (int i = 1; i <= v_.r.LinkDirectory.Count(); ++i) {
-      const LinkEntry& e = v_.r.LinkDirectory[i];
-      rows.push_back(e.Label + "|" + e.NodeName + "|" + e.Title);
+      const LinkEntry e = v_.r.LinkDirectory[i];
+      rows.push_back(std::string(e.Label) + "|" + std::string(e.NodeName) + "|" +
+                     std::string(e.Title));
     }
     return rows;
   }
@@ -473,12 +474,23 @@ TEST_F(Registration, LookupsAnswerWithTheFirstMatch) {
 // ---------------------------------------------------------------------------
 // The link log against requests made one by one with a search from row 1.
 
+// The rows a test expects, numbered from 1 as the directory's are.
+struct WantRows {
+  std::vector<testing::ModelRow> items{testing::ModelRow{}};
+  int Count() const { return static_cast<int>(items.size()) - 1; }
+  testing::ModelRow& operator[](int i) { return items[static_cast<std::size_t>(i)]; }
+  const testing::ModelRow& operator[](int i) const { return items[static_cast<std::size_t>(i)]; }
+  void Add(std::string label, std::string node, std::string title) {
+    items.push_back(testing::ModelRow{std::move(label), std::move(node), std::move(title)});
+  }
+};
+
 // The directory the way registration's requests change it, one at a time.
 struct BruteForce {
-  Table<LinkEntry> dir;
+  WantRows dir;
   int Find(std::string_view node, std::string_view label, std::string_view title) {
     for (int i = 1; i <= dir.Count(); ++i) {
-      if (testing::RowMatches(dir[i], node, label, title)) return i;
+      if (testing::RowMatches(dir[i].View(), node, label, title)) return i;
     }
     dir.items.emplace_back();
     return dir.Count();
@@ -495,8 +507,7 @@ struct BruteForce {
   }
 };
 
-void ExpectSameDirectory(const Table<LinkEntry>& got, const Table<LinkEntry>& want,
-                         const std::string& where) {
+void ExpectSameDirectory(const LinkTable& got, const WantRows& want, const std::string& where) {
   ASSERT_EQ(got.Count(), want.Count()) << where;
   for (int i = 1; i <= want.Count(); ++i) {
     EXPECT_EQ(got[i].Label, want[i].Label) << where << " row " << i;
@@ -556,8 +567,8 @@ TEST(LinkLog, AgreesWithTheLinearSearchOnRandomRequests) {
         }
       }
       EXPECT_EQ(log.Count(), static_cast<std::size_t>(steps));
-      Table<LinkEntry> dir;
-      dir.items.push_back(LinkEntry{"left", "from", "before"});  // replaced whole
+      LinkTable dir;
+      dir.Add("left", "from", "before");  // replaced whole
       log.Build(dir);
       ExpectSameDirectory(dir, brute.dir,
                           std::string(h.name) + " round " + std::to_string(round) + ": " + trace);
@@ -586,7 +597,7 @@ TEST(LinkLog, OneNameWithManyRowsAgreesWithTheLinearSearch) {
       brute.NodeLine(node, text, what != 9);
     }
   }
-  Table<LinkEntry> dir;
+  LinkTable dir;
   log.Build(dir);
   ExpectSameDirectory(dir, brute.dir, "one name");
 }
@@ -600,28 +611,28 @@ TEST(LinkLog, RowsOfALogOfMegabytesKeepEveryText) {
   constexpr int kFiller = 40000;
   const std::string padding(40, '-');
   LinkLog log;
-  Table<LinkEntry> want;
+  WantRows want;
   for (int i = 0; i < kNames; ++i) {
     const std::string n = std::to_string(i);
     if (i % 2 == 0) {
       // Its node name and title come from the last requests.
       log.AddNodeLine("node " + n, "", false);
-      want.items.push_back(LinkEntry{"", " node " + n, "Title " + n + padding});
+      want.Add("", " node " + n, "Title " + n + padding);
     } else {
       log.AddLink("solo " + n, "label " + n + padding);
-      want.items.push_back(LinkEntry{"label " + n + padding, "solo " + n, ""});
+      want.Add("label " + n + padding, "solo " + n, "");
     }
   }
   for (int j = 0; j < kFiller; ++j) {
     const std::string n = std::to_string(j);
     log.AddLink("filler " + n, padding + padding + n);
-    want.items.push_back(LinkEntry{padding + padding + n, "filler " + n, ""});
+    want.Add(padding + padding + n, "filler " + n, "");
   }
   for (int i = 0; i < kNames; i += 2) {
     const std::string n = std::to_string(i);
     log.AddNodeLine(" node " + n, "Title " + n + padding, true);
   }
-  Table<LinkEntry> dir;
+  LinkTable dir;
   log.Build(dir);
   ExpectSameDirectory(dir, want, "megabytes");
 }
@@ -637,22 +648,48 @@ TEST(LinkLog, RowsAreNumberedInTheOrderTheyWereMade) {
   log.AddNodeLine(" a", "Title", true);  // row 2 takes its empty Title
   log.AddLink("c", "");                  // row 4
   log.AddLink("a ", "Ay");               // row 2 again: the same label, trimmed
-  Table<LinkEntry> dir;
+  LinkTable dir;
   log.Build(dir);
-  Table<LinkEntry> want;
-  want.items.push_back(LinkEntry{"Next", "b", "Bee"});
-  want.items.push_back(LinkEntry{"Ay", "a ", "Title"});
-  want.items.push_back(LinkEntry{"Other", "b", ""});
-  want.items.push_back(LinkEntry{"", "c", ""});
+  WantRows want;
+  want.Add("Next", "b", "Bee");
+  want.Add("Ay", "a ", "Title");
+  want.Add("Other", "b", "");
+  want.Add("", "c", "");
   ExpectSameDirectory(dir, want, "interleaved");
 }
 
 TEST(LinkLog, NoRequestsGiveAnEmptyDirectory) {
   LinkLog log;
-  Table<LinkEntry> dir;
-  dir.items.push_back(LinkEntry{"old", "row", ""});
+  LinkTable dir;
+  dir.Add("old", "row", "");
   log.Build(dir);
   EXPECT_EQ(dir.Count(), 0);
+}
+
+// The directory's rows share one buffer of texts that grows as rows are
+// added: every row reads back its own three texts after any number of
+// moves of that buffer, empty texts and bytes 0 included, and Clear leaves
+// only the empty row 0.
+TEST(LinkTable, RowsKeepTheirTextsAsTheTableGrows) {
+  LinkTable dir;
+  WantRows want;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string n = std::to_string(i);
+    std::string label =
+        i % 7 == 0 ? "" : "label " + n + std::string(static_cast<std::size_t>(i % 40), '*');
+    std::string node = "node" + n;
+    std::string title = i % 3 == 0 ? std::string("ti\0tle ", 7) + n : "";
+    dir.Add(label, node, title);
+    want.Add(std::move(label), std::move(node), std::move(title));
+  }
+  ExpectSameDirectory(dir, want, "grown");
+  EXPECT_EQ(dir[0], LinkEntry{}) << "row 0 is empty";
+  dir.Clear();
+  EXPECT_EQ(dir.Count(), 0);
+  EXPECT_EQ(dir[0], LinkEntry{});
+  dir.Add("a", "b", "c");
+  ASSERT_EQ(dir.Count(), 1);
+  EXPECT_EQ(dir[1], (LinkEntry{"a", "b", "c"}));
 }
 
 TEST(LinkIndexMatching, LookupsAgreeWithTheLinearSearch) {
@@ -662,10 +699,11 @@ TEST(LinkIndexMatching, LookupsAgreeWithTheLinearSearch) {
     return texts[std::uniform_int_distribution<std::size_t>(0, texts.size() - 1)(rng)];
   };
   for (int round = 0; round < 50; ++round) {
-    Table<LinkEntry> dir;
+    LinkTable dir;
     Table<std::string> names;
     for (int i = 0; i < 30; ++i) {
-      dir.items.push_back(LinkEntry{pick(), pick(), pick()});
+      const std::string label = pick(), node = pick(), title = pick();
+      dir.Add(label, node, title);
       names.items.push_back(pick());
     }
     LinkIndex index;

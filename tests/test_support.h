@@ -77,6 +77,13 @@ std::string Page(std::string text);
 bool RowMatches(const LinkEntry& e, std::string_view node, std::string_view label,
                 std::string_view title);
 
+// A link directory row that a plain model writes down and changes, holding
+// its own texts.
+struct ModelRow {
+  std::string Label, NodeName, Title;
+  LinkEntry View() const { return LinkEntry{Label, NodeName, Title}; }
+};
+
 // The corpus of real documents: HYTRA_CORPUS, or ../shared/corpus beside
 // the source tree. Empty when neither exists.
 std::string CorpusDir();

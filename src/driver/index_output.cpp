@@ -98,7 +98,7 @@ void WriteIndex(const HytraRecord& r, bool valid, std::ostream& to) {
   }
   out += "],\n \"links\": [";
   for (int i = 1; i <= r.LinkDirectory.Count(); ++i) {
-    const LinkEntry& e = r.LinkDirectory[i];
+    const LinkEntry e = r.LinkDirectory[i];
     out += i == 1 ? "\n  " : ",\n  ";
     out += "{\"label\": ";
     AppendJsonText(out, e.Label);

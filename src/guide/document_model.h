@@ -8,10 +8,12 @@
 #include <cassert>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "guide/large_memory.h"
 #include "guide/link_index.h"
 #include "guide/working_copy.h"
 
@@ -22,10 +24,69 @@ struct TopicSpan {
   std::int32_t LineCount = 0;
 };
 
+// One row of the link directory, as it is read: views of its three texts,
+// valid until the directory changes.
 struct LinkEntry {
-  std::string Label;
-  std::string NodeName;
-  std::string Title;
+  std::string_view Label;
+  std::string_view NodeName;
+  std::string_view Title;
+  bool operator==(const LinkEntry&) const = default;
+};
+
+// The link directory: rows 1 to Count(), each a Label, a NodeName and a
+// Title; row 0 is there, empty, and never used. The rows keep their texts
+// as places in one buffer of the directory's own, not as three strings
+// each: a document of hundreds of thousands of links then holds its rows in
+// a quarter of the memory. The texts of all rows together are at most the
+// working copy's 2 GiB, so 32-bit places hold them.
+class LinkTable {
+ public:
+  LinkTable() { Clear(); }
+  int Count() const { return static_cast<int>(rows_.size()) - 1; }
+  LinkEntry operator[](int i) const {
+    assert(i >= 0 && i <= Count());
+    const Row& row = rows_[static_cast<std::size_t>(i)];
+    return LinkEntry{At(row.label), At(row.node), At(row.title)};
+  }
+  // Forgets every row and gives the memory back.
+  void Clear() {
+    LargeVector<Row>(1).swap(rows_);
+    LargeVector<char>().swap(text_);
+  }
+  // Makes room for `rows` more rows and `text_bytes` more of their texts,
+  // so that adding them moves nothing.
+  void Reserve(std::size_t rows, std::size_t text_bytes) {
+    rows_.reserve(rows_.size() + rows);
+    text_.reserve(text_.size() + text_bytes);
+  }
+  // Adds a row after the last one, with copies of the texts.
+  void Add(std::string_view label, std::string_view node, std::string_view title) {
+    const Text l = Keep(label);
+    const Text n = Keep(node);
+    const Text t = Keep(title);
+    rows_.push_back(Row{l, n, t});
+  }
+  void Add(const LinkEntry& e) { Add(e.Label, e.NodeName, e.Title); }
+
+ private:
+  struct Text {
+    std::uint32_t at;
+    std::uint32_t size;
+  };
+  struct Row {
+    Text label;
+    Text node;
+    Text title;
+  };
+  std::string_view At(Text t) const { return std::string_view(text_.data() + t.at, t.size); }
+  Text Keep(std::string_view s) {
+    if (s.size() > UINT32_MAX - text_.size()) throw std::bad_alloc();
+    const Text t{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(s.size())};
+    text_.insert(text_.end(), s.begin(), s.end());
+    return t;
+  }
+  LargeVector<Row> rows_;
+  LargeVector<char> text_;
 };
 
 // A link the renderer converted on a page line: the column of its
@@ -84,7 +145,7 @@ struct GuideRecord {
 
   // The link directory, with the indexes that answer its lookups in the same
   // order as a search from row 1 would.
-  Table<LinkEntry> LinkDirectory;
+  LinkTable LinkDirectory;
   LinkIndex links;
 
   // The page on show, and where the text area's view of it begins.

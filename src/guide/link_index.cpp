@@ -162,8 +162,8 @@ void LinkIndex::Clear() {
   row_lookups_built_ = false;
 }
 
-void LinkIndex::BuildLookups(const Table<LinkEntry>& directory,
-                             const Table<std::string>& topic_names, int topic_count) {
+void LinkIndex::BuildLookups(const LinkTable& directory, const Table<std::string>& topic_names,
+                             int topic_count) {
   Clear();
   directory_ = &directory;
   const int topics = std::min(topic_count, topic_names.Count());
@@ -178,10 +178,10 @@ void LinkIndex::BuildLookups(const Table<LinkEntry>& directory,
 void LinkIndex::BuildRowLookups() const {
   if (row_lookups_built_ || directory_ == nullptr) return;
   row_lookups_built_ = true;
-  const Table<LinkEntry>& directory = *directory_;
+  const LinkTable& directory = *directory_;
   const int rows = directory.Count();
   for (int i = 1; i <= rows; ++i) {
-    const LinkEntry& e = directory[i];
+    const LinkEntry e = directory[i];
     // The first row holding a key keeps it.
     const std::string_view label = TrimBlanks(e.Label);
     if (!label.empty()) {

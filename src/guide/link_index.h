@@ -48,7 +48,7 @@ class TextMap {
   std::size_t used_ = 0;
 };
 
-struct LinkEntry;
+class LinkTable;
 template <typename T>
 struct Table;
 
@@ -61,7 +61,7 @@ class LinkIndex {
   void Clear();
 
   // Builds the lookups below from the finished tables.
-  void BuildLookups(const Table<LinkEntry>& directory, const Table<std::string>& topic_names,
+  void BuildLookups(const LinkTable& directory, const Table<std::string>& topic_names,
                     int topic_count);
 
   // --- Lookups for the topic display -----------------------------------
@@ -89,7 +89,7 @@ class LinkIndex {
   // The row lookups are built on their first use: most of them serve only
   // the reader's later commands, and --index never needs them.
   void BuildRowLookups() const;
-  const Table<LinkEntry>* directory_ = nullptr;  // the finished directory
+  const LinkTable* directory_ = nullptr;  // the finished directory
   mutable bool row_lookups_built_ = false;
   mutable TextMap row_by_trimmed_label_;
   mutable int first_blank_label_ = 0;

@@ -21,8 +21,9 @@ constexpr char kTitledNode = 'T';
 constexpr char kUntitledNode = 'N';
 
 // A request as written: its kind, then the lengths of the node and of the
-// label or title, then their bytes.
-constexpr std::size_t kHeaderSize = 1 + 2 * sizeof(std::uint64_t);
+// label or title, then their bytes. Texts come from lines of the working
+// copy, so their lengths fit 32 bits.
+constexpr std::size_t kHeaderSize = 1 + 2 * sizeof(std::uint32_t);
 
 struct Request {
   char kind;
@@ -33,15 +34,15 @@ struct Request {
 // Starts loading a request: its header and texts often reach into the next
 // cache line.
 constexpr std::size_t kPrefetchReach = 48;
-void PrefetchRequest(const char* base, std::uint64_t at) {
+void PrefetchRequest(const char* base, LinkLog::Place at) {
   __builtin_prefetch(base + at);
   __builtin_prefetch(base + at + kPrefetchReach);
 }
 
-Request RequestAt(const char* base, std::uint64_t at) {
+Request RequestAt(const char* base, LinkLog::Place at) {
   const char* p = base + at;
-  std::uint64_t node_length = 0;
-  std::uint64_t text_length = 0;
+  std::uint32_t node_length = 0;
+  std::uint32_t text_length = 0;
   std::memcpy(&node_length, p + 1, sizeof node_length);
   std::memcpy(&text_length, p + 1 + sizeof node_length, sizeof text_length);
   const char* node = p + kHeaderSize;
@@ -50,14 +51,14 @@ Request RequestAt(const char* base, std::uint64_t at) {
 }
 
 constexpr std::uint32_t kNoRow = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint64_t kNotSet = std::numeric_limits<std::uint64_t>::max();
+constexpr LinkLog::Place kNotSet = std::numeric_limits<LinkLog::Place>::max();
 
 // Where each column of one finished row was last given its text: the
 // request's place in the log, or kNotSet for a column never given one.
 struct Outcome {
-  std::uint64_t node;
-  std::uint64_t label;
-  std::uint64_t title;
+  LinkLog::Place node;
+  LinkLog::Place label;
+  LinkLog::Place title;
 };
 
 // The requests of one node name, worked out in their order.
@@ -76,7 +77,7 @@ class NameWork {
  public:
   explicit NameWork(LinkLog::HashFunction hash) : hash_(hash) {}
 
-  void Run(const char* base, const std::uint64_t* at, const std::uint32_t* ordinal,
+  void Run(const char* base, const LinkLog::Place* at, const std::uint32_t* ordinal,
            std::size_t count, Outcome* outcomes, std::uint64_t* made) {
     Start();
     outcomes_ = outcomes;
@@ -109,8 +110,8 @@ class NameWork {
   struct Row {
     std::uint32_t ordinal;  // of the request that made it
     std::array<bool, 2> empty{true, true};
-    std::uint64_t node_at = kNotSet;
-    std::array<std::uint64_t, 2> set_at{kNotSet, kNotSet};
+    LinkLog::Place node_at = kNotSet;
+    std::array<LinkLog::Place, 2> set_at{kNotSet, kNotSet};
   };
   // One trimmed label or title of this name, and its stack of rows. The
   // slots are a table of their own rather than a TextMap: their keys are
@@ -268,11 +269,16 @@ void LinkLog::AddLink(std::string_view node, std::string_view label) { Add(kLink
 void LinkLog::Add(char kind, std::string_view node, std::string_view text) {
   // Rows are numbered with an int, and every request may make one.
   if (items_.size() >= INT_MAX) throw std::bad_alloc();
-  const std::uint64_t at = text_.size();
+  // Places are 32 bits. A request takes at most twice the bytes of the
+  // markup it comes from, so the 2 GiB of a working copy stay well inside;
+  // a log that would pass them fails as memory would.
+  const std::size_t after = text_.size() + kHeaderSize + node.size() + text.size();
+  if (after + kPrefetchReach >= kNotSet) throw std::bad_alloc();
+  const auto at = static_cast<Place>(text_.size());
   items_.push_back(Item{hash_(TrimBlanks(node)), static_cast<std::uint32_t>(items_.size()), at});
-  const std::uint64_t node_length = node.size();
-  const std::uint64_t text_length = text.size();
-  text_.resize(text_.size() + kHeaderSize + node.size() + text.size());
+  const auto node_length = static_cast<std::uint32_t>(node.size());
+  const auto text_length = static_cast<std::uint32_t>(text.size());
+  text_.resize(after);
   char* p = text_.data() + at;
   p[0] = kind;
   std::memcpy(p + 1, &node_length, sizeof node_length);
@@ -281,7 +287,7 @@ void LinkLog::Add(char kind, std::string_view node, std::string_view text) {
   if (!text.empty()) std::memcpy(p + kHeaderSize + node.size(), text.data(), text.size());
 }
 
-void LinkLog::Build(Table<LinkEntry>& directory) {
+void LinkLog::Build(LinkTable& directory) {
   const std::size_t n = items_.size();
   // Room after the last request, so that loading the line after any
   // request's header stays inside the text.
@@ -310,7 +316,7 @@ void LinkLog::Build(Table<LinkEntry>& directory) {
   LargeArray<Outcome> outcomes(n, LargeArray<Outcome>::kAsGiven);
   std::vector<std::uint64_t> made(n / 64 + 1, 0);
   NameWork work(hash_);
-  std::vector<std::uint64_t> at;
+  std::vector<Place> at;
   std::vector<std::uint32_t> ordinal;
   std::vector<std::string_view> names;
   constexpr std::size_t kAhead = 16;  // requests whose texts are loaded ahead
@@ -360,11 +366,11 @@ void LinkLog::Build(Table<LinkEntry>& directory) {
   // The rows in the order they were made.
   std::size_t rows = 0;
   for (const std::uint64_t word : made) rows += static_cast<std::size_t>(CountBits(word));
-  directory.items.clear();
-  directory.items.reserve(rows + 1);
-  AdviseHugePages(directory.items.data(), directory.items.capacity() * sizeof(LinkEntry));
-  directory.items.emplace_back();
-  auto text_of = [base](std::uint64_t where) {
+  // Each request gives its texts to one row at most, so the log's size
+  // bounds the rows' texts; the room past what they fill is never touched.
+  directory.Clear();
+  directory.Reserve(rows, text_.size());
+  auto text_of = [base](Place where) {
     return where == kNotSet ? std::string_view() : RequestAt(base, where).text;
   };
   constexpr std::size_t kRowsAhead = 8;
@@ -389,7 +395,7 @@ void LinkLog::Build(Table<LinkEntry>& directory) {
   for (std::size_t o = n; o-- > 0;) {
     if (is_made(o)) {
       const Outcome& later = outcomes[o];
-      lowest = std::min({lowest, later.node, later.label, later.title});
+      lowest = std::min<std::uint64_t>({lowest, later.node, later.label, later.title});
     }
     if (o % kStep == 0) needed_from[o / kStep] = lowest;
   }
@@ -410,10 +416,8 @@ void LinkLog::Build(Table<LinkEntry>& directory) {
     if (!is_made(o)) continue;
     --ahead;
     const Outcome& made_row = outcomes[o];
-    LinkEntry& e = directory.items.emplace_back();
-    e.Label.assign(text_of(made_row.label));
-    e.NodeName.assign(RequestAt(base, made_row.node).node);
-    e.Title.assign(text_of(made_row.title));
+    directory.Add(text_of(made_row.label), RequestAt(base, made_row.node).node,
+                  text_of(made_row.title));
   }
   Clear();
 }

@@ -22,12 +22,12 @@
 
 namespace hytra {
 
-struct LinkEntry;
-template <typename T>
-struct Table;
+class LinkTable;
 
 class LinkLog {
  public:
+  // Where a request is written in the log.
+  using Place = std::uint32_t;
   // A hash of texts, given for tests that make names collide.
   using HashFunction = std::uint32_t (*)(std::string_view);
   LinkLog();
@@ -52,7 +52,7 @@ class LinkLog {
 
   // Replaces the rows of `directory` with the ones the requests leave, and
   // forgets the requests.
-  void Build(Table<LinkEntry>& directory);
+  void Build(LinkTable& directory);
 
  private:
   // One request, in the order of the requests, sorted by its node's hash
@@ -60,7 +60,7 @@ class LinkLog {
   struct Item {
     std::uint32_t hash;
     std::uint32_t ordinal;
-    std::uint64_t at;
+    Place at;
   };
   void Add(char kind, std::string_view node, std::string_view text);
 

@@ -244,7 +244,7 @@ bool RegisterDocument(GuideRecord& r, RegisterObserver& observer) {
     r.TopicSpans.Recreate(kTopicRoomStep);
     r.TopicNames.Recreate(kTopicRoomStep);
     r.TopicCount = 0;
-    r.LinkDirectory.Recreate(0);
+    r.LinkDirectory.Clear();
     r.links.Clear();
 
     // A working copy still open from an earlier registration is replaced.

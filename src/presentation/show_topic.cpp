@@ -53,7 +53,7 @@ void ResolveName(HytraRecord& r, std::string& name, std::string& caption) {
     // A label shown on the page may be shorter than the one stored; an empty
     // name is found at the start of any non-empty label.
     for (int k = 1; k <= r.LinkDirectory.Count(); ++k) {
-      const std::string& label = r.LinkDirectory[k].Label;
+      const std::string_view label = r.LinkDirectory[k].Label;
       if (!label.empty() && label.find(trimmed) != std::string::npos) {
         row = k;
         break;
@@ -165,14 +165,15 @@ std::string TopicCaption(const HytraRecord& r, int i) {
   if (i == 1) return FirstTopicCaption(r);
   if (i < 1 || i > r.TopicNames.Count()) return {};
   const int row = r.links.RowWithTitleForNode(r.TopicNames[i]);
-  return row != 0 ? r.LinkDirectory[row].Title : std::string();
+  return row != 0 ? std::string(r.LinkDirectory[row].Title) : std::string();
 }
 
 std::string FirstTopicCaption(const HytraRecord& r) {
   if (!r.DatabaseTitle.empty()) return r.DatabaseTitle;
   if (r.TopicNames.Count() >= 1) {
     const int row = r.links.RowWithTitleForNode(r.TopicNames[1]);
-    if (row != 0 && !r.LinkDirectory[row].Title.empty()) return r.LinkDirectory[row].Title;
+    if (row != 0 && !r.LinkDirectory[row].Title.empty())
+      return std::string(r.LinkDirectory[row].Title);
   }
   return r.DocumentName;
 }

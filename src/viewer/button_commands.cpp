@@ -131,7 +131,7 @@ void HytraSearch(HytraRecord& r) {
   // title each open from their own line, wherever the sorting puts it.
   std::vector<std::pair<std::string, int>> lines;
   for (int k = 1; k <= r.LinkDirectory.Count(); ++k) {
-    const std::string& title = r.LinkDirectory[k].Title;
+    const std::string_view title = r.LinkDirectory[k].Title;
     if (!TrimBlanks(title).empty()) lines.emplace_back(std::string(TrimRight(title)), k);
   }
   const Ref list(kDialogWindow, kSearchList);
