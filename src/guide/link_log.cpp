@@ -269,9 +269,11 @@ void LinkLog::AddLink(std::string_view node, std::string_view label) { Add(kLink
 void LinkLog::Add(char kind, std::string_view node, std::string_view text) {
   // Rows are numbered with an int, and every request may make one.
   if (items_.size() >= INT_MAX) throw std::bad_alloc();
-  // Places are 32 bits. A request takes at most twice the bytes of the
-  // markup it comes from, so the 2 GiB of a working copy stay well inside;
-  // a log that would pass them fails as memory would.
+  // Places are 32 bits. A link's request is no longer than its markup, and
+  // a topic's at most one and a half times its @NODE line (a bare "@NODE"
+  // and its line end give nine bytes), so the requests of a working copy of
+  // at most 2 GiB stay under 3 GiB; a log that would pass 4 GiB fails as
+  // memory would.
   const std::size_t after = text_.size() + kHeaderSize + node.size() + text.size();
   if (after + kPrefetchReach >= kNotSet) throw std::bad_alloc();
   const auto at = static_cast<Place>(text_.size());
