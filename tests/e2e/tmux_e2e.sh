@@ -487,6 +487,8 @@ buttons_e2e() {
     screen_text | sed -n '11,22p' | sed -n 's/.*║\([^║]*\)║.*/\1/p' | sed 's/ *$//; /^$/d' |
       paste -sd '|'
   }
+  # The list is drawn after the dialog's label, so it is waited for too.
+  titles_are() { [ "$(list_titles)" = "$1" ]; }
   T resize-window -t main -x 100 -y 30
   T set-option -g set-clipboard on >/dev/null
   run "clear; '$hytra' buttons.guide; echo EXIT=\$?"
@@ -497,7 +499,7 @@ buttons_e2e() {
   T send-keys -t main M-s
   check "Alt+S opens Search" wait_for "Select topic to display:"
   check "the Search list is sorted without regard to case" \
-    [ "$(list_titles)" = "Alpha topic|beta topic|Gamma topic|Main Page|zulu topic" ]
+    wait_until 30 titles_are "Alpha topic|beta topic|Gamma topic|Main Page|zulu topic"
   T send-keys -t main Down Enter
   check "Enter opens the chosen line's topic" wait_for "TEXT-beta"
   check "  with its title as the caption" caption_is "beta topic"
@@ -509,7 +511,7 @@ buttons_e2e() {
   T send-keys -t main M-t
   check "Alt+T opens History" wait_for "Select topic to display:"
   check "History lists the topic on show first" \
-    [ "$(list_titles)" = "Gamma topic|beta topic|Main Page" ]
+    wait_until 30 titles_are "Gamma topic|beta topic|Main Page"
   T send-keys -t main Down Enter
   check "History opens the entry chosen" wait_for "Welcome to the buttons guide."
   button 39
