@@ -71,6 +71,9 @@ wait_until() {
   done
   return 1
 }
+# eventually COMMAND...: the screen may still be drawing what an earlier
+# wait saw the start of, so a check of what it shows waits for it too.
+eventually() { wait_until 30 "$@"; }
 # row_matches ROW PATTERN: row ROW (from 1) of the screen matches PATTERN.
 row_matches() { screen_text | sed -n "$1p" | grep -q -- "$2"; }
 
@@ -133,30 +136,30 @@ title_before=$(flag pane_title)
 run "'$hytra' doc.guide; echo EXIT=\$?"
 if wait_for "now."; then
   check "a framed window with a control box, min/max boxes and the caption" \
-    sh -c "screen_text() { tmux -L '$sock' capture-pane -p -t main; }; \
+    eventually sh -c "screen_text() { tmux -L '$sock' capture-pane -p -t main; }; \
            screen_text | head -n 1 | grep -q '^┌\[■\] .*E2E.*\[↓\]\[↑\]┐$'"
-  check "the button bar shows its buttons" shows "│ Contents │ │Search... │"
-  check "the vertical scroll bar has arrows" sh -c \
+  check "the button bar shows its buttons" eventually shows "│ Contents │ │Search... │"
+  check "the vertical scroll bar has arrows" eventually sh -c \
     "tmux -L '$sock' capture-pane -p -t main | sed -n '2p' | grep -q '▲$' && \
      tmux -L '$sock' capture-pane -p -t main | sed -n '28p' | grep -q '▼$'"
-  check "the horizontal scroll bar has arrows and a thumb" sh -c \
+  check "the horizontal scroll bar has arrows and a thumb" eventually sh -c \
     "tmux -L '$sock' capture-pane -p -t main | sed -n '30p' | grep -q '^└◄█\+░*►─┘$'"
-  check "a link shows as ◄label►" shows "Go to ◄Second► now."
-  check "ISO-8859-1 accents show as such" shows "Accents: café naïve «quoted»"
-  check "ESC bytes show as ← glyphs, not as escapes" shows "Escapes: ←[31mRED←[0m ←]0;PWNED• ←[2J ←[?1049l"
+  check "a link shows as ◄label►" eventually shows "Go to ◄Second► now."
+  check "ISO-8859-1 accents show as such" eventually shows "Accents: café naïve «quoted»"
+  check "ESC bytes show as ← glyphs, not as escapes" eventually shows "Escapes: ←[31mRED←[0m ←]0;PWNED• ←[2J ←[?1049l"
   check "control bytes show as PC glyphs, C1 bytes as a placeholder" \
-    shows "Controls: ☺☻♥ bell• del⌂ c1�x"
+    eventually shows "Controls: ☺☻♥ bell• del⌂ c1�x"
   check "the document could not set the terminal's title" \
     [ "$(flag pane_title)" = "$title_before" ]
   check "the program runs on the alternate screen" [ "$(flag alternate_on)" = 1 ]
   check "mouse reporting is on, with SGR coordinates" \
     [ "$(flag mouse_button_flag)$(flag mouse_sgr_flag)" = 11 ]
   check "mouse reporting leaves out motion with no button down" [ "$(flag mouse_all_flag)" = 0 ]
-  check "the active title bar is magenta (colour 5)" sh -c \
+  check "the active title bar is magenta (colour 5)" eventually sh -c \
     "tmux -L '$sock' capture-pane -p -e -t main | head -n 1 | grep -q '\[45m'"
-  check "access keys are red (colour 4)" sh -c \
+  check "access keys are red (colour 4)" eventually sh -c \
     "tmux -L '$sock' capture-pane -p -e -t main | sed -n '3p' | grep -q '\[31mC.*ontents'"
-  check "disabled buttons are dimmed" sh -c \
+  check "disabled buttons are dimmed" eventually sh -c \
     "tmux -L '$sock' capture-pane -p -e -t main | sed -n '3p' | grep -q '\[90m│   Back'"
 
   # An SGR click on the maximize box: the box turns into the restore box.
@@ -167,14 +170,14 @@ if wait_for "now."; then
   T resize-window -t main -x 80 -y 24
   check "after a resize the bottom frame row is row 24" \
     wait_until 30 row_matches 24 '^└◄█\+░*►─┘$'
-  check "after a resize the frame is 80 columns wide" row_matches 1 '^┌.\{78\}┐$'
-  check "after a resize the button bar is still drawn" row_matches 3 '^││ Contents │'
+  check "after a resize the frame is 80 columns wide" eventually row_matches 1 '^┌.\{78\}┐$'
+  check "after a resize the button bar is still drawn" eventually row_matches 3 '^││ Contents │'
   # Larger than at the start: the normal screen, kept at 100 by 30, grows
   # too when the program ends.
   T resize-window -t main -x 120 -y 35
   check "growing to 120 by 35 redraws at that size" \
     wait_until 30 row_matches 35 '^└◄\(█\|░\)\{100,\}►─┘$'
-  check "growing to 120 by 35 widens the frame" row_matches 1 '^┌.\{118\}┐$'
+  check "growing to 120 by 35 widens the frame" eventually row_matches 1 '^┌.\{118\}┐$'
 
   # Ctrl+Q closes the viewer, which ends the program.
   T send-keys -t main C-q
@@ -211,7 +214,7 @@ T resize-window -t main -x 100 -y 30
 run "'$hytra' wide.guide; echo EXIT=\$?"
 if wait_for "Short line."; then
   check "the first topic's title is the caption when @DATABASE has no quoted title" \
-    sh -c "tmux -L '$sock' capture-pane -p -t main | head -n 1 | grep -q 'Wide page title'"
+    eventually sh -c "tmux -L '$sock' capture-pane -p -t main | head -n 1 | grep -q 'Wide page title'"
   check "a directive line inside the topic is not shown" shows_not "not shown"
   # Clicks in the trough of the horizontal scroll bar, just left of its
   # right arrow, page the text sideways to the end of the long line.
@@ -297,7 +300,7 @@ if wait_for "Press Tab to select"; then
   wait_until 30 row_matches 1 '^┌.\{98\}┐$' >/dev/null
   T send-keys -t main Escape
   sleep 0.5
-  check "Esc does nothing with the program's options" caption_is "A long topic"
+  check "Esc does nothing with the program's options" eventually caption_is "A long topic"
   check "  and the program goes on" shows_not "EXIT="
   T send-keys -t main C-q
   check "Ctrl+Q then ends the program with 0" wait_for "EXIT=0" 30
@@ -317,8 +320,8 @@ run clear
 # --- Esc acts at once: the message box for a missing document ---------------
 run "'$hytra' missing.guide; echo EXIT=\$?"
 if wait_for "Hytra file $work/missing.guide not found."; then
-  check "the message box has its OK button" shows "║   OK   ║"
-  check "the message box sits on the desktop colour (1, blue)" sh -c \
+  check "the message box has its OK button" eventually shows "║   OK   ║"
+  check "the message box sits on the desktop colour (1, blue)" eventually sh -c \
     "tmux -L '$sock' capture-pane -p -e -t main | head -n 1 | grep -q '\[44m'"
   # Esc must not wait for the rest of an escape sequence, which terminals
   # wait a second for: 600 ms at the default patience, scaled like every
@@ -428,7 +431,7 @@ run "TERM=screen '$hytra' doc.guide; echo EXIT=\$?"
 if wait_for "now."; then
   check "on 8 colours no bright colour numbers are used" sh -c \
     "! tmux -L '$sock' capture-pane -p -e -t main | grep -q '\[\(9[0-7]\|10[0-7]\)m'"
-  check "on 8 colours the bright title text is bold" sh -c \
+  check "on 8 colours the bright title text is bold" eventually sh -c \
     "tmux -L '$sock' capture-pane -p -e -t main | head -n 1 | grep -q '\[1m'"
   T send-keys -t main C-q
   wait_for "EXIT=0" 30 >/dev/null
@@ -440,10 +443,10 @@ run clear
 # --- Without a UTF-8 locale: ASCII stand-ins only ----------------------------
 run "LC_ALL=C '$hytra' doc.guide; echo EXIT=\$?"
 if wait_for "now."; then
-  check "without UTF-8 the frame is drawn in ASCII" sh -c \
+  check "without UTF-8 the frame is drawn in ASCII" eventually sh -c \
     "tmux -L '$sock' capture-pane -p -t main | head -n 1 | grep -q '^+\[\*\] .*E2E.*\[v\]\[^\]+$'"
-  check "without UTF-8 a link shows as <label>" shows "Go to <Second> now."
-  check "without UTF-8 accents fall back to letters" shows "Accents: cafe naive <quoted>"
+  check "without UTF-8 a link shows as <label>" eventually shows "Go to <Second> now."
+  check "without UTF-8 accents fall back to letters" eventually shows "Accents: cafe naive <quoted>"
   check "without UTF-8 nothing but ASCII reaches the screen" sh -c \
     "! tmux -L '$sock' capture-pane -p -t main | LC_ALL=C grep -q '[^ -~]'"
   T send-keys -t main C-q
@@ -502,7 +505,7 @@ buttons_e2e() {
     wait_until 30 titles_are "Alpha topic|beta topic|Gamma topic|Main Page|zulu topic"
   T send-keys -t main Down Enter
   check "Enter opens the chosen line's topic" wait_for "TEXT-beta"
-  check "  with its title as the caption" caption_is "beta topic"
+  check "  with its title as the caption" eventually caption_is "beta topic"
   button 13
   check "a click on Search opens Search" wait_for "Select topic to display:"
   T send-keys -t main Down Down
@@ -524,7 +527,7 @@ buttons_e2e() {
   check "a click on Back goes back once more" wait_for "TEXT-gamma"
   button 0
   check "a click on Contents shows the first topic" wait_for "Welcome to the buttons guide."
-  check "  with the document's title" caption_is "Buttons"
+  check "  with the document's title" eventually caption_is "Buttons"
   T send-keys -t main M-s Enter
   wait_for "TEXT-alpha" >/dev/null
   T send-keys -t main M-c
@@ -533,7 +536,7 @@ buttons_e2e() {
   wait_for "Select topic to display:" >/dev/null
   T send-keys -t main Escape
   check "Esc cancels the dialog, leaving the topic" wait_until 30 shows_not "Select topic"
-  check "  on the same topic" shows "Welcome to the buttons guide."
+  check "  on the same topic" eventually shows "Welcome to the buttons guide."
 
   T set-buffer -b probe "nothing yet"
   T send-keys -t main M-p
