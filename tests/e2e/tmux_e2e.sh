@@ -74,6 +74,12 @@ wait_until() {
 # eventually COMMAND...: the screen may still be drawing what an earlier
 # wait saw the start of, so a check of what it shows waits for it too.
 eventually() { wait_until 30 "$@"; }
+# resize_to COLUMNS ROWS: resizes the pane and waits until tmux has.
+pane_size_is() { [ "$(T display-message -p -t main '#{pane_width}x#{pane_height}')" = "$1" ]; }
+resize_to() {
+  T resize-window -t main -x "$1" -y "$2"
+  wait_until 30 pane_size_is "$1x$2" || echo "     (the pane did not become $1x$2)"
+}
 # row_matches ROW PATTERN: row ROW (from 1) of the screen matches PATTERN.
 row_matches() { screen_text | sed -n "$1p" | grep -q -- "$2"; }
 
@@ -167,14 +173,14 @@ if wait_for "now."; then
   check "a mouse click on the maximize box maximizes the window" wait_for "[↓][↕]┐" 20
 
   # Resize: the window follows the screen and everything is redrawn.
-  T resize-window -t main -x 80 -y 24
+  resize_to 80 24
   check "after a resize the bottom frame row is row 24" \
     wait_until 30 row_matches 24 '^└◄█\+░*►─┘$'
   check "after a resize the frame is 80 columns wide" eventually row_matches 1 '^┌.\{78\}┐$'
   check "after a resize the button bar is still drawn" eventually row_matches 3 '^││ Contents │'
   # Larger than at the start: the normal screen, kept at 100 by 30, grows
   # too when the program ends.
-  T resize-window -t main -x 120 -y 35
+  resize_to 120 35
   check "growing to 120 by 35 redraws at that size" \
     wait_until 30 row_matches 35 '^└◄\(█\|░\)\{100,\}►─┘$'
   check "growing to 120 by 35 widens the frame" eventually row_matches 1 '^┌.\{118\}┐$'
@@ -210,7 +216,7 @@ run clear
   printf '@ENDNODE\n'
   printf '@NODE other\nOther.\n@ENDNODE\n'
 } >"$work/wide.guide"
-T resize-window -t main -x 100 -y 30
+resize_to 100 30
 run "'$hytra' wide.guide; echo EXIT=\$?"
 if wait_for "Short line."; then
   check "the first topic's title is the caption when @DATABASE has no quoted title" \
@@ -239,7 +245,7 @@ run clear
 # row 5.
 sample=$(dirname "$0")/navigation.guide
 cp "$sample" "$work/sample.guide"
-T resize-window -t main -x 100 -y 30
+resize_to 100 30
 # highlighted LABEL: LABEL is drawn in the highlight colour (11, bright cyan).
 highlighted() { screen_colours | grep -q "\[96m$1"; }
 caption_is() { row 0 | grep -q "^┌\[■\] *$1 *\[↓\]"; }
@@ -286,7 +292,7 @@ if wait_for "Press Tab to select"; then
   T send-keys -t main C-Home
   check "Ctrl+Home goes back to the first line" wait_until 20 row_matches 5 "^│   A long topic"
   # Narrower than the page, it scrolls sideways.
-  T resize-window -t main -x 60 -y 30
+  resize_to 60 30
   wait_until 30 row_matches 1 '^┌.\{58\}┐$' >/dev/null
   T send-keys -t main End
   check "End shows the page's last columns" \
@@ -296,7 +302,7 @@ if wait_for "Press Tab to select"; then
     wait_until 20 row_matches 7 "^│   Line  1 of a long topic"
   T send-keys -t main Right
   check "Right scrolls by one column" wait_until 20 row_matches 7 "^│  Line  1 of a long topic"
-  T resize-window -t main -x 100 -y 30
+  resize_to 100 30
   wait_until 30 row_matches 1 '^┌.\{98\}┐$' >/dev/null
   T send-keys -t main Escape
   sleep 0.5
@@ -368,7 +374,7 @@ done
 # --- Ctrl+Z and SIGTSTP: stopped with the terminal restored, redrawn on fg --
 alternate_is() { [ "$(T display-message -p -t main '#{alternate_on}')" = "$1" ]; }
 for stop in C-z TSTP; do
-  T resize-window -t main -x 100 -y 30
+  resize_to 100 30
   rm -f "$work/hytra.pid"
   run "sh -c 'echo \$\$ > hytra.pid; exec \"$hytra\" doc.guide'; echo EXIT=\$?"
   if wait_for "now." && [ -s "$work/hytra.pid" ]; then
@@ -381,7 +387,7 @@ for stop in C-z TSTP; do
     report_settings
     check "after $stop the terminal's settings are the shell's" settings
     # Resized while stopped: fg redraws at the size of then.
-    T resize-window -t main -x 90 -y 26
+    resize_to 90 26
     run "fg"
     check "after $stop, fg takes the alternate screen back" wait_until 30 alternate_is 1
     check "after $stop and a resize, fg redraws at the new height" \
@@ -401,7 +407,7 @@ for stop in C-z TSTP; do
   fi
   run clear
 done
-T resize-window -t main -x 100 -y 30
+resize_to 100 30
 
 # --- Terminal types that cannot run it ---------------------------------------
 run "TERM=no-such-terminal '$hytra' doc.guide; echo EXIT=\$?"
@@ -492,13 +498,16 @@ buttons_e2e() {
   }
   # The list is drawn after the dialog's label, so it is waited for too.
   titles_are() { [ "$(list_titles)" = "$1" ]; }
-  T resize-window -t main -x 100 -y 30
+  resize_to 100 30
   T set-option -g set-clipboard on >/dev/null
   run "clear; '$hytra' buttons.guide; echo EXIT=\$?"
   if ! wait_for "Welcome to the buttons guide."; then
     fail "the viewer shows the buttons document"
     return
   fi
+  # The clicks below go by the cells of a 100 by 30 screen.
+  wait_until 30 row_matches 30 '^└◄█*►─┘$' >/dev/null
+  wait_until 30 row_matches 1 '^┌.\{98\}┐$' >/dev/null
   T send-keys -t main M-s
   check "Alt+S opens Search" wait_for "Select topic to display:"
   check "the Search list is sorted without regard to case" \
