@@ -66,7 +66,6 @@ class LinkTable {
     const Text t = Keep(title);
     rows_.push_back(Row{l, n, t});
   }
-  void Add(const LinkEntry& e) { Add(e.Label, e.NodeName, e.Title); }
 
  private:
   struct Text {
