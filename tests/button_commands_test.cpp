@@ -494,6 +494,33 @@ TEST_F(ButtonsTest, CopyThenSearchFindsTheDialogAsDesigned) {
   EXPECT_FALSE(search.area || search.history || search.select_text);
 }
 
+// A terminal resized while the dialog is up has it centred again, at the
+// width of its mode: Search's 55 columns, Copy's 63.
+TEST_F(ButtonsTest, TheDialogIsCentredAgainWhenTheScreenChangesSize) {
+  Open(kGuide);
+  const struct {
+    int button;
+    int width;
+    int columns, rows;  // the screen it is resized to while up
+  } modes[] = {{1, 55, 120, 40}, {6, 63, 100, 31}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.button);
+    int left = -1, top = -1, width = -1, height = -1;
+    world_->screen.PushResize(mode.columns, mode.rows);
+    WhileUp([&] {
+      left = world_->tk.Get(kDialog, Prop::kLeft);
+      top = world_->tk.Get(kDialog, Prop::kTop);
+      width = world_->tk.Get(kDialog, Prop::kWidth);
+      height = world_->tk.Get(kDialog, Prop::kHeight);
+    });
+    ButtonBarClicked(world_->r, mode.button);
+    EXPECT_EQ(width, mode.width);
+    EXPECT_EQ(left, (mode.columns - mode.width) / 2);
+    EXPECT_EQ(top, (mode.rows - height) / 2);
+    EXPECT_GT(height, 0);
+  }
+}
+
 // --- Through the event loop: mouse and Alt+letter --------------------------
 
 TEST_F(ButtonsTest, ButtonsAnswerTheMouseAndTheirAccessKeys) {

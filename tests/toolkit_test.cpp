@@ -244,6 +244,60 @@ TEST_F(ToolkitTest, AScreenSizedWindowFollowsBackFromATinyScreen) {
   EXPECT_EQ(screen.Pending(), 0u);
 }
 
+// On each new screen size a window that keeps centred is put in the middle
+// again at its own size, also after a screen so small that it covered all
+// of it; any other window keeps its place, moved only to stay on the
+// screen.
+TEST(ScreenResize, ACentredWindowStaysInTheMiddleAndOthersKeepTheirPlace) {
+  struct Case {
+    const char* name;
+    std::vector<Size> screens;  // the first is the starting one
+    Rect centred;
+    int plain_left, plain_top;
+  };
+  const Case cases[] = {
+      {"larger", {{60, 20}, {100, 30}}, {35, 11, 30, 8}, 25, 10},
+      {"smaller", {{60, 20}, {40, 12}}, {5, 2, 30, 8}, 10, 4},
+      {"back from a screen it covered", {{60, 20}, {20, 6}, {80, 24}}, {25, 8, 30, 8}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessBackend screen{c.screens[0].columns, c.screens[0].rows};
+    Toolkit tk{screen};
+    WindowDesc centred;
+    centred.name = "dlgMiddle";
+    centred.left = 3;
+    centred.top = 2;
+    centred.width = 30;
+    centred.height = 8;
+    centred.keep_centred = true;
+    WindowDesc plain = centred;
+    plain.name = "frmPlain";
+    plain.left = 25;
+    plain.top = 10;
+    plain.keep_centred = false;
+    tk.RegisterWindow(centred);
+    tk.RegisterWindow(plain);
+    tk.Show("frmPlain");
+    tk.Show("dlgMiddle");
+    for (std::size_t i = 1; i < c.screens.size(); ++i) {
+      screen.PushResize(c.screens[i].columns, c.screens[i].rows);
+    }
+    screen.PushAction([&] {
+      const Ref d("dlgMiddle");
+      EXPECT_EQ(tk.Get(d, Prop::kLeft), c.centred.x);
+      EXPECT_EQ(tk.Get(d, Prop::kTop), c.centred.y);
+      EXPECT_EQ(tk.Get(d, Prop::kWidth), c.centred.w);
+      EXPECT_EQ(tk.Get(d, Prop::kHeight), c.centred.h);
+      EXPECT_EQ(tk.Get(Ref("frmPlain"), Prop::kLeft), c.plain_left);
+      EXPECT_EQ(tk.Get(Ref("frmPlain"), Prop::kTop), c.plain_top);
+      tk.Unload("dlgMiddle");
+      tk.Unload("frmPlain");
+    });
+    tk.Run();
+  }
+}
+
 TEST_F(ToolkitTest, ModalShowRunsTheLoopUntilAScriptedKeyHidesIt) {
   WindowDesc d;
   d.name = "dlgAsk";

@@ -48,6 +48,7 @@ toolkit::WindowDesc UtilsDialogDescription(HytraRecord& r) {
   w.top = 3;
   w.width = 55;
   w.height = 18;
+  w.keep_centred = true;
   w.sizable = false;
   w.control_box = true;
   w.min_button = false;

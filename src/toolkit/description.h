@@ -94,6 +94,10 @@ struct WindowDesc {
   bool max_button = false;
   int back_color = 7;
   int fore_color = 0;
+  // Centred again whenever the screen changes size, as a dialog stays in
+  // the middle; other windows keep their place, moved only to stay on the
+  // screen.
+  bool keep_centred = false;
   std::vector<ControlDesc> controls;
   std::function<void()> loaded;
   std::function<void()> resized;

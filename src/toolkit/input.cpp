@@ -176,7 +176,11 @@ void Toolkit::DispatchResize() {
     // Covering the whole old screen counts as filling it: on a screen
     // smaller than the least window size the window overhangs.
     const bool filled = r.x <= 0 && r.y <= 0 && r.x + r.w >= old.columns && r.y + r.h >= old.rows;
-    if (filled || w->state == kStateMaximized) {
+    if (w->d.keep_centred && w->state != kStateMaximized) {
+      // Its own size, even when a small screen had it covering all of it.
+      w->d.left = std::max(0, (screen_.columns - w->d.width) / 2);
+      w->d.top = std::max(0, (screen_.rows - w->d.height) / 2);
+    } else if (filled || w->state == kStateMaximized) {
       SetWindowGeometry(*w, 0, 0, screen_.columns, screen_.rows);
     } else {
       w->d.left = std::max(0, std::min(w->d.left, screen_.columns - w->d.width));
