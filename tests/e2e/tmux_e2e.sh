@@ -15,7 +15,7 @@ export LC_ALL=C.UTF-8
 hytra=${1:?usage: tmux_e2e.sh PATH-TO-HYTRA}
 work=$(mktemp -d)
 sock="hytra-e2e-$$"
-failures=0
+. "$(dirname "$0")/../checks.sh"
 
 T() { tmux -u -L "$sock" -f /dev/null "$@"; }
 cleanup() {
@@ -23,18 +23,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-pass() { echo "ok   - $1"; }
-fail() {
-  echo "FAIL - $1"
-  failures=$((failures + 1))
-}
-# check DESCRIPTION COMMAND...: passes when the command succeeds.
-check() {
-  description=$1
-  shift
-  if "$@"; then pass "$description"; else fail "$description"; fi
-}
 
 screen_text() { T capture-pane -p -t main; }
 screen_colours() { T capture-pane -p -e -t main; }
