@@ -9,12 +9,10 @@
 // Figures for different topic lengths show whether a key costs in
 // proportion to what is shown or to the whole text.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,6 +20,7 @@
 #include "driver/driver.h"
 #include "generated_document.h"
 #include "hytra/hytra.h"
+#include "scratch_dir.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
 #include "viewer/button_commands.h"
@@ -31,44 +30,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A scratch directory, the current directory while the benchmarks run.
-class ScratchDir {
- public:
-  ScratchDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base != nullptr ? base : "/tmp") + "/hytra-bench-XXXXXX";
-    if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = templ;
-    if (::chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir failed");
-  }
-  ~ScratchDir() {
-    ::unlink((dir_ + "/doc.guide").c_str());
-    ::unlink((dir_ + "/TMPGUIDE").c_str());
-    ::rmdir(dir_.c_str());
-  }
-  void Write(const std::string& bytes) const {
-    FILE* f = std::fopen("doc.guide", "wb");
-    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-      throw std::runtime_error("cannot write the document");
-    }
-    std::fclose(f);
-  }
-
- private:
-  std::string dir_;
-};
-
 // A viewer started on `document` as the program starts: converted,
 // registered, the program's options, the first topic shown.
 struct Viewer {
   toolkit::HeadlessBackend screen{80, 25};
   toolkit::Toolkit tk{screen};
   hytra::HytraRecord r;
-  ScratchDir dir;
+  bench::ScratchDir dir;
 
   explicit Viewer(const std::string& document) {
     r.ui = &tk;
-    dir.Write(document);
+    dir.Write("doc.guide", document);
     hytra::RegisterViewerWindows(r);
     if (!hytra::PrepareDocument(r, "doc.guide")) throw std::runtime_error("not registered");
     hytra::HytraSetOptions(r, 3, 0, 7, 0, 7, 11, 2);

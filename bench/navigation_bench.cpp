@@ -28,6 +28,7 @@
 #include "guide/document_model.h"
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
+#include "scratch_dir.h"
 #include "toolkit/backend.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
@@ -39,30 +40,6 @@ namespace {
 constexpr int kColumns = 200;
 constexpr int kRows = 60;
 constexpr int kTopicLines = 100000;
-
-// A directory of its own, made current for the working copy.
-class Scratch {
- public:
-  Scratch() {
-    std::string templ = "/tmp/hytra-bench-XXXXXX";
-    if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = templ;
-    char cwd[4096];
-    if (::getcwd(cwd, sizeof cwd) != nullptr) previous_ = cwd;
-    if (::chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir failed");
-  }
-  ~Scratch() {
-    if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) return;
-    const std::string cmd = "rm -rf '" + dir_ + "'";
-    if (std::system(cmd.c_str()) != 0) return;
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
- private:
-  std::string dir_;
-  std::string previous_;
-};
 
 const char* const kWords[] = {"the",    "Amiga", "screen", "window", "file", "program",
                               "menu",   "to",    "and",    "of",     "a",    "select",
@@ -123,7 +100,7 @@ struct Session {
     return tk.Get(toolkit::Ref(hytra::kViewerWindow, hytra::kVScrollBar), toolkit::Prop::kMax);
   }
 
-  Scratch scratch;
+  bench::ScratchDir scratch;
   toolkit::HeadlessBackend screen;
   toolkit::Toolkit tk;
   hytra::HytraRecord r;
@@ -193,7 +170,7 @@ long Drain(int fd, int quiet_ms) {
 }
 
 void BM_DownKeyTerminalBytes(benchmark::State& state) {
-  Scratch scratch;
+  bench::ScratchDir scratch;
   WriteDocument("long.guide");
   winsize size{};
   size.ws_col = kColumns;

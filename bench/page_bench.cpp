@@ -5,18 +5,17 @@
 // its markup); scrolling is DrawPage at columns and lines spread over the
 // page. Both report MB/s of the topic's text.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "driver/driver.h"
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
+#include "scratch_dir.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
 #include "viewer/hytra_record.h"
@@ -69,31 +68,12 @@ Page OneLongLine() {
 class Viewer {
  public:
   explicit Viewer(const Page& page) : screen_(160, 50), tk_(screen_) {
-    const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base != nullptr ? base : "/tmp") + "/hytra-page-XXXXXX";
-    if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = templ;
-    char* cwd = ::getcwd(nullptr, 0);
-    previous_ = cwd != nullptr ? cwd : "/";
-    std::free(cwd);
-    if (::chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir failed");
-    FILE* f = std::fopen("page.guide", "wb");
-    if (f == nullptr ||
-        std::fwrite(page.document.data(), 1, page.document.size(), f) != page.document.size()) {
-      throw std::runtime_error("cannot write the page document");
-    }
-    std::fclose(f);
+    dir_.Write("page.guide", page.document);
     r.ui = &tk_;
     hytra::RegisterViewerWindows(r);
     if (!hytra::PrepareDocument(r, "page.guide")) throw std::runtime_error("not registered");
   }
-  ~Viewer() {
-    r.files.CloseAll();
-    ::unlink((dir_ + "/page.guide").c_str());
-    ::unlink((dir_ + "/TMPGUIDE").c_str());
-    ::rmdir(dir_.c_str());
-    if (::chdir(previous_.c_str()) != 0) return;
-  }
+  ~Viewer() { r.files.CloseAll(); }
   Viewer(const Viewer&) = delete;
   Viewer& operator=(const Viewer&) = delete;
 
@@ -107,8 +87,7 @@ class Viewer {
  private:
   toolkit::HeadlessBackend screen_;
   toolkit::Toolkit tk_;
-  std::string dir_;
-  std::string previous_;
+  bench::ScratchDir dir_;
 };
 
 const Page& PageOf(std::int64_t kind) {
