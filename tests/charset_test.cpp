@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "toolkit/cell.h"
 
 namespace toolkit {
@@ -48,6 +51,25 @@ TEST(Charset, BytesToUtf8EncodesThroughTheMapping) {
   EXPECT_EQ(BytesToUtf8(std::string("\x11Go\x10")), "◄Go►");
   EXPECT_EQ(BytesToUtf8(std::string("K\xf6ln")), "Köln");
   EXPECT_EQ(BytesToUtf8(std::string("\x1b[2J")), "←[2J");
+}
+
+// Appending copies runs of ASCII whole; the text is still each byte through
+// the display mapping: every byte alone, and runs of ASCII around the others.
+TEST(Charset, AppendBytesUtf8IsEachByteThroughTheMapping) {
+  std::vector<std::string> texts = {"", "plain ASCII only", "\x01\x7f\x80\xff\t\x0c\x00"};
+  for (int c = 0; c < 256; ++c) {
+    texts.push_back(std::string(1, static_cast<char>(c)));
+    texts.push_back("ab" + std::string(1, static_cast<char>(c)) + "cd\xe9");
+  }
+  for (const std::string& text : texts) {
+    std::string byte_by_byte = "kept ";
+    for (const char b : text)
+      AppendUtf8(byte_by_byte, CellToUnicode(static_cast<unsigned char>(b)));
+    std::string out = "kept ";
+    AppendBytesUtf8(out, text);
+    EXPECT_EQ(out, byte_by_byte) << ::testing::PrintToString(text);
+    EXPECT_EQ(BytesToUtf8(text), byte_by_byte.substr(5)) << ::testing::PrintToString(text);
+  }
 }
 
 TEST(Charset, LetterCaseFollowsLatin1) {

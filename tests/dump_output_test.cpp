@@ -58,21 +58,6 @@ constexpr const char* kGuide =
     "@NODE last \"Last\"\n"
     "no end line\n";
 
-// The output's own conversion against the display mapping it stands for:
-// every byte alone, and runs of ASCII around the others.
-TEST(DumpOutput, TextIsConvertedAsTheDisplayMappingConvertsIt) {
-  std::vector<std::string> texts = {"", "plain ASCII only", "\x01\x7f\x80\xff\t\x0c\x00"};
-  for (int c = 0; c < 256; ++c) {
-    texts.push_back(std::string(1, static_cast<char>(c)));
-    texts.push_back("ab" + std::string(1, static_cast<char>(c)) + "cd\xe9");
-  }
-  for (const std::string& text : texts) {
-    std::string out = "kept ";
-    AppendDisplayText(out, text);
-    EXPECT_EQ(out, "kept " + toolkit::BytesToUtf8(text)) << ::testing::PrintToString(text);
-  }
-}
-
 TEST(DumpOutput, EachTopicAsPrintShowsItAfterItsHeader) {
   testing::ScratchDir dir;
   dir.Write("doc.guide", kGuide);

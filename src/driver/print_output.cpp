@@ -24,7 +24,7 @@ void AppendPage(const HytraRecord& r, std::string& out) {
   std::string line;
   for (int k = 1; k <= r.PageLines.Count(); ++k) {
     ShownText(r, k, line);
-    AppendDisplayText(out, TrimRight(line));
+    toolkit::AppendBytesUtf8(out, TrimRight(line));
     out += '\n';
   }
 }
@@ -57,19 +57,6 @@ bool ShowNamedTopic(HytraRecord& r, const std::string& topic) {
 
 }  // namespace
 
-void AppendDisplayText(std::string& out, std::string_view bytes) {
-  // Runs of printable ASCII, nearly all of a page, are copied whole.
-  std::size_t run = 0;
-  for (std::size_t k = 0; k < bytes.size(); ++k) {
-    const auto c = static_cast<unsigned char>(bytes[k]);
-    if (c >= 32 && c <= 126) continue;
-    out.append(bytes.data() + run, k - run);
-    toolkit::AppendUtf8(out, toolkit::CellToUnicode(c));
-    run = k + 1;
-  }
-  out.append(bytes.data() + run, bytes.size() - run);
-}
-
 int RunPrint(const std::string& topic, const std::string& file, std::ostream& out,
              std::ostream& err) {
   ScriptSession session(err);
@@ -87,9 +74,9 @@ std::string DumpHeader(std::string_view name, std::string_view title) {
   std::string header = "\f";
   header += kDumpHeaderTag;
   header += '\t';
-  AppendDisplayText(header, name);
+  toolkit::AppendBytesUtf8(header, name);
   header += '\t';
-  AppendDisplayText(header, title);
+  toolkit::AppendBytesUtf8(header, title);
   header += '\n';
   return header;
 }

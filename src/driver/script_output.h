@@ -33,10 +33,6 @@ int RunIndex(const std::string& file, std::ostream& out, std::ostream& err);
 int RunPrint(const std::string& topic, const std::string& file, std::ostream& out,
              std::ostream& err);
 
-// Appends `bytes` in UTF-8 through the display mapping: the same text as
-// toolkit::BytesToUtf8, with no string of its own.
-void AppendDisplayText(std::string& out, std::string_view bytes);
-
 // The word after the form feed that begins each topic's header in a dump.
 inline constexpr std::string_view kDumpHeaderTag = "hytra-topic";
 

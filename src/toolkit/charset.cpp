@@ -169,12 +169,23 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+void AppendBytesUtf8(std::string& out, std::string_view bytes) {
+  // Runs of printable ASCII, nearly all of a page, are copied whole.
+  std::size_t run = 0;
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    const auto c = static_cast<unsigned char>(bytes[k]);
+    if (c >= 32 && c <= 126) continue;
+    out.append(bytes.data() + run, k - run);
+    AppendUtf8(out, CellToUnicode(c));
+    run = k + 1;
+  }
+  out.append(bytes.data() + run, bytes.size() - run);
+}
+
 std::string BytesToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char b : bytes) {
-    AppendUtf8(out, CellToUnicode(static_cast<unsigned char>(b)));
-  }
+  AppendBytesUtf8(out, bytes);
   return out;
 }
 

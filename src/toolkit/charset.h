@@ -21,7 +21,9 @@ char CellToAscii(std::uint16_t code);
 // Appends the UTF-8 encoding of `c` to `out`.
 void AppendUtf8(std::string& out, char32_t c);
 
-// Bytes of text converted to UTF-8 through the display mapping.
+// Bytes of text converted to UTF-8 through the display mapping, appended to
+// `out`, or as a string of their own.
+void AppendBytesUtf8(std::string& out, std::string_view bytes);
 std::string BytesToUtf8(std::string_view bytes);
 
 // Letter case of the same character set, shared with the document index.
