@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,14 @@ void SetProgress(HytraRecord& r, std::int64_t blocks_done) {
                 std::string_view(caption, static_cast<std::size_t>(p - caption)));
 }
 
+// Why a file of this type is no document: a directory, or anything that is
+// neither a regular file nor a pipe.
+std::optional<ConversionFailed::Kind> WrongType(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return ConversionFailed::kDirectory;
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) return ConversionFailed::kNotAFile;
+  return std::nullopt;
+}
+
 // Opens the document, refusing what cannot be a document: a directory, a
 // device or socket, a file too large for the working copy's positions, and
 // the working copy itself (by any path or link), which the conversion would
@@ -182,10 +191,8 @@ int OpenDocument(const std::string& name) {
     if (error == ENOENT || error == ENOTDIR) throw ConversionFailed{ConversionFailed::kNotFound};
     throw ConversionFailed{ConversionFailed::kUnreadable, error};
   }
-  if (S_ISDIR(st.st_mode)) throw ConversionFailed{ConversionFailed::kDirectory};
-  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
-    throw ConversionFailed{ConversionFailed::kNotAFile};
-  }
+  // Before opening, so that a device is never opened at all.
+  if (const auto wrong = WrongType(st)) throw ConversionFailed{*wrong};
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
@@ -193,28 +200,20 @@ int OpenDocument(const std::string& name) {
     throw ConversionFailed{ConversionFailed::kUnreadable, error};
   }
   // What was opened is looked at again: the name may have changed hands.
-  struct stat opened {};
-  struct stat copy {};
-  ConversionFailed::Kind refusal = ConversionFailed::kNotFound;
-  bool refused = true;
-  if (::fstat(fd, &opened) != 0) {
-    refusal = ConversionFailed::kUnreadable;
-  } else if (S_ISDIR(opened.st_mode)) {
-    refusal = ConversionFailed::kDirectory;
-  } else if (!S_ISREG(opened.st_mode) && !S_ISFIFO(opened.st_mode)) {
-    refusal = ConversionFailed::kNotAFile;
-  } else if (S_ISREG(opened.st_mode) && opened.st_size >= kLargestSize) {
-    refusal = ConversionFailed::kTooLarge;
-  } else if (::lstat(kWorkingCopyName, &copy) == 0 && copy.st_dev == opened.st_dev &&
-             copy.st_ino == opened.st_ino) {
-    refusal = ConversionFailed::kIsWorkingCopy;
-  } else {
-    refused = false;
-  }
-  if (refused) {
+  const auto refuse = [fd](ConversionFailed::Kind kind) {
     const int error = errno;
     ::close(fd);
-    throw ConversionFailed{refusal, error};
+    throw ConversionFailed{kind, error};
+  };
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0) refuse(ConversionFailed::kUnreadable);
+  if (const auto wrong = WrongType(opened)) refuse(*wrong);
+  if (S_ISREG(opened.st_mode) && opened.st_size >= kLargestSize)
+    refuse(ConversionFailed::kTooLarge);
+  struct stat copy {};
+  if (::lstat(kWorkingCopyName, &copy) == 0 && copy.st_dev == opened.st_dev &&
+      copy.st_ino == opened.st_ino) {
+    refuse(ConversionFailed::kIsWorkingCopy);
   }
   return fd;
 }

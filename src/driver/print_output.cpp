@@ -40,14 +40,13 @@ void Write(std::ostream& to, const std::string& text) {
 // same name. False when the topic display showed a message.
 bool ShowNamedTopic(HytraRecord& r, const std::string& topic) {
   const std::size_t messages_before = r.ui->MessagesShown().size();
-  int exact = 0;
-  for (int i = 1; i <= r.TopicCount && exact == 0; ++i) {
-    if (r.TopicNames[i] == topic) exact = i;
+  int found = 0;
+  for (int i = 1; i <= r.TopicCount && found == 0; ++i) {
+    if (r.TopicNames[i] == topic) found = i;
   }
-  if (exact != 0) {
-    ShowTopicByNumber(r, exact);
-  } else if (r.links.TopicWithUpperName(toolkit::UpperText(topic)) != 0) {
-    ShowTopicByNodeName(r, topic);
+  if (found == 0) found = r.links.TopicWithUpperName(toolkit::UpperText(topic));
+  if (found != 0) {
+    ShowTopicByNumber(r, found);
   } else {
     std::string name = topic;
     HytraShowTopic(r, name);

@@ -152,12 +152,11 @@ bool LineReader::ReadLine(std::string& line) {
     const void* cr = std::memchr(start, 13, avail);
     const std::size_t len =
         cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : avail;
-    const std::size_t take = len;
     // Bytes 0 are left out of the line.
-    if (std::memchr(start, 0, take) == nullptr) {
-      line.append(start, take);
+    if (std::memchr(start, 0, len) == nullptr) {
+      line.append(start, len);
     } else {
-      for (std::size_t i = 0; i < take; ++i) {
+      for (std::size_t i = 0; i < len; ++i) {
         if (start[i] != 0) line += start[i];
       }
     }
