@@ -56,9 +56,9 @@ int Bar::ValueAtOffset(int offset) const {
 BarPress PressBar(const Bar& bar, int along) {
   switch (bar.PartAt(along)) {
     case BarPart::kArrowLess:
-      return BarPress{.value = bar.value - 1};
+      return BarPress{.value = bar.value - bar.small_step};
     case BarPart::kArrowMore:
-      return BarPress{.value = bar.value + 1};
+      return BarPress{.value = bar.value + bar.small_step};
     case BarPart::kTroughLess:
       return BarPress{.value = bar.value - bar.page};
     case BarPart::kTroughMore:
@@ -166,36 +166,19 @@ Bar ScrollBar::Numbers() const {
              .min = d.min,
              .max = d.max,
              .value = d.value,
-             .page = d.large_change};
+             .page = d.large_change,
+             .small_step = d.small_change};
 }
 
 void ScrollBar::OnPress(Toolkit&, const Pointer& p) {
-  dragging_ = false;
-  const Bar bar = Numbers();
-  const int along = Along(p);
-  switch (bar.PartAt(along)) {
-    case BarPart::kArrowLess:
-      if (d.enabled) SetValue(d.value - d.small_change);
-      break;
-    case BarPart::kArrowMore:
-      if (d.enabled) SetValue(d.value + d.small_change);
-      break;
-    case BarPart::kTroughLess:
-      if (d.enabled) SetValue(d.value - d.large_change);
-      break;
-    case BarPart::kTroughMore:
-      if (d.enabled) SetValue(d.value + d.large_change);
-      break;
-    case BarPart::kThumb:
-      dragging_ = true;
-      grab_ = along - 1 - bar.Offset();
-      break;
-  }
+  const BarPress press = PressBar(Numbers(), Along(p));
+  dragging_ = press.on_thumb;
+  grab_ = press.grab;
+  if (!press.on_thumb && d.enabled) SetValue(press.value);
 }
 
 void ScrollBar::OnDrag(Toolkit&, const Pointer& p) {
-  if (!dragging_) return;
-  SetValue(Numbers().ValueAtOffset(Along(p) - 1 - grab_));
+  if (dragging_) SetValue(DragBar(Numbers(), Along(p), grab_));
 }
 
 void ScrollBar::Paint(Toolkit& tk, CellBuffer& buf, const PaintArea& area) {

@@ -19,6 +19,7 @@ struct Bar {
   int max = 0;
   int value = 0;
   int page = 1;
+  int small_step = 1;  // an arrow's step
 
   // The cells between the arrows.
   int Track() const { return length > 2 ? length - 2 : 0; }
@@ -33,9 +34,9 @@ struct Bar {
   int ValueAtOffset(int offset) const;
 };
 
-// A press `along` a bar that moves a view (the bar a list box or a text box
-// draws in its frame): the arrows move it by one, the trough by a page. A
-// press on the thumb leaves the value and tells which thumb cell it holds.
+// A press `along` a bar: the arrows move its value by the small step, the
+// trough by a page. A press on the thumb leaves the value and tells which
+// thumb cell it holds.
 struct BarPress {
   int value = 0;
   bool on_thumb = false;
