@@ -28,6 +28,7 @@
 #include <cstring>
 #include <cwchar>
 #include <deque>
+#include <iterator>
 
 #include "toolkit/charset.h"
 #include "toolkit/terminal/clipboard_sequence.h"
@@ -94,7 +95,10 @@ void DieOf(int sig) {
 
 void OnCrash(int sig) { DieOf(sig); }
 
-bool IsTerminating(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGHUP; }
+bool IsTerminating(int sig) {
+  return std::find(std::begin(kTerminatingSignals), std::end(kTerminatingSignals), sig) !=
+         std::end(kTerminatingSignals);
+}
 
 void OnSignal(int sig) {
   const int saved_errno = errno;
@@ -185,7 +189,6 @@ struct TerminalBackend::State {
   bool ended = false;
   int end_signal = 0;
   std::string blank_screen;  // plain colours and an erased screen
-  bool suspend = false;      // Ctrl+Z was typed
   // The SIGCONT that ended our own stop is in the pipe, and Resume has
   // already followed the size and asked for the redraw it would ask for.
   bool own_continue = false;
@@ -236,6 +239,7 @@ void TerminalBackend::State::PutCell(int x, int y, const Cell& c) {
 void TerminalBackend::State::QueueInput(bool complete) {
   DecodedInput decoded = DecodeInput(pending, utf8, complete);
   pending.erase(0, decoded.used);
+  bool suspend = false;
   for (Event& e : decoded.events) {
     if (e.type == EventType::kChar && e.code == 26 && e.shift == 0) {
       suspend = true;  // Ctrl+Z belongs to the shell's job control
@@ -246,6 +250,7 @@ void TerminalBackend::State::QueueInput(bool complete) {
     }
     events.push_back(e);
   }
+  if (suspend) Suspend();
 }
 
 void TerminalBackend::State::FollowTerminalSize() {
@@ -259,7 +264,6 @@ void TerminalBackend::State::FollowTerminalSize() {
 }
 
 void TerminalBackend::State::Suspend() {
-  suspend = false;
   WriteAll(out_fd, kMouseOff, sizeof kMouseOff - 1);
   endwin();  // the normal screen and the shell's terminal settings
   g_active = 0;
@@ -501,7 +505,6 @@ std::optional<Event> TerminalBackend::NextEvent() {
     }
     if (ready == 0) {
       s.QueueInput(true);  // nothing more came: an ESC is the Esc key
-      if (s.suspend) s.Suspend();
       continue;
     }
     if ((fds[0].revents & POLLIN) != 0) {
@@ -517,7 +520,6 @@ std::optional<Event> TerminalBackend::NextEvent() {
       if (n > 0) {
         s.pending.append(buffer, static_cast<std::size_t>(n));
         s.QueueInput(false);
-        if (s.suspend) s.Suspend();
       }
     }
   }
