@@ -34,18 +34,6 @@ bool StartsWithKeyword(std::string_view line, std::string_view keyword) {
   return true;
 }
 
-// The second word of markup names the command; LINK in any letter case.
-// Only L and l turn into L in capitals, and so on for I, N and K, so the
-// four letters are compared at once with their case bits set.
-bool IsLinkCommand(std::string_view word) {
-  if (word.size() != 4) return false;
-  std::uint32_t letters = 0;
-  std::uint32_t link = 0;
-  std::memcpy(&letters, word.data(), 4);
-  std::memcpy(&link, "link", 4);
-  return (letters | 0x20202020U) == link;
-}
-
 // The "}" that closes markup whose text begins at `from`, or `end` when
 // none does. Every word is a piece of the markup, so markup whose second
 // word is LINK holds those four letters together somewhere: `may_be_link`

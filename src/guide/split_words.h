@@ -1,6 +1,8 @@
 // Splitting of directive lines and link markup into words.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,5 +44,17 @@ void SplitWordViewsPlain(std::string_view text, int& count, std::vector<std::str
 // The characters strictly between the first two `delimiter`s of `line`, or
 // empty when it has fewer than two.
 std::string QuotedText(std::string_view line, std::string_view delimiter);
+
+// The second word of markup names the command; LINK in any letter case.
+// Only L and l turn into L in capitals, and so on for I, N and K, so the
+// four letters are compared at once with their case bits set.
+inline bool IsLinkCommand(std::string_view word) {
+  if (word.size() != 4) return false;
+  std::uint32_t letters = 0;
+  std::uint32_t link = 0;
+  std::memcpy(&letters, word.data(), 4);
+  std::memcpy(&link, "link", 4);
+  return (letters | 0x20202020U) == link;
+}
 
 }  // namespace hytra

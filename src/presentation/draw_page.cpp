@@ -40,11 +40,6 @@ void AppendShownLabel(std::string& out, std::string_view label, bool quoted) {
   out.append(label);
 }
 
-// True when `word` is LINK in any letter case.
-bool IsLink(std::string_view word) {
-  return word.size() == 4 && toolkit::UpperText(word) == "LINK";
-}
-
 // The first words of the format's directives, in capitals. A line whose
 // first word is one of them, or begins with @$VER or @(C), is not text.
 constexpr std::string_view kDirectiveWords[] = {
@@ -90,7 +85,7 @@ void ConvertLinkMarkup(std::string& line, std::vector<PageLink>* links) {
     SplitWordViews(markup, count, words);
     if (count >= 2) {
       const bool quoted = FirstWordIsQuoted(markup);
-      if (IsLink(words[2])) {
+      if (IsLinkCommand(words[2])) {
         if (links != nullptr) {
           links->push_back(PageLink{static_cast<int>(out.size()) + 1,
                                     count >= 3 ? std::string(words[3]) : std::string()});

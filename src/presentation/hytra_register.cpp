@@ -21,8 +21,8 @@ class ViewerObserver : public RegisterObserver {
 
   // Contents and Search work on the topics just registered.
   void TopicsReady() override {
-    ui_.Set(toolkit::Ref(kViewerWindow, "cmdButtonBar", 0), toolkit::Prop::kEnabled, -1);
-    ui_.Set(toolkit::Ref(kViewerWindow, "cmdButtonBar", 1), toolkit::Prop::kEnabled, -1);
+    ui_.Set(toolkit::Ref(kViewerWindow, kButtonBar, 0), toolkit::Prop::kEnabled, -1);
+    ui_.Set(toolkit::Ref(kViewerWindow, kButtonBar, 1), toolkit::Prop::kEnabled, -1);
     const int width = ui_.ScreenWidth();
     r_.BlankLine.assign(static_cast<std::size_t>(width < 0 ? 0 : width), ' ');
   }

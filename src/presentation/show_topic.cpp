@@ -87,19 +87,8 @@ bool FillPage(HytraRecord& r, LineReader& reader, int line_count) {
   return true;
 }
 
-// Makes sure a working copy is registered, registering it again when the
-// viewer has released it. False, after the message, when none can be.
-bool EnsureRegistered(HytraRecord& r) {
-  if (r.GuideFile != 0) return true;
-  int registered = 0;
-  if (!r.DocumentPath.empty()) HytraRegister(r, registered);
-  if (registered == 0) {
-    r.ui->MessageBox("You must call the HytraRegister procedure before calling HytraShowTopic.",
-                     kMessageTitle);
-    return false;
-  }
-  return true;
-}
+constexpr std::string_view kNotRegisteredForTopic =
+    "You must call the HytraRegister procedure before calling HytraShowTopic.";
 
 // Loads topic `i` into the page and draws it with `caption`.
 void ShowTopicAt(HytraRecord& r, int i, const std::string& caption) {
@@ -178,8 +167,19 @@ std::string FirstTopicCaption(const HytraRecord& r) {
   return r.DocumentName;
 }
 
+bool EnsureRegistered(HytraRecord& r, std::string_view message) {
+  if (r.GuideFile != 0) return true;
+  int registered = 0;
+  if (!r.DocumentPath.empty()) HytraRegister(r, registered);
+  if (registered == 0) {
+    r.ui->MessageBox(message, kMessageTitle);
+    return false;
+  }
+  return true;
+}
+
 int ShowTopicByNodeName(HytraRecord& r, std::string_view node) {
-  if (!EnsureRegistered(r)) return 0;
+  if (!EnsureRegistered(r, kNotRegisteredForTopic)) return 0;
   const int i = r.links.TopicWithUpperName(toolkit::UpperText(node));
   if (i == 0) {
     r.ui->MessageBox("Hytra topic '" + std::string(node) + "' not found.", kMessageTitle);
@@ -190,7 +190,7 @@ int ShowTopicByNodeName(HytraRecord& r, std::string_view node) {
 }
 
 void ShowTopicByNumber(HytraRecord& r, int i) {
-  if (!EnsureRegistered(r)) return;
+  if (!EnsureRegistered(r, kNotRegisteredForTopic)) return;
   if (i < 1 || i > r.TopicCount) {
     r.ui->MessageBox("Hytra topic '" + std::to_string(i) + "' not found.", kMessageTitle);
     return;
@@ -206,7 +206,7 @@ void HytraShowTopic(HytraRecord& r, std::string& name) {
     tk.MessageBox("A Hytra topic must be supplied", kMessageTitle);
     return;
   }
-  if (!EnsureRegistered(r)) return;
+  if (!EnsureRegistered(r, kNotRegisteredForTopic)) return;
 
   const int i = r.links.TopicWithUpperName(toolkit::UpperText(name));
   if (i == 0) {

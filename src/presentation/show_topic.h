@@ -10,6 +10,11 @@
 
 namespace hytra {
 
+// Makes sure a working copy is registered, registering it again when the
+// viewer has released it. False, after `message` in a message box, when
+// none can be.
+bool EnsureRegistered(HytraRecord& r, std::string_view message);
+
 // Shows the topic whose node name is `node`, in any letter case, with no
 // resolution through link labels. A released working copy is registered
 // again first. An unknown name shows "Hytra topic '<node>' not found." and

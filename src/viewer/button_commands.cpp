@@ -118,14 +118,8 @@ std::string PageCopyText(const HytraRecord& r) {
 
 void HytraSearch(HytraRecord& r) {
   toolkit::Toolkit& tk = *r.ui;
-  if (r.GuideFile == 0) {
-    int registered = 0;
-    if (!r.DocumentPath.empty()) HytraRegister(r, registered);
-    if (registered == 0) {
-      tk.MessageBox("Hytra Search can only be used after registering a valid Hytra file.",
-                    kMessageTitle);
-      return;
-    }
+  if (!EnsureRegistered(r, "Hytra Search can only be used after registering a valid Hytra file.")) {
+    return;
   }
   // One line per titled row, each keeping its row: two topics sharing a
   // title each open from their own line, wherever the sorting puts it.
