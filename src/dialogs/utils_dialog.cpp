@@ -2,7 +2,6 @@
 // load, choice and cancel handling.
 #include "dialogs/utils_dialog.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -96,16 +95,7 @@ toolkit::WindowDesc UtilsDialogDescription(HytraRecord& r) {
   return w;
 }
 
-void CentreUtilsDialog(HytraRecord& r) {
-  toolkit::Toolkit& tk = *r.ui;
-  const Ref dialog(kDialogWindow);
-  const int left = (tk.ScreenWidth() - tk.Get(dialog, Prop::kWidth)) / 2;
-  const int top = (tk.ScreenHeight() - tk.Get(dialog, Prop::kHeight)) / 2;
-  // A dialog larger than the screen keeps its title bar and its first
-  // controls in reach.
-  tk.Set(dialog, Prop::kLeft, std::max(left, 0));
-  tk.Set(dialog, Prop::kTop, std::max(top, 0));
-}
+void CentreUtilsDialog(HytraRecord& r) { r.ui->Centre(kDialogWindow); }
 
 void UtilsLoaded(HytraRecord& r) {
   toolkit::Toolkit& tk = *r.ui;

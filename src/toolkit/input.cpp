@@ -177,9 +177,7 @@ void Toolkit::DispatchResize() {
     // smaller than the least window size the window overhangs.
     const bool filled = r.x <= 0 && r.y <= 0 && r.x + r.w >= old.columns && r.y + r.h >= old.rows;
     if (w->d.keep_centred && w->state != kStateMaximized) {
-      // Its own size, even when a small screen had it covering all of it.
-      w->d.left = std::max(0, (screen_.columns - w->d.width) / 2);
-      w->d.top = std::max(0, (screen_.rows - w->d.height) / 2);
+      CentreWindow(*w);  // at its own size, even when it covered a small screen
     } else if (filled || w->state == kStateMaximized) {
       SetWindowGeometry(*w, 0, 0, screen_.columns, screen_.rows);
     } else {

@@ -43,8 +43,8 @@ MessageLayout Layout(std::string_view text, std::string_view title, Size screen)
   widest = std::max(widest, 14);
   out.width = std::min(widest + 4, screen.columns);
   out.height = static_cast<int>(out.lines.size()) + 7;
-  out.left = std::max(0, (screen.columns - out.width) / 2);
-  out.top = std::max(0, (screen.rows - out.height) / 2);
+  out.left = CentredStart(screen.columns, out.width);
+  out.top = CentredStart(screen.rows, out.height);
   return out;
 }
 

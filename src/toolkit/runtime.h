@@ -23,6 +23,10 @@ class Window;
 // Lines the mouse wheel scrolls by.
 inline constexpr int kWheelStep = 3;
 
+// Where something of `size` starts so as to stand in the middle of `room`;
+// 0 when it does not fit.
+inline int CentredStart(int room, int size) { return std::max(0, (room - size) / 2); }
+
 struct Rect {
   int x = 0;
   int y = 0;

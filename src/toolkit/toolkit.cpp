@@ -372,6 +372,16 @@ void Toolkit::Show(std::string_view window, bool modal) {
   if (modal && !w->destroyed && w->visible) RunUntil(w);
 }
 
+void Toolkit::Centre(std::string_view window) {
+  Window* w = Use(window);
+  if (w != nullptr) CentreWindow(*w);
+}
+
+void Toolkit::CentreWindow(Window& w) {
+  w.d.left = CentredStart(screen_.columns, w.d.width);
+  w.d.top = CentredStart(screen_.rows, w.d.height);
+}
+
 void Toolkit::Hide(std::string_view window) {
   Window* w = Find(window);
   if (w != nullptr) w->visible = false;

@@ -132,6 +132,9 @@ class Toolkit {
   // destroyed; other windows get no input meanwhile.
   void Show(std::string_view window, bool modal = false);
   void Hide(std::string_view window);
+  // Puts the window in the middle of the screen at its size; one larger
+  // than the screen keeps its title bar and its first controls in reach.
+  void Centre(std::string_view window);
   // Asks the unload handler; true when the window was destroyed. The next
   // use makes it afresh from its description.
   bool Unload(std::string_view window);
@@ -194,6 +197,7 @@ class Toolkit {
   void LayoutMessageBox(Window& w);
   void RaiseResized(Window& w);
   void SetWindowGeometry(Window& w, int left, int top, int width, int height);
+  void CentreWindow(Window& w);
   void NoteCaptionChanged(Window& w);
   Window* ActiveWindow();
   void CollectGarbage();
