@@ -85,11 +85,8 @@ void Control::SetElementText(int, TextProp, std::string_view) {}
 
 bool Control::HitAt(int sx, int sy, int& element) const {
   element = -1;
+  if (!owner->OnScreen(Place()).Contains(sx, sy)) return false;
   const Rect outer = owner->Outer();
-  Rect r = Place();
-  r.x += outer.x + 1;
-  r.y += outer.y + 1;
-  if (!r.Contains(sx, sy)) return false;
   // The frame covers what a control leaves under it; only an attached
   // scroll bar lies in it.
   const bool on_frame =

@@ -19,16 +19,13 @@ class Painter {
   Painter(Toolkit& tk, CellBuffer& buf) : tk_(tk), buf_(buf) {}
 
   void Controls(Window& w) {
-    const Rect outer = w.Outer();
-    const int ix = outer.x + 1;
-    const int iy = outer.y + 1;
-    const Rect interior{ix, iy, w.InteriorWidth(), w.InteriorHeight()};
+    const Rect interior = w.OnScreen(Rect{0, 0, w.InteriorWidth(), w.InteriorHeight()});
     for (auto& c : w.controls) {
       if (!c->d.visible) continue;
-      Rect r = c->Place();
-      r.x += ix;
-      r.y += iy;
-      c->Paint(tk_, buf_, PaintArea{.place = r, .clip = interior, .focused = w.focus == c.get()});
+      c->Paint(
+          tk_, buf_,
+          PaintArea{
+              .place = w.OnScreen(c->Place()), .clip = interior, .focused = w.focus == c.get()});
     }
   }
 

@@ -72,8 +72,9 @@ Hit HitTest(Toolkit& tk, Window& w, int sx, int sy) {
 Pointer PointerFor(const Window& w, const Control& c, const Event& e, const Hit& hit) {
   Pointer p;
   p.action = e.mouse;
-  p.x = e.x - w.ScreenX(c);
-  p.y = e.y - w.ScreenY(c);
+  const Rect place = w.OnScreen(c.Place());
+  p.x = e.x - place.x;
+  p.y = e.y - place.y;
   p.over = hit.control == &c;
   p.element = p.over ? hit.element : -1;
   p.button = e.button;

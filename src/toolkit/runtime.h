@@ -153,9 +153,8 @@ class Window {
   int InteriorHeight() const { return d.height - 2 < 0 ? 0 : d.height - 2; }
   // A group element's place, counted the same way.
   Rect ElementRect(const Control& c, int element) const;
-  // The screen cell of a control's top-left cell.
-  int ScreenX(const Control& c) const { return d.left + 1 + c.Place().x; }
-  int ScreenY(const Control& c) const { return d.top + 1 + c.Place().y; }
+  // A place inside the frame (a control's or an element's) on the screen.
+  Rect OnScreen(Rect r) const { return Rect{d.left + 1 + r.x, d.top + 1 + r.y, r.w, r.h}; }
   Control* ByName(std::string_view name);
   Control* ByNumber(int number);
   // Focusable controls in tab order.

@@ -132,12 +132,9 @@ class ButtonGroup : public Control {
 
   // Elements later in the group lie over earlier ones.
   bool HitAt(int sx, int sy, int& element) const override {
-    const Rect outer = owner->Outer();
     for (int i = static_cast<int>(d.elements.size()) - 1; i >= 0; --i) {
       if (!d.elements[static_cast<std::size_t>(i)].visible) continue;
-      Rect er = owner->ElementRect(*this, i);
-      er.x += outer.x + 1;
-      er.y += outer.y + 1;
+      const Rect er = owner->OnScreen(owner->ElementRect(*this, i));
       if (er.Contains(sx, sy)) {
         element = i;
         return true;
@@ -177,13 +174,10 @@ class ButtonGroup : public Control {
   }
 
   void Paint(Toolkit& tk, CellBuffer& buf, const PaintArea& area) override {
-    const Rect outer = owner->Outer();
     for (std::size_t i = 0; i < d.elements.size(); ++i) {
       const ElementDesc& e = d.elements[i];
       if (!e.visible) continue;
-      Rect er = owner->ElementRect(*this, static_cast<int>(i));
-      er.x += outer.x + 1;
-      er.y += outer.y + 1;
+      const Rect er = owner->OnScreen(owner->ElementRect(*this, static_cast<int>(i)));
       ButtonFace(tk, buf, ParseCaption(e.caption), er, e.back_color, e.enabled && d.enabled, false,
                  pressed_ == static_cast<int>(i), area.clip);
     }
