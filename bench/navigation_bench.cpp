@@ -136,19 +136,19 @@ BENCHMARK(BM_DownKey)->Unit(benchmark::kMicrosecond);
 void BM_TabAroundALongPage(benchmark::State& state) {
   Session s;
   hytra::HytraRecord& r = s.r;
-  for (int k = 2; k <= r.PageLines.Count(); ++k) {
-    r.PageLines[k] = "Text of line " + std::to_string(k);
-    r.PageLinks[k] = hytra::PageLineLinks{};
+  for (int k = 2; k <= r.view.PageLines.Count(); ++k) {
+    r.view.PageLines[k] = "Text of line " + std::to_string(k);
+    r.view.PageLinks[k] = hytra::PageLineLinks{};
   }
-  r.PageLines[1] = "@{\" Only \" link other}";
-  r.PageLinks[1] = hytra::PageLineLinks{};
+  r.view.PageLines[1] = "@{\" Only \" link other}";
+  r.view.PageLinks[1] = hytra::PageLineLinks{};
   const int h = s.tk.Get(toolkit::Ref(hytra::kViewerWindow, hytra::kTextArea),
                          toolkit::Prop::kInteriorHeight);
-  for (int top = 1; top <= r.PageLines.Count(); top += h) hytra::DrawPage(r, top, 1);
+  for (int top = 1; top <= r.view.PageLines.Count(); top += h) hytra::DrawPage(r, top, 1);
   hytra::DrawPage(r, 1, 1);
   for (auto _ : state) {
     hytra::ViewerKeyReleased(r, toolkit::key::kTab, 0);
-    if (r.SelectedLine != 1) {
+    if (r.view.SelectedLine != 1) {
       state.SkipWithError("the link was not found");
       break;
     }

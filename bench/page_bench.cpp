@@ -18,7 +18,7 @@
 #include "scratch_dir.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 #include "viewer/viewer_window.h"
 
 namespace {
@@ -117,8 +117,8 @@ void BM_LoadPage(benchmark::State& state) {
     v.Show("main");
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["page_width"] = v.r.PageWidth;
-  state.counters["page_lines"] = v.r.PageLines.Count();
+  state.counters["page_width"] = v.r.view.PageWidth;
+  state.counters["page_lines"] = v.r.view.PageLines.Count();
   SetMegabytes(state, page.text_bytes, seconds);
 }
 
@@ -128,8 +128,8 @@ void BM_ScrollPage(benchmark::State& state) {
   const Page& page = PageOf(state.range(0));
   Viewer v(page);
   v.Show("main");
-  const int width = v.r.PageWidth;
-  const int lines = v.r.PageLines.Count();
+  const int width = v.r.view.PageWidth;
+  const int lines = v.r.view.PageLines.Count();
   constexpr int kDraws = 10;
   double seconds = 0;
   for (auto _ : state) {

@@ -111,8 +111,8 @@ std::string CheckTables(const HytraRecord& r, bool registered) {
 std::string CheckLine(const HytraRecord& r, const std::string& line, int k) {
   const std::string where = "page line " + std::to_string(k) + " " + Quote(line);
   if (line.find('\t') != std::string::npos) return where + " keeps a tab";
-  if (line.size() > static_cast<std::size_t>(r.PageWidth)) {
-    return where + " is wider than the page's " + std::to_string(r.PageWidth) + " columns";
+  if (line.size() > static_cast<std::size_t>(r.view.PageWidth)) {
+    return where + " is wider than the page's " + std::to_string(r.view.PageWidth) + " columns";
   }
   if (IsBlankedLine(line)) return {};
   std::string converted = line;
@@ -140,24 +140,24 @@ std::string CheckLine(const HytraRecord& r, const std::string& line, int k) {
 // may follow a link. Empty when every selection held.
 std::string CheckCycling(HytraRecord& r, std::string_view data) {
   int recorded = 0;
-  for (int k = 1; k <= r.PageLinks.Count(); ++k) {
-    recorded += static_cast<int>(r.PageLinks[k].links.size());
+  for (int k = 1; k <= r.view.PageLinks.Count(); ++k) {
+    recorded += static_cast<int>(r.view.PageLinks[k].links.size());
   }
   for (int step = 0; step < recorded + 2 && step < 64; ++step) {
     CycleLinks(r, step == recorded + 1);
     if (r.CloseRequested != 0) return {};
-    if (r.SelectedLine == 0) continue;
+    if (r.view.SelectedLine == 0) continue;
     // SelectedColumn is the link's first text column, after its start marker.
-    const PageLink* link = LinkAtColumn(r, r.SelectedLine, r.SelectedColumn - 1);
+    const PageLink* link = LinkAtColumn(r, r.view.SelectedLine, r.view.SelectedColumn - 1);
     if (link == nullptr) {
-      return "Tab selected line " + std::to_string(r.SelectedLine) + " column " +
-             std::to_string(r.SelectedColumn) + ", after no recorded link";
+      return "Tab selected line " + std::to_string(r.view.SelectedLine) + " column " +
+             std::to_string(r.view.SelectedColumn) + ", after no recorded link";
     }
-    if (link->target != r.SelectedTarget) {
+    if (link->target != r.view.SelectedTarget) {
       return "Tab selected the link to " + Quote(link->target) + " with the target " +
-             Quote(r.SelectedTarget);
+             Quote(r.view.SelectedTarget);
     }
-    if (r.SelectedLine < r.TopLine) return "Tab selected a link above the screen";
+    if (r.view.SelectedLine < r.view.TopLine) return "Tab selected a link above the screen";
   }
   const toolkit::Ref area(kViewerWindow, kTextArea);
   const int w = r.ui->Get(area, toolkit::Prop::kInteriorWidth);
@@ -260,22 +260,22 @@ std::string CheckTopics(std::string_view data) {
     // leaves the page as it was.
     if (s.tk.MessagesShown().size() != messages) continue;
     // A page is at least 80 columns wide; one without lines has no width.
-    if (s.r.PageWidth != (s.r.PageLines.Count() > 0 ? std::max(s.r.PageWidth, kPageWidth) : 0)) {
-      return "a page of " + std::to_string(s.r.PageLines.Count()) + " lines is " +
-             std::to_string(s.r.PageWidth) + " columns wide";
+    if (s.r.view.PageWidth != (s.r.view.PageLines.Count() > 0 ? std::max(s.r.view.PageWidth, kPageWidth) : 0)) {
+      return "a page of " + std::to_string(s.r.view.PageLines.Count()) + " lines is " +
+             std::to_string(s.r.view.PageWidth) + " columns wide";
     }
-    for (int k = 1; k <= s.r.PageLines.Count(); ++k) {
-      if (std::string failure = CheckLine(s.r, s.r.PageLines[k], k); !failure.empty()) {
+    for (int k = 1; k <= s.r.view.PageLines.Count(); ++k) {
+      if (std::string failure = CheckLine(s.r, s.r.view.PageLines[k], k); !failure.empty()) {
         return "topic " + Quote(s.r.TopicNames[i]) + ": " + failure;
       }
     }
     // Scrolled to the last line and the last column.
-    DrawPage(s.r, std::max(s.r.PageLines.Count(), 1), std::max(s.r.PageWidth, 1));
-    for (int k = std::max(s.r.TopLine, 1); k <= s.r.PageLines.Count(); ++k) {
+    DrawPage(s.r, std::max(s.r.view.PageLines.Count(), 1), std::max(s.r.view.PageWidth, 1));
+    for (int k = std::max(s.r.view.TopLine, 1); k <= s.r.view.PageLines.Count(); ++k) {
       // Drawn lines are converted in place, except those shown blank.
-      if (!s.r.PageLinks[k].converted && !IsBlankedLine(s.r.PageLines[k])) {
+      if (!s.r.view.PageLinks[k].converted && !IsBlankedLine(s.r.view.PageLines[k])) {
         return "topic " + Quote(s.r.TopicNames[i]) + ": drawn line " + std::to_string(k) +
-               " is not converted: " + Quote(s.r.PageLines[k]);
+               " is not converted: " + Quote(s.r.view.PageLines[k]);
       }
     }
     DrawPage(s.r, 1, 1);

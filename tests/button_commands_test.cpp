@@ -92,7 +92,7 @@ class ButtonsTest : public ::testing::Test {
   // Shows a topic as following a link to it does.
   void Go(const std::string& node) { ShowTopicByNodeName(world_->r, node); }
   // The node name of the topic on show.
-  std::string Shown() { return world_->r.TopicHistory[world_->r.HistoryCount]; }
+  std::string Shown() { return world_->r.view.TopicHistory[world_->r.view.HistoryCount]; }
   std::string Caption() { return world_->tk.GetText(Ref(kViewerWindow), TextProp::kCaption); }
   std::vector<std::string> NewMessages() {
     const auto& all = world_->tk.MessagesShown();
@@ -202,17 +202,17 @@ TEST_F(ButtonsTest, BackThroughThreeTopics) {
   Open(kGuide);
   Go("alpha");
   Go("beta");
-  ASSERT_EQ(world_->r.HistoryCount, 3);
+  ASSERT_EQ(world_->r.view.HistoryCount, 3);
   EXPECT_TRUE(Enabled(2) && Enabled(3));
   ButtonBarClicked(world_->r, 2);
   // 3 - 2 = 1, then alpha is shown again and recorded: 2.
-  EXPECT_EQ(world_->r.HistoryCount, 2);
+  EXPECT_EQ(world_->r.view.HistoryCount, 2);
   EXPECT_EQ(Shown(), "alpha");
   EXPECT_EQ(Caption(), "Alpha topic");
   EXPECT_TRUE(Enabled(2));
   EXPECT_FALSE(Enabled(3)) << "History needs three entries";
   ButtonBarClicked(world_->r, 2);
-  EXPECT_EQ(world_->r.HistoryCount, 1);
+  EXPECT_EQ(world_->r.view.HistoryCount, 1);
   EXPECT_EQ(Shown(), "main");
   EXPECT_EQ(Caption(), "Buttons") << "the first topic keeps the caption it had at start";
   EXPECT_FALSE(Enabled(2));
@@ -249,7 +249,7 @@ TEST_F(ButtonsTest, HistoryOpensTheEntryOfTheLineChosen) {
     EXPECT_EQ(seen, listed) << "the topic on show first; an untitled one by its name";
     EXPECT_EQ(preselected, 1);
     EXPECT_EQ(Shown(), c.shown) << "line " << 1 + c.downs;
-    EXPECT_EQ(world_->r.HistoryCount, 6);
+    EXPECT_EQ(world_->r.view.HistoryCount, 6);
   }
 }
 
@@ -311,7 +311,7 @@ TEST_F(ButtonsTest, SearchWithoutTitlesListsNothingAndOkShowsNothing) {
   HytraSearch(world_->r);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(preselected, -1);
-  EXPECT_EQ(world_->r.HistoryCount, 1);
+  EXPECT_EQ(world_->r.view.HistoryCount, 1);
   EXPECT_TRUE(NewMessages().empty());
 }
 
@@ -381,7 +381,7 @@ TEST_F(ButtonsTest, ArrowButtonsDoNothingEvenWhenEnabled) {
   for (const int element : {4, 5, 7, -1}) {
     ButtonBarClicked(world_->r, element);
     EXPECT_EQ(Shown(), "alpha");
-    EXPECT_EQ(world_->r.HistoryCount, 2);
+    EXPECT_EQ(world_->r.view.HistoryCount, 2);
     EXPECT_FALSE(world_->tk.IsLoaded(kDialogWindow));
   }
 }
@@ -398,9 +398,9 @@ TEST_F(ButtonsTest, CopyGivesEveryLineAsThePageShowsItWithoutTouchingThePage) {
   guide += "@ENDNODE\n";
   Open(guide);
   const HytraRecord& r = world_->r;
-  ASSERT_EQ(r.PageLines.Count(), 42);
-  ASSERT_FALSE(r.PageLinks[41].converted);
-  const std::string raw = r.PageLines[41];
+  ASSERT_EQ(r.view.PageLines.Count(), 42);
+  ASSERT_FALSE(r.view.PageLinks[41].converted);
+  const std::string raw = r.view.PageLines[41];
 
   std::string copy_text;
   int selection = -1;
@@ -420,9 +420,9 @@ TEST_F(ButtonsTest, CopyGivesEveryLineAsThePageShowsItWithoutTouchingThePage) {
   EXPECT_EQ(world_->tk.Clipboard(), expected) << "with nothing selected, all of it";
   EXPECT_EQ(ShownLine(r, 41), Page(std::string("see \x11Next\x10 and bold")));
   // The page itself is as it was: the navigation reaches only drawn lines.
-  EXPECT_EQ(r.PageLines[41], raw);
-  EXPECT_FALSE(r.PageLinks[41].converted);
-  EXPECT_TRUE(r.PageLinks[41].links.empty());
+  EXPECT_EQ(r.view.PageLines[41], raw);
+  EXPECT_FALSE(r.view.PageLinks[41].converted);
+  EXPECT_TRUE(r.view.PageLinks[41].links.empty());
 }
 
 TEST_F(ButtonsTest, CopyWithASelectionCopiesOnlyThatAndCancelKeepsTheClipboard) {
@@ -533,7 +533,7 @@ TEST_F(ButtonsTest, ButtonsAnswerTheMouseAndTheirAccessKeys) {
   };
   std::vector<std::string> seen;
   const auto note = [&] {
-    s.PushAction([&] { seen.push_back(world_->r.TopicHistory[world_->r.HistoryCount]); });
+    s.PushAction([&] { seen.push_back(world_->r.view.TopicHistory[world_->r.view.HistoryCount]); });
   };
   // Search by mouse: Down to "beta topic", then OK by mouse.
   click(1);
@@ -585,9 +585,9 @@ TEST_F(ButtonsTest, TheProgramsOptionsShowOnTheScreen) {
   toolkit::Toolkit& tk = world_->tk;
   toolkit::HeadlessBackend& s = world_->screen;
   // Tab's selection of the first link, drawn in the highlight colour.
-  world_->r.SelectedLine = 1;
-  world_->r.SelectedColumn = 11;
-  world_->r.SelectedLink = "Alpha";
+  world_->r.view.SelectedLine = 1;
+  world_->r.view.SelectedColumn = 11;
+  world_->r.view.SelectedLink = "Alpha";
   DrawPage(world_->r, 1, 1);
   tk.Present();
   // The text area (rows 4 to 23, columns 1 to 78): 0 on 3; the link in 11.
@@ -754,17 +754,17 @@ TEST(UtilsDialogDescription, DesignedDialogAndControls) {
 // converted too; a line already drawn is copied as drawn.
 TEST(PageCopyText, LongLinesWholeAndDrawnLinesAsDrawn) {
   HytraRecord r;
-  r.PageLines.Recreate(3);
-  r.PageLinks.Recreate(3);
+  r.view.PageLines.Recreate(3);
+  r.view.PageLinks.Recreate(3);
   const std::string long_line = std::string(85, 'x') + " @{\" Far \" link far} end";
-  r.PageLines[1] = long_line;
-  r.PageLines[2] = Page(std::string("drawn \x11Near\x10"));
-  r.PageLinks[2].converted = true;
-  r.PageLines[3] = Page("@toc main");
+  r.view.PageLines[1] = long_line;
+  r.view.PageLines[2] = Page(std::string("drawn \x11Near\x10"));
+  r.view.PageLinks[2].converted = true;
+  r.view.PageLines[3] = Page("@toc main");
   EXPECT_EQ(PageCopyText(r), std::string(85, 'x') + " \x11" + "Far\x10 end\r" +
                                  Page(std::string("drawn \x11Near\x10")) + "\r" + Page("") + "\r");
-  EXPECT_EQ(r.PageLines[1], long_line);
-  EXPECT_FALSE(r.PageLinks[1].converted);
+  EXPECT_EQ(r.view.PageLines[1], long_line);
+  EXPECT_FALSE(r.view.PageLinks[1].converted);
   EXPECT_EQ(ShownLine(r, 0), Page(""));
   EXPECT_EQ(ShownLine(r, 4), Page(""));
   HytraRecord empty;
@@ -809,14 +809,14 @@ TEST(ButtonsCorpus, SearchLinesOpenTheTopicWhoseTitleTheyShow) {
       });
       v.screen.PushChar(13);
       const std::size_t messages = v.tk.MessagesShown().size();
-      const int before = v.r.HistoryCount;
+      const int before = v.r.view.HistoryCount;
       HytraSearch(v.r);
       ++tried;
       const std::string where = name + ", line " + std::to_string(i) + " \"" + text + "\"";
       ASSERT_GE(row, 1) << where;
       EXPECT_EQ(v.tk.MessagesShown().size(), messages) << where;
-      EXPECT_EQ(v.r.HistoryCount, std::min(before + 1, v.r.HistoryCapacity)) << where;
-      const std::string& shown = v.r.TopicHistory[v.r.HistoryCount];
+      EXPECT_EQ(v.r.view.HistoryCount, std::min(before + 1, v.r.view.HistoryCapacity)) << where;
+      const std::string& shown = v.r.view.TopicHistory[v.r.view.HistoryCount];
       EXPECT_EQ(toolkit::UpperText(shown), toolkit::UpperText(v.r.LinkDirectory[row].NodeName))
           << where;
       EXPECT_EQ(TrimBlanks(v.r.LinkDirectory[row].Title), TrimBlanks(text)) << where;

@@ -129,11 +129,11 @@ class DocumentSweep {
   // lines as the model of the page shows them.
   void ExpectShown(int j, const std::string& step) {
     ExpectMessages({}, step);
-    ASSERT_GE(r_.HistoryCount, 1) << step;
-    EXPECT_EQ(r_.TopicHistory[r_.HistoryCount], r_.TopicNames[j]) << step;
+    ASSERT_GE(r_.view.HistoryCount, 1) << step;
+    EXPECT_EQ(r_.view.TopicHistory[r_.view.HistoryCount], r_.TopicNames[j]) << step;
     EXPECT_EQ(tk_.GetText(Ref(kViewerWindow), TextProp::kCaption), TopicCaption(r_, j)) << step;
     const std::int64_t count = r_.TopicSpans[j].LineCount;
-    ASSERT_EQ(r_.PageLines.Count(), count) << step;
+    ASSERT_EQ(r_.view.PageLines.Count(), count) << step;
     const std::size_t node = node_places_[static_cast<std::size_t>(j - 1)];
     for (const std::int64_t k : {std::int64_t{1}, count}) {
       if (k < 1) continue;
@@ -162,11 +162,11 @@ class DocumentSweep {
     if (::testing::Test::HasFatalFailure()) return;
 
     // Scrolled to its last line and its last column.
-    const int n = r_.PageLines.Count();
-    DrawPage(r_, std::max(n, 1), std::max(r_.PageWidth, 1));
+    const int n = r_.view.PageLines.Count();
+    DrawPage(r_, std::max(n, 1), std::max(r_.view.PageWidth, 1));
     ExpectMessages({}, "drawn at its end");
     if (n >= 1) {
-      EXPECT_TRUE(r_.PageLinks[n].converted || IsBlankedLine(r_.PageLines[n]));
+      EXPECT_TRUE(r_.view.PageLinks[n].converted || IsBlankedLine(r_.view.PageLines[n]));
     }
     // Page by page from the top, so that every line is drawn.
     for (int top = 1; top <= n; top += height_) DrawPage(r_, top, 1);
@@ -182,12 +182,12 @@ class DocumentSweep {
   std::vector<ExpectedLink> DrawnLinks(int i) {
     std::vector<ExpectedLink> links;
     const std::size_t node = node_places_[static_cast<std::size_t>(i - 1)];
-    for (int k = 1; k <= r_.PageLines.Count(); ++k) {
+    for (int k = 1; k <= r_.view.PageLines.Count(); ++k) {
       std::vector<std::string> targets;
       PageModel::Shown(PageModel::TopicLine(lines_, node, k), &targets);
-      const PageLineLinks& drawn = r_.PageLinks[k];
+      const PageLineLinks& drawn = r_.view.PageLinks[k];
       if (!drawn.converted) {
-        EXPECT_TRUE(IsBlankedLine(r_.PageLines[k])) << "line " << k << " not converted";
+        EXPECT_TRUE(IsBlankedLine(r_.view.PageLines[k])) << "line " << k << " not converted";
       }
       std::vector<std::string> recorded;
       for (const PageLink& link : drawn.links) {
@@ -203,7 +203,7 @@ class DocumentSweep {
   // closes it and leaves the clipboard and the page as they were.
   void Copy(int i) {
     const std::string clipboard = tk_.Clipboard();
-    const int history = r_.HistoryCount;
+    const int history = r_.view.HistoryCount;
     std::string text;
     bool up = false;
     v_.screen.PushAction([&] {
@@ -217,8 +217,8 @@ class DocumentSweep {
     EXPECT_EQ(v_.screen.Pending(), 0u);
     EXPECT_FALSE(tk_.IsLoaded(kDialogWindow)) << "Esc closes the dialog";
     EXPECT_EQ(tk_.Clipboard(), clipboard) << "Esc copies nothing";
-    EXPECT_EQ(r_.HistoryCount, history);
-    EXPECT_EQ(r_.TopicHistory[r_.HistoryCount], r_.TopicNames[i]);
+    EXPECT_EQ(r_.view.HistoryCount, history);
+    EXPECT_EQ(r_.view.TopicHistory[r_.view.HistoryCount], r_.TopicNames[i]);
     EXPECT_EQ(text, PageCopyText(r_));
     const std::size_t node = node_places_[static_cast<std::size_t>(i - 1)];
     const std::string want = PageModel::TopicAfter(lines_, node, r_.TopicSpans[i].LineCount);
@@ -236,29 +236,29 @@ class DocumentSweep {
       const std::string where = "link at line " + std::to_string(link.line) + " column " +
                                 std::to_string(link.column) + " to '" + link.target + "'";
       SCOPED_TRACE(where);
-      if (!r_.PageLinks[link.line].converted) DrawPage(r_, link.line, 1);
-      const int line_before = r_.SelectedLine;
-      const int column_before = r_.SelectedColumn;
+      if (!r_.view.PageLinks[link.line].converted) DrawPage(r_, link.line, 1);
+      const int line_before = r_.view.SelectedLine;
+      const int column_before = r_.view.SelectedColumn;
       CycleLinks(r_, false);
       const bool has_end =
-          r_.PageLines[link.line].find(kLinkEndMarker, static_cast<std::size_t>(link.column + 1)) !=
+          r_.view.PageLines[link.line].find(kLinkEndMarker, static_cast<std::size_t>(link.column + 1)) !=
           std::string::npos;
       if (!has_end) {
         ++counts_.links_without_end_marker;
         ExpectMessages({"No topic end marker found."}, "Tab");
-        EXPECT_EQ(r_.SelectedLine, line_before);
-        EXPECT_EQ(r_.SelectedColumn, column_before);
+        EXPECT_EQ(r_.view.SelectedLine, line_before);
+        EXPECT_EQ(r_.view.SelectedColumn, column_before);
         // Tab cannot pass such a link; the walk goes on from it.
-        r_.SelectedLine = link.line;
-        r_.SelectedColumn = link.column + 1;
+        r_.view.SelectedLine = link.line;
+        r_.view.SelectedColumn = link.column + 1;
         continue;
       }
       ExpectMessages({}, "Tab");
-      ASSERT_EQ(r_.SelectedLine, link.line);
-      ASSERT_EQ(r_.SelectedColumn, link.column + 1);
-      EXPECT_EQ(r_.SelectedTarget, link.target);
-      EXPECT_LE(r_.TopLine, link.line);
-      EXPECT_LT(link.line, r_.TopLine + height_) << "the selected link is in view";
+      ASSERT_EQ(r_.view.SelectedLine, link.line);
+      ASSERT_EQ(r_.view.SelectedColumn, link.column + 1);
+      EXPECT_EQ(r_.view.SelectedTarget, link.target);
+      EXPECT_LE(r_.view.TopLine, link.line);
+      EXPECT_LT(link.line, r_.view.TopLine + height_) << "the selected link is in view";
       ++counts_.links_tabbed;
       Follow(i, link);
       if (::testing::Test::HasFatalFailure()) return;
@@ -266,34 +266,34 @@ class DocumentSweep {
   }
 
   void Follow(int i, const ExpectedLink& link) {
-    const int history = r_.HistoryCount;
+    const int history = r_.view.HistoryCount;
     FollowSelectedLink(r_);
     if (link.target.empty()) {
       ++counts_.links_without_target;
       ExpectMessages({}, "Enter on a link without a target");
-      EXPECT_EQ(r_.HistoryCount, history);
+      EXPECT_EQ(r_.view.HistoryCount, history);
       return;
     }
     const int j = r_.links.TopicWithUpperName(toolkit::UpperText(link.target));
     if (j == 0) {
       ++counts_.links_to_missing_nodes;
       ExpectMessages({"Hytra topic '" + link.target + "' not found."}, "Enter");
-      EXPECT_EQ(r_.HistoryCount, history);
-      EXPECT_EQ(r_.TopicHistory[r_.HistoryCount], r_.TopicNames[i]);
-      EXPECT_EQ(r_.SelectedTarget, link.target);
+      EXPECT_EQ(r_.view.HistoryCount, history);
+      EXPECT_EQ(r_.view.TopicHistory[r_.view.HistoryCount], r_.TopicNames[i]);
+      EXPECT_EQ(r_.view.SelectedTarget, link.target);
       return;
     }
     ++counts_.links_followed;
     ExpectShown(j, "Enter");
     EXPECT_EQ(toolkit::UpperText(r_.TopicNames[j]), toolkit::UpperText(link.target));
-    EXPECT_EQ(r_.SelectedLink, r_.TopicNames[j]);
+    EXPECT_EQ(r_.view.SelectedLink, r_.TopicNames[j]);
     // Back.
     ButtonBarClicked(r_, 2);
     ExpectShown(i, "Back");
     if (::testing::Test::HasFatalFailure()) return;
     DrawPage(r_, link.line, 1);
-    r_.SelectedLine = link.line;
-    r_.SelectedColumn = link.column + 1;
+    r_.view.SelectedLine = link.line;
+    r_.view.SelectedColumn = link.column + 1;
   }
 
   std::string path_;

@@ -330,9 +330,9 @@ TEST(Corpus, RegistrationAgreesWithAPlainModelOfTheRules) {
 // converted in place, the others are converted as the renderer would.
 std::string PageText(const HytraRecord& r) {
   std::string page;
-  for (int k = 1; k <= r.PageLines.Count(); ++k) {
-    std::string line = r.PageLines[k];
-    if (!r.PageLinks[k].converted) {
+  for (int k = 1; k <= r.view.PageLines.Count(); ++k) {
+    std::string line = r.view.PageLines[k];
+    if (!r.view.PageLinks[k].converted) {
       if (IsBlankedLine(line)) {
         line.clear();
       } else {

@@ -224,12 +224,12 @@ class DrawPageTest : public ::testing::Test {
     v_.tk.Get(Ref(kViewerWindow), Prop::kWidth);
   }
   void SetPage(const std::vector<std::string>& lines) {
-    v_.r.PageLines.Recreate(static_cast<int>(lines.size()));
-    v_.r.PageLinks.Recreate(static_cast<int>(lines.size()));
+    v_.r.view.PageLines.Recreate(static_cast<int>(lines.size()));
+    v_.r.view.PageLinks.Recreate(static_cast<int>(lines.size()));
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      v_.r.PageLines[static_cast<int>(i) + 1] = lines[i];
+      v_.r.view.PageLines[static_cast<int>(i) + 1] = lines[i];
     }
-    v_.r.PageWidth = kPageWidth;
+    v_.r.view.PageWidth = kPageWidth;
   }
   // Row y of the text area as shown on the screen, trailing blanks cut.
   std::string AreaRow(int y) {
@@ -263,9 +263,9 @@ TEST_F(DrawPageTest, ScreenSnapshotOfAWholeTopic) {
   DrawPage(v_.r, 1, 1);
   ASSERT_TRUE(v_.tk.IsVisible(kViewerWindow));
   // The second link selected, as Tab leaves it.
-  v_.r.SelectedLine = 2;
-  v_.r.SelectedColumn = 17;
-  v_.r.SelectedLink = "Index";
+  v_.r.view.SelectedLine = 2;
+  v_.r.view.SelectedColumn = 17;
+  v_.r.view.SelectedLink = "Index";
   DrawPage(v_.r, 1, 1);
   v_.tk.Present();
   const toolkit::HeadlessBackend& s = v_.screen;
@@ -289,24 +289,24 @@ TEST_F(DrawPageTest, ScreenSnapshotOfAWholeTopic) {
     EXPECT_EQ(s.Background(y).substr(0, 79), std::string(79, '7')) << "row " << y;
   }
   // Lines drawn are converted in place; the @TOC line is not.
-  EXPECT_EQ(v_.r.PageLines[2],
+  EXPECT_EQ(v_.r.view.PageLines[2],
             kStart + "Contents" + kEnd + " and " + kStart + "Index" + kEnd + ".");
-  EXPECT_EQ(v_.r.PageLines[3], "@TOC main");
+  EXPECT_EQ(v_.r.view.PageLines[3], "@TOC main");
 }
 
 TEST_F(DrawPageTest, SelectedLinkIsDrawnInTheHighlightColour) {
   SetPage({"see @{\" Next \" link next} now"});
   DrawPage(v_.r, 1, 1);
-  v_.r.SelectedLine = 1;
-  v_.r.SelectedColumn = 6;  // just after the start marker at column 5
-  v_.r.SelectedLink = "Next";
+  v_.r.view.SelectedLine = 1;
+  v_.r.view.SelectedColumn = 6;  // just after the start marker at column 5
+  v_.r.view.SelectedLink = "Next";
   DrawPage(v_.r, 1, 1);
   EXPECT_EQ(AreaRow(0), "see ◄Next► now");
   EXPECT_EQ(AreaForeground(0), std::string(5, '0') + "bbbb" + std::string(69, '0'));
   // The text colour of the area is back to its own.
   EXPECT_EQ(v_.tk.Get(Ref(kViewerWindow, kTextArea), Prop::kForeColor), 0);
   // The next draw with no selection takes the highlight away.
-  v_.r.SelectedLine = 0;
+  v_.r.view.SelectedLine = 0;
   DrawPage(v_.r, 1, 1);
   EXPECT_EQ(AreaForeground(0), std::string(78, '0'));
 }
@@ -358,11 +358,11 @@ TEST_F(NarrowDrawPageTest, HighlightCasesAroundTheVisibleColumns) {
       {1, 1, 3, "abc", 0, none},
   };
   for (const Case& c : cases) {
-    v_.r.SelectedLine = 0;
+    v_.r.view.SelectedLine = 0;
     DrawPage(v_.r, c.selected_line == 1 ? 2 : 1, c.left_column);
-    v_.r.SelectedLine = c.selected_line;
-    v_.r.SelectedColumn = c.selected_column;
-    v_.r.SelectedLink = c.link;
+    v_.r.view.SelectedLine = c.selected_line;
+    v_.r.view.SelectedColumn = c.selected_column;
+    v_.r.view.SelectedLink = c.link;
     const int top = c.selected_line == 1 ? 2 : 1;
     DrawPage(v_.r, top, c.left_column);
     for (int y = 0; y < 10; ++y) {
@@ -401,8 +401,8 @@ TEST_F(DrawPageTest, FirstLineAndColumnChooseWhatShows) {
   for (int i = 1; i <= 40; ++i) lines.push_back("L" + std::to_string(i) + " abcdefgh");
   SetPage(lines);
   DrawPage(v_.r, 5, 3);
-  EXPECT_EQ(v_.r.TopLine, 5);
-  EXPECT_EQ(v_.r.LeftColumn, 3);
+  EXPECT_EQ(v_.r.view.TopLine, 5);
+  EXPECT_EQ(v_.r.view.LeftColumn, 3);
   EXPECT_EQ(AreaRow(0), " abcdefgh");
   EXPECT_EQ(AreaRow(1), " abcdefgh");
   EXPECT_EQ(AreaRow(5), "0 abcdefgh");
@@ -417,7 +417,7 @@ TEST_F(DrawPageTest, FirstLineAndColumnChooseWhatShows) {
   EXPECT_EQ(AreaRow(0), "xxxxxx");
   DrawPage(v_.r, 1, 81);
   EXPECT_EQ(AreaRow(0), "");
-  EXPECT_EQ(v_.r.LeftColumn, 81);
+  EXPECT_EQ(v_.r.view.LeftColumn, 81);
   EXPECT_EQ(v_.tk.Get(Ref(kViewerWindow, kHScrollBar), Prop::kValue), 81);
 }
 
@@ -426,8 +426,8 @@ TEST_F(DrawPageTest, OnlyTheLinesDrawnAreConverted) {
   SetPage(lines);
   DrawPage(v_.r, 1, 1);
   const int last = 1 + Height();  // the row just below is drawn, clipped
-  EXPECT_EQ(v_.r.PageLines[last], kStart + "x" + kEnd);
-  EXPECT_EQ(v_.r.PageLines[last + 1], "@{\"x\" link y}");
+  EXPECT_EQ(v_.r.view.PageLines[last], kStart + "x" + kEnd);
+  EXPECT_EQ(v_.r.view.PageLines[last + 1], "@{\"x\" link y}");
 }
 
 // A long line scrolled to its end shows its last characters, its markup
@@ -442,17 +442,17 @@ TEST_F(DrawPageTest, ALongLineScrolledToItsEndShowsItsLastCharacters) {
   const int w = Width();
   const int last_column = 500 + 5 + 1 + 30;  // the converted line's length
   // As loading the page sets them.
-  v_.r.PageWidth = last_column;
+  v_.r.view.PageWidth = last_column;
   v_.tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kMax, last_column - w + 1);
   DrawPage(v_.r, 1, last_column - w + 1);
-  EXPECT_EQ(v_.r.LeftColumn, last_column - w + 1);
+  EXPECT_EQ(v_.r.view.LeftColumn, last_column - w + 1);
   EXPECT_EQ(AreaRow(0), std::string(static_cast<std::size_t>(w) - 36, '.') + "◄far► " + tail);
   // Right of the short lines' ends, their rows are blank, not stale.
   for (int y = 1; y < 4; ++y) EXPECT_EQ(AreaRow(y), "") << "row " << y;
   // The selected link is highlighted at its column, past column 500.
-  v_.r.SelectedLine = 1;
-  v_.r.SelectedColumn = 502;
-  v_.r.SelectedLink = "far";
+  v_.r.view.SelectedLine = 1;
+  v_.r.view.SelectedColumn = 502;
+  v_.r.view.SelectedLink = "far";
   DrawPage(v_.r, 1, 481);
   EXPECT_EQ(AreaRow(0).substr(0, 20), std::string(20, '.'));
   EXPECT_EQ(AreaForeground(0).substr(19, 7), "00bbb00");
@@ -466,7 +466,7 @@ TEST_F(DrawPageTest, DirectiveLinesShowAsBlankRows) {
   DrawPage(v_.r, 1, 1);
   const std::string shown[] = {"", "", "", "", "@NODEX text", "@PREVIOUS text", "after"};
   for (int y = 0; y < 7; ++y) EXPECT_EQ(AreaRow(y), shown[y]) << "row " << y;
-  EXPECT_EQ(v_.r.PageLines[1], "@TITLE \"x\"");
+  EXPECT_EQ(v_.r.view.PageLines[1], "@TITLE \"x\"");
   // A line that only looks like a directive once converted is text, drawn
   // after drawn.
   SetPage({"@TITLE@{b} text", "@TO@{b}C x"});
@@ -482,25 +482,25 @@ TEST_F(DrawPageTest, AFirstLinePastTheEndChangesNothing) {
   DrawPage(v_.r, 1, 1);
   v_.tk.Hide(kViewerWindow);
   v_.tk.Set(Ref(kViewerWindow, kTextArea), Prop::kCurrentY, 7);
-  v_.r.PageLines[2] = Page("@{b}");
+  v_.r.view.PageLines[2] = Page("@{b}");
   DrawPage(v_.r, 3, 2);
   EXPECT_FALSE(v_.tk.IsVisible(kViewerWindow));
-  EXPECT_EQ(v_.r.TopLine, 1);
-  EXPECT_EQ(v_.r.LeftColumn, 1);
+  EXPECT_EQ(v_.r.view.TopLine, 1);
+  EXPECT_EQ(v_.r.view.LeftColumn, 1);
   EXPECT_EQ(v_.tk.Get(Ref(kViewerWindow, kTextArea), Prop::kCurrentY), 7);
   EXPECT_EQ(v_.tk.Get(Ref(kViewerWindow, kHScrollBar), Prop::kValue), 1);
-  EXPECT_EQ(v_.r.PageLines[2], Page("@{b}"));
+  EXPECT_EQ(v_.r.view.PageLines[2], Page("@{b}"));
 }
 
 TEST_F(DrawPageTest, AnEmptyPageDrawsBlankRowsAndShowsTheWindow) {
   SetPage({"old text"});
   DrawPage(v_.r, 1, 1);
   ASSERT_EQ(AreaRow(0), "old text");
-  v_.r.PageLines.Recreate(0);
+  v_.r.view.PageLines.Recreate(0);
   DrawPage(v_.r, 1, 1);
   EXPECT_TRUE(v_.tk.IsVisible(kViewerWindow));
   for (int y = 0; y < Height(); ++y) EXPECT_EQ(AreaRow(y), "") << "row " << y;
-  EXPECT_EQ(v_.r.TopLine, 1);
+  EXPECT_EQ(v_.r.view.TopLine, 1);
 }
 
 }  // namespace

@@ -43,10 +43,10 @@ class Manual : public ::testing::Test {
     HytraRecord& r = v_.r;
     ShowTopicByNodeName(r, r.TopicNames[i]);
     std::vector<std::string> targets;
-    for (int k = 1; k <= r.PageLines.Count(); ++k) {
-      std::vector<PageLink> links = r.PageLinks[k].links;
-      std::string line = r.PageLines[k];
-      if (!r.PageLinks[k].converted && !IsTocLine(line)) ConvertLinkMarkup(line, &links);
+    for (int k = 1; k <= r.view.PageLines.Count(); ++k) {
+      std::vector<PageLink> links = r.view.PageLinks[k].links;
+      std::string line = r.view.PageLines[k];
+      if (!r.view.PageLinks[k].converted && !IsTocLine(line)) ConvertLinkMarkup(line, &links);
       for (const PageLink& link : links) targets.push_back(link.target);
     }
     return targets;

@@ -58,15 +58,15 @@ class PageTest : public ::testing::Test {
   // The page as read (raw markup), laid out and drawn from line 1, column 1.
   void SetPage(const std::vector<std::string>& lines) {
     const int n = static_cast<int>(lines.size());
-    r_.PageLines.Recreate(n);
-    r_.PageLinks.Recreate(n);
-    r_.PageWidth = kPageWidth;
+    r_.view.PageLines.Recreate(n);
+    r_.view.PageLinks.Recreate(n);
+    r_.view.PageWidth = kPageWidth;
     for (int k = 1; k <= n; ++k) {
-      r_.PageLines[k] = lines[static_cast<std::size_t>(k - 1)];
-      r_.PageWidth = std::max(r_.PageWidth, static_cast<int>(r_.PageLines[k].size()));
+      r_.view.PageLines[k] = lines[static_cast<std::size_t>(k - 1)];
+      r_.view.PageWidth = std::max(r_.view.PageWidth, static_cast<int>(r_.view.PageLines[k].size()));
     }
-    r_.TopLine = 1;
-    r_.LeftColumn = 1;
+    r_.view.TopLine = 1;
+    r_.view.LeftColumn = 1;
     ViewerResized(r_);
   }
   void Tab(bool backward = false) {
@@ -144,18 +144,18 @@ TEST_F(PageTest, TabAndShiftTabMoveAmongTheDrawnLinks) {
   };
   for (const Case& c : cases) {
     SetPage(c.page);
-    r_.SelectedLine = 0;
-    r_.SelectedColumn = 0;
-    r_.SelectedLink.clear();
-    r_.SelectedTarget.clear();
+    r_.view.SelectedLine = 0;
+    r_.view.SelectedColumn = 0;
+    r_.view.SelectedLink.clear();
+    r_.view.SelectedTarget.clear();
     int step = 0;
     for (const Step& s : c.steps) {
       Tab(s.backward);
       const std::string what = c.what + ", step " + std::to_string(++step);
-      EXPECT_EQ(r_.SelectedLine, s.line) << what;
-      EXPECT_EQ(r_.SelectedColumn, s.column) << what;
-      EXPECT_EQ(r_.SelectedLink, s.link) << what;
-      EXPECT_EQ(r_.SelectedTarget, s.target) << what;
+      EXPECT_EQ(r_.view.SelectedLine, s.line) << what;
+      EXPECT_EQ(r_.view.SelectedColumn, s.column) << what;
+      EXPECT_EQ(r_.view.SelectedLink, s.link) << what;
+      EXPECT_EQ(r_.view.SelectedTarget, s.target) << what;
     }
   }
 }
@@ -166,7 +166,7 @@ TEST_F(PageTest, ATabThatFindsNothingDrawsNothing) {
   Tab();
   Tab(true);
   EXPECT_TRUE(MarkShown());
-  EXPECT_EQ(r_.SelectedLine, 0);
+  EXPECT_EQ(r_.view.SelectedLine, 0);
   // With a link, the same Tab redraws even though nothing scrolls.
   SetPage({Link("A", "a")});
   Mark();
@@ -195,18 +195,18 @@ TEST_F(PageTest, LinksOnLinesNotYetDrawnAreReachedOnlyAfterScrolling) {
   page[39] = Link("Far", "far");
   SetPage(page);
   Tab();
-  EXPECT_EQ(r_.SelectedLine, 3);
+  EXPECT_EQ(r_.view.SelectedLine, 3);
   Tab();
-  EXPECT_EQ(r_.SelectedLine, 3) << "line 40 was never drawn";
+  EXPECT_EQ(r_.view.SelectedLine, 3) << "line 40 was never drawn";
   Tab(true);
-  EXPECT_EQ(r_.SelectedLine, 3);
+  EXPECT_EQ(r_.view.SelectedLine, 3);
   // Scrolled down, line 40 is drawn and reachable; it stays in view.
   v_.tk.Set(kVsc, Prop::kValue, 30);
-  ASSERT_EQ(r_.TopLine, 30);
+  ASSERT_EQ(r_.view.TopLine, 30);
   Tab();
-  EXPECT_EQ(r_.SelectedLine, 40);
-  EXPECT_EQ(r_.SelectedLink, "Far");
-  EXPECT_EQ(r_.TopLine, 30);
+  EXPECT_EQ(r_.view.SelectedLine, 40);
+  EXPECT_EQ(r_.view.SelectedLink, "Far");
+  EXPECT_EQ(r_.view.TopLine, 30);
 }
 
 TEST_F(PageTest, VerticalScrollingBringsTheLinkIntoView) {
@@ -231,10 +231,10 @@ TEST_F(PageTest, VerticalScrollingBringsTheLinkIntoView) {
     // Drawn everywhere first, so that the link is known, then placed.
     for (int top = 11; top <= 41; top += 10) v_.tk.Set(kVsc, Prop::kValue, top);
     v_.tk.Set(kVsc, Prop::kValue, c.top_before);
-    ASSERT_EQ(r_.TopLine, c.top_before) << c.what;
+    ASSERT_EQ(r_.view.TopLine, c.top_before) << c.what;
     Tab(c.backward);
-    EXPECT_EQ(r_.SelectedLine, c.link_line) << c.what;
-    EXPECT_EQ(r_.TopLine, c.top_after) << c.what;
+    EXPECT_EQ(r_.view.SelectedLine, c.link_line) << c.what;
+    EXPECT_EQ(r_.view.TopLine, c.top_after) << c.what;
     EXPECT_EQ(v_.tk.Get(kVsc, Prop::kValue), c.top_after) << c.what;
   }
 }
@@ -267,10 +267,10 @@ TEST_F(NarrowPageTest, HorizontalScrollingKeepsOrMovesTheLinkIntoView) {
     SetPage({std::string(static_cast<std::size_t>(c.text_column - 2), ' ') + Link(label, "t")});
     ASSERT_EQ(v_.tk.Get(kArea, Prop::kWidth), 40);
     v_.tk.Set(kHsc, Prop::kValue, c.left_before);
-    ASSERT_EQ(r_.LeftColumn, c.left_before) << c.what;
+    ASSERT_EQ(r_.view.LeftColumn, c.left_before) << c.what;
     Tab();
-    EXPECT_EQ(r_.SelectedColumn, c.text_column) << c.what;
-    EXPECT_EQ(r_.LeftColumn, c.left_after) << c.what;
+    EXPECT_EQ(r_.view.SelectedColumn, c.text_column) << c.what;
+    EXPECT_EQ(r_.view.LeftColumn, c.left_after) << c.what;
     EXPECT_EQ(v_.tk.Get(kHsc, Prop::kValue), c.left_after) << c.what;
   }
 }
@@ -279,18 +279,18 @@ TEST_F(PageTest, ALinkWithoutAnEndMarkerAfterItsFirstColumnIsReported) {
   // An empty label: its end marker stands right at the first text column,
   // and the search starts one further on.
   SetPage({"a " + Link("", "x") + " b", Link("Next", "n")});
-  ASSERT_EQ(r_.PageLines[1].substr(0, 6), std::string("a ") + kStart + kEnd + " b");
+  ASSERT_EQ(r_.view.PageLines[1].substr(0, 6), std::string("a ") + kStart + kEnd + " b");
   // From the top the first marker is the empty one.
   Mark();
   Tab();
   ASSERT_EQ(Messages(), 1u);
   EXPECT_EQ(v_.tk.MessagesShown().back(), "Hytra: No topic end marker found.");
-  EXPECT_EQ(r_.SelectedLine, 0);
-  EXPECT_EQ(r_.SelectedLink, "");
+  EXPECT_EQ(r_.view.SelectedLine, 0);
+  EXPECT_EQ(r_.view.SelectedLink, "");
   EXPECT_TRUE(MarkShown()) << "nothing is redrawn";
   // Shift+Tab reaches the other link.
   Tab(true);
-  EXPECT_EQ(r_.SelectedLink, "Next");
+  EXPECT_EQ(r_.view.SelectedLink, "Next");
   EXPECT_EQ(Messages(), 1u);
 }
 
@@ -300,17 +300,17 @@ TEST_F(PageTest, CyclingSearchesLinesOfAnyLength) {
   const std::string long_line = std::string(120, '.') + Link("Far", "far");
   SetPage({"ab", long_line, Link("Short", "s")});
   Tab();
-  EXPECT_EQ(r_.SelectedLine, 2);
-  EXPECT_EQ(r_.SelectedColumn, 122);
-  EXPECT_EQ(r_.SelectedLink, "Far");
+  EXPECT_EQ(r_.view.SelectedLine, 2);
+  EXPECT_EQ(r_.view.SelectedColumn, 122);
+  EXPECT_EQ(r_.view.SelectedLink, "Far");
   // Its end marker (column 125) lands in the text area's last column.
-  EXPECT_EQ(r_.LeftColumn, 122 + 3 + 1 - 78);
+  EXPECT_EQ(r_.view.LeftColumn, 122 + 3 + 1 - 78);
   // Backwards from line 3 the long line is searched from its last column.
   Tab();
-  EXPECT_EQ(r_.SelectedLine, 3);
+  EXPECT_EQ(r_.view.SelectedLine, 3);
   Tab(true);
-  EXPECT_EQ(r_.SelectedLine, 2);
-  EXPECT_EQ(r_.SelectedColumn, 122);
+  EXPECT_EQ(r_.view.SelectedLine, 2);
+  EXPECT_EQ(r_.view.SelectedColumn, 122);
 }
 
 TEST_F(PageTest, ScrollingKeysMoveOnlyTheScrollBars) {
@@ -356,8 +356,8 @@ TEST_F(PageTest, ScrollingKeysMoveOnlyTheScrollBars) {
     EXPECT_EQ(v_.tk.Get(kHsc, Prop::kValue), c.h_after) << c.what;
     EXPECT_EQ(v_.tk.Get(kVsc, Prop::kValue), c.v_after) << c.what;
     // The scroll handlers redrew the page there.
-    EXPECT_EQ(r_.LeftColumn, c.h_after) << c.what;
-    EXPECT_EQ(r_.TopLine, c.v_after) << c.what;
+    EXPECT_EQ(r_.view.LeftColumn, c.h_after) << c.what;
+    EXPECT_EQ(r_.view.TopLine, c.v_after) << c.what;
   }
   v_.tk.Set(kHsc, Prop::kValue, 1);
   v_.tk.Present();
@@ -383,7 +383,7 @@ TEST(Navigation, EscFollowsTheCloseOptions) {
     testing::Viewer v;
     RegisterViewerWindows(v.r);
     v.r.BlankLine.assign(80, ' ');
-    v.r.PageLines.Recreate(1);
+    v.r.view.PageLines.Recreate(1);
     v.r.GuideFile = v.r.files.Add(LineReader::Open("TMPGUIDE"));
     ASSERT_NE(v.r.GuideFile, 0);
     DrawPage(v.r, 1, 1);
@@ -404,7 +404,7 @@ TEST(Navigation, QClosesTheWindowAsCtrlQDoes) {
       testing::Viewer v;
       RegisterViewerWindows(v.r);
       v.r.BlankLine.assign(80, ' ');
-      v.r.PageLines.Recreate(1);
+      v.r.view.PageLines.Recreate(1);
       v.r.ReleaseOnClose = release;
       DrawPage(v.r, 1, 1);
       v.screen.PushChar(letter);
@@ -455,7 +455,7 @@ class DocumentTest : public ::testing::Test {
     HytraShowTopic(r_, first);
     messages_ = v_.tk.MessagesShown().size();
   }
-  std::string Shown() const { return r_.TopicHistory[r_.HistoryCount]; }
+  std::string Shown() const { return r_.view.TopicHistory[r_.view.HistoryCount]; }
   std::string Caption() { return v_.tk.GetText(kWindow, TextProp::kCaption); }
   std::vector<std::string> NewMessages() const {
     const auto& all = v_.tk.MessagesShown();
@@ -504,10 +504,10 @@ TEST_F(DocumentTest, EnterFollowsTheSelectedLinksOwnTarget) {
     // Each case starts on the main page with nothing selected.
     std::string first = "main";
     HytraShowTopic(r_, first);
-    r_.SelectedLink.clear();
-    r_.SelectedTarget.clear();
+    r_.view.SelectedLink.clear();
+    r_.view.SelectedTarget.clear();
     messages_ = v_.tk.MessagesShown().size();
-    const int history = r_.HistoryCount;
+    const int history = r_.view.HistoryCount;
     Tabs(c.tabs);
     Press(13);
     EXPECT_EQ(Shown(), c.shown);
@@ -517,11 +517,11 @@ TEST_F(DocumentTest, EnterFollowsTheSelectedLinksOwnTarget) {
     } else {
       EXPECT_EQ(NewMessages(), std::vector<std::string>{c.message});
     }
-    EXPECT_EQ(r_.HistoryCount, history + (c.shown != "main" ? 1 : 0));
+    EXPECT_EQ(r_.view.HistoryCount, history + (c.shown != "main" ? 1 : 0));
     if (c.shown != "main") {
       // SelectedLink now holds the node's name, as the index spells it.
-      EXPECT_EQ(r_.SelectedLink, c.shown);
-      EXPECT_EQ(r_.SelectedLine, 0);
+      EXPECT_EQ(r_.view.SelectedLink, c.shown);
+      EXPECT_EQ(r_.view.SelectedLine, 0);
     }
   }
 }
@@ -536,15 +536,15 @@ TEST_F(DocumentTest, OneLabelOnTwoPagesLeadsToEachPagesOwnTarget) {
   ASSERT_EQ(Shown(), "two");
   // Page two's "Next" leads to three, not to where page one's went.
   Tabs(1);
-  EXPECT_EQ(r_.SelectedLink, "Next");
+  EXPECT_EQ(r_.view.SelectedLink, "Next");
   Press(13);
   EXPECT_EQ(Shown(), "Three");
   EXPECT_EQ(Caption(), "Page Three");
   // A second Enter shows the topic now named in SelectedLink again.
-  EXPECT_EQ(r_.SelectedLink, "Three");
-  const int history = r_.HistoryCount;
+  EXPECT_EQ(r_.view.SelectedLink, "Three");
+  const int history = r_.view.HistoryCount;
   Press(13);
-  EXPECT_EQ(r_.HistoryCount, history + 1);
+  EXPECT_EQ(r_.view.HistoryCount, history + 1);
   EXPECT_EQ(Shown(), "Three");
   // The same by the mouse, on page two's "Next".
   ShowTopicByNodeName(r_, "two");
@@ -555,9 +555,9 @@ TEST_F(DocumentTest, OneLabelOnTwoPagesLeadsToEachPagesOwnTarget) {
 
 TEST_F(DocumentTest, EnterWithoutASelectionDoesNothing) {
   Open(kGuide);
-  const int history = r_.HistoryCount;
+  const int history = r_.view.HistoryCount;
   Press(13);
-  EXPECT_EQ(r_.HistoryCount, history);
+  EXPECT_EQ(r_.view.HistoryCount, history);
   EXPECT_TRUE(NewMessages().empty());
 }
 
@@ -603,12 +603,12 @@ TEST_F(DocumentTest, AClickFollowsTheLinkUnderItOrEmptiesTheSelection) {
     HytraShowTopic(r_, first);
     messages_ = v_.tk.MessagesShown().size();
     v_.tk.Set(kHsc, Prop::kValue, c.left_column);
-    ASSERT_EQ(r_.LeftColumn, c.left_column);
-    r_.SelectedLink = "before";
-    r_.SelectedTarget = "main";
+    ASSERT_EQ(r_.view.LeftColumn, c.left_column);
+    r_.view.SelectedLink = "before";
+    r_.view.SelectedTarget = "main";
     ViewerMouseReleased(r_, c.x, c.y);
     EXPECT_EQ(Shown(), c.shown);
-    EXPECT_EQ(r_.SelectedLink, c.selected_link);
+    EXPECT_EQ(r_.view.SelectedLink, c.selected_link);
     if (c.selected_link == "Gone") {
       EXPECT_EQ(NewMessages(), std::vector<std::string>{"Hytra: Hytra topic 'nowhere' not found."});
     }
@@ -617,14 +617,14 @@ TEST_F(DocumentTest, AClickFollowsTheLinkUnderItOrEmptiesTheSelection) {
 
 TEST_F(DocumentTest, AClickBelowThePageChangesNothing) {
   Open(kGuide);
-  r_.SelectedLink = "kept";
+  r_.view.SelectedLink = "kept";
   // The page has 3 lines; row 3 is line 4.
   Click(5, 3);
-  EXPECT_EQ(r_.SelectedLink, "kept");
+  EXPECT_EQ(r_.view.SelectedLink, "kept");
   EXPECT_EQ(Shown(), "main");
   // Row 2.6 is past line 3 before any rounding.
   ViewerMouseReleased(r_, 22, 2.6f);
-  EXPECT_EQ(r_.SelectedLink, "kept");
+  EXPECT_EQ(r_.view.SelectedLink, "kept");
   // Through the loop, a click on a link follows it.
   Click(5, 0);
   EXPECT_EQ(Shown(), "one");
@@ -668,8 +668,8 @@ TEST_F(DocumentTest, LetterKeysRunVisibleEnabledButtons) {
     if (c.disable) v.tk.Set(Element(0), Prop::kEnabled, 0);
     v.screen.PushChar(c.letter);
     v.tk.Run();
-    EXPECT_EQ(r.HistoryCount, c.history);
-    EXPECT_EQ(r.TopicHistory[r.HistoryCount], c.shown);
+    EXPECT_EQ(r.view.HistoryCount, c.history);
+    EXPECT_EQ(r.view.TopicHistory[r.view.HistoryCount], c.shown);
   }
 }
 
@@ -698,14 +698,14 @@ TEST(NavigationCorpus, TabAndEnterReachEachLinksOwnTarget) {
     // are recorded.
     const auto show_first = [&] {
       ShowTopicByNodeName(r, first);
-      for (int top = 1; top <= r.PageLines.Count(); top += h) DrawPage(r, top, 1);
+      for (int top = 1; top <= r.view.PageLines.Count(); top += h) DrawPage(r, top, 1);
       DrawPage(r, 1, 1);
     };
     show_first();
     ++documents;
     std::vector<LinkMarker> expected;
-    for (int l = 1; l <= r.PageLinks.Count(); ++l) {
-      for (const PageLink& link : r.PageLinks[l].links) expected.push_back({l, link.column});
+    for (int l = 1; l <= r.view.PageLinks.Count(); ++l) {
+      for (const PageLink& link : r.view.PageLinks[l].links) expected.push_back({l, link.column});
     }
     std::size_t messages = v.tk.MessagesShown().size();
     for (std::size_t k = 0; k < expected.size() && k < kLinksPerDocument; ++k) {
@@ -716,39 +716,39 @@ TEST(NavigationCorpus, TabAndEnterReachEachLinksOwnTarget) {
         break;
       }
       const LinkMarker at = expected[k];
-      ASSERT_EQ(r.SelectedLine, at.line) << "link " << k;
-      ASSERT_EQ(r.SelectedColumn, at.column + 1) << "link " << k;
-      const std::string& line = r.PageLines[at.line];
+      ASSERT_EQ(r.view.SelectedLine, at.line) << "link " << k;
+      ASSERT_EQ(r.view.SelectedColumn, at.column + 1) << "link " << k;
+      const std::string& line = r.view.PageLines[at.line];
       const auto text = static_cast<std::size_t>(at.column);
       ASSERT_EQ(line[text - 1], kLinkStartMarker);
-      ASSERT_LT(text + r.SelectedLink.size(), line.size() + 1);
-      EXPECT_EQ(line.substr(text, r.SelectedLink.size()), r.SelectedLink);
-      EXPECT_EQ(line[text + r.SelectedLink.size()], kLinkEndMarker);
+      ASSERT_LT(text + r.view.SelectedLink.size(), line.size() + 1);
+      EXPECT_EQ(line.substr(text, r.view.SelectedLink.size()), r.view.SelectedLink);
+      EXPECT_EQ(line[text + r.view.SelectedLink.size()], kLinkEndMarker);
       const std::string target = LinkAtColumn(r, at.line, at.column)->target;
-      EXPECT_EQ(r.SelectedTarget, target);
+      EXPECT_EQ(r.view.SelectedTarget, target);
       if (target.empty()) continue;
 
       // Enter, then back to the same selection on a freshly drawn first page.
-      const LinkMarker selected{r.SelectedLine, r.SelectedColumn};
-      const std::string link = r.SelectedLink;
-      const int history = r.HistoryCount;
+      const LinkMarker selected{r.view.SelectedLine, r.view.SelectedColumn};
+      const std::string link = r.view.SelectedLink;
+      const int history = r.view.HistoryCount;
       ViewerCharacterTyped(r, 13);
       const bool known = r.links.TopicWithUpperName(toolkit::UpperText(target)) != 0;
       if (known) {
         ++followed;
-        EXPECT_EQ(toolkit::UpperText(r.TopicHistory[r.HistoryCount]), toolkit::UpperText(target));
-        EXPECT_EQ(r.SelectedLink, r.TopicHistory[r.HistoryCount]);
+        EXPECT_EQ(toolkit::UpperText(r.view.TopicHistory[r.view.HistoryCount]), toolkit::UpperText(target));
+        EXPECT_EQ(r.view.SelectedLink, r.view.TopicHistory[r.view.HistoryCount]);
       } else {
         ++missing;
-        EXPECT_EQ(r.HistoryCount, history);
+        EXPECT_EQ(r.view.HistoryCount, history);
         EXPECT_EQ(v.tk.MessagesShown().back(), "Hytra: Hytra topic '" + target + "' not found.");
       }
       show_first();
       messages = v.tk.MessagesShown().size();
-      r.SelectedLine = selected.line;
-      r.SelectedColumn = selected.column;
-      r.SelectedLink = link;
-      r.SelectedTarget = target;
+      r.view.SelectedLine = selected.line;
+      r.view.SelectedColumn = selected.column;
+      r.view.SelectedLink = link;
+      r.view.SelectedTarget = target;
     }
   }
   std::printf("[ corpus   ] %d documents, %d links followed, %d targets not in their document\n",

@@ -53,7 +53,7 @@ TEST(RegisterDocument, ReportsCaptionsAndFailuresInOrder) {
   };
   for (const Case& c : cases) {
     ::unlink(kWorkingCopyName);
-    GuideRecord r;
+    Document r;
     if (c.working_copy != nullptr) {
       dir.Write(kWorkingCopyName, c.working_copy);
       // Held as the conversion holds the copy it wrote.

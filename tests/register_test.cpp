@@ -11,7 +11,7 @@
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 namespace {
@@ -328,7 +328,7 @@ TEST_F(Registration, DatabaseAndTocLines) {
 TEST_F(Registration, SuccessSetsTheDefaultsAndEnablesContentsAndSearch) {
   WatchCaptions();
   v_.tk.SetPanel(toolkit::panel::kAccessKey, 4);
-  v_.r.HistoryCount = 5;
+  v_.r.view.HistoryCount = 5;
   v_.r.EscClosesViewer = 1;
   ASSERT_EQ(Register("@DATABASE \"My guide\"\n@NODE main \"Main\"\ntext\n@ENDNODE\n"), -1);
   EXPECT_EQ(v_.r.ButtonBarHeight, 3);
@@ -336,9 +336,9 @@ TEST_F(Registration, SuccessSetsTheDefaultsAndEnablesContentsAndSearch) {
   EXPECT_EQ(v_.r.DialogBackColor, 7);
   EXPECT_EQ(v_.r.DialogForeColor, 0);
   EXPECT_EQ(v_.r.EscClosesViewer, 1);
-  EXPECT_EQ(v_.r.HistoryCount, 0);
-  EXPECT_EQ(v_.r.HistoryCapacity, 20);
-  EXPECT_EQ(v_.r.TopicHistory.Count(), 20);
+  EXPECT_EQ(v_.r.view.HistoryCount, 0);
+  EXPECT_EQ(v_.r.view.HistoryCapacity, 20);
+  EXPECT_EQ(v_.r.view.TopicHistory.Count(), 20);
   EXPECT_EQ(v_.r.BlankLine, std::string(80, ' '));
   EXPECT_NE(v_.r.GuideFile, 0);
   EXPECT_NE(v_.r.files.Get(v_.r.GuideFile), nullptr);

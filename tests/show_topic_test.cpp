@@ -73,13 +73,13 @@ TEST_F(ShowTopicTest, TheFirstTopicByItsExactNameHasTheDatabaseTitle) {
   EXPECT_TRUE(NewMessages().empty());
   EXPECT_TRUE(v_.tk.IsVisible(kViewerWindow));
   EXPECT_EQ(Caption(), "Test Guide");
-  ASSERT_EQ(v_.r.PageLines.Count(), 2);
-  EXPECT_EQ(v_.r.PageLines[1], "Welcome.");
-  EXPECT_EQ(v_.r.PageWidth, 80);
-  EXPECT_EQ(v_.r.HistoryCount, 1);
-  EXPECT_EQ(v_.r.TopicHistory[1], "main");
-  EXPECT_EQ(v_.r.TopLine, 1);
-  EXPECT_EQ(v_.r.LeftColumn, 1);
+  ASSERT_EQ(v_.r.view.PageLines.Count(), 2);
+  EXPECT_EQ(v_.r.view.PageLines[1], "Welcome.");
+  EXPECT_EQ(v_.r.view.PageWidth, 80);
+  EXPECT_EQ(v_.r.view.HistoryCount, 1);
+  EXPECT_EQ(v_.r.view.TopicHistory[1], "main");
+  EXPECT_EQ(v_.r.view.TopLine, 1);
+  EXPECT_EQ(v_.r.view.LeftColumn, 1);
   v_.tk.Present();
   EXPECT_EQ(v_.screen.Text(1, 5, 15), "◄Intro► ◄Chapte");
 }
@@ -90,8 +90,8 @@ TEST_F(ShowTopicTest, TheFirstNameInAnotherLetterCaseIsFoundWithoutACaption) {
   EXPECT_TRUE(NewMessages().empty());
   EXPECT_EQ(Caption(), "");
   // The history holds the name as the index spells it.
-  EXPECT_EQ(v_.r.TopicHistory[1], "main");
-  EXPECT_EQ(v_.r.PageLines[1], "Welcome.");
+  EXPECT_EQ(v_.r.view.TopicHistory[1], "main");
+  EXPECT_EQ(v_.r.view.PageLines[1], "Welcome.");
 }
 
 TEST_F(ShowTopicTest, NamesResolveThroughTheLinkDirectory) {
@@ -130,7 +130,7 @@ TEST_F(ShowTopicTest, NamesResolveThroughTheLinkDirectory) {
 TEST_F(ShowTopicTest, UnknownTopicsAreReportedAndChangeNothing) {
   Register(kGuide);
   Show("Intro");
-  const int history = v_.r.HistoryCount;
+  const int history = v_.r.view.HistoryCount;
   // A label whose node is missing: the message quotes the node, and the
   // caller's text holds it.
   EXPECT_EQ(Show("Missing"), "nowhere");
@@ -138,8 +138,8 @@ TEST_F(ShowTopicTest, UnknownTopicsAreReportedAndChangeNothing) {
   EXPECT_EQ(Show("zzz"), "zzz");
   EXPECT_EQ(NewMessages(), (std::vector<std::string>{"Hytra: Hytra topic 'nowhere' not found.",
                                                      "Hytra: Hytra topic 'zzz' not found."}));
-  EXPECT_EQ(v_.r.HistoryCount, history);
-  EXPECT_EQ(v_.r.PageLines[1], "Intro text");
+  EXPECT_EQ(v_.r.view.HistoryCount, history);
+  EXPECT_EQ(v_.r.view.PageLines[1], "Intro text");
   EXPECT_EQ(Caption(), "Introduction");
 }
 
@@ -149,7 +149,7 @@ TEST_F(ShowTopicTest, AnEmptyNameWithNothingToResolveItIsRefused) {
   Register("@NODE\nx\n@ENDNODE\n");
   EXPECT_EQ(Show(""), "");
   EXPECT_EQ(NewMessages(), std::vector<std::string>{"Hytra: A Hytra topic must be supplied"});
-  EXPECT_EQ(v_.r.HistoryCount, 0);
+  EXPECT_EQ(v_.r.view.HistoryCount, 0);
 }
 
 TEST_F(ShowTopicTest, NothingRegistered) {
@@ -173,10 +173,10 @@ TEST_F(ShowTopicTest, AReleasedDocumentIsRegisteredAgain) {
   EXPECT_TRUE(v_.tk.IsVisible(kViewerWindow));
   EXPECT_EQ(Caption(), "Chapter One");
   // The registration started the history afresh.
-  EXPECT_EQ(v_.r.HistoryCount, 1);
-  EXPECT_EQ(v_.r.TopicHistory[1], "chap");
-  EXPECT_EQ(v_.r.PageLines.Count(), 1);
-  EXPECT_EQ(v_.r.PageLines[1], "Chapter text");
+  EXPECT_EQ(v_.r.view.HistoryCount, 1);
+  EXPECT_EQ(v_.r.view.TopicHistory[1], "chap");
+  EXPECT_EQ(v_.r.view.PageLines.Count(), 1);
+  EXPECT_EQ(v_.r.view.PageLines[1], "Chapter text");
 
   // The working copy is registered again through the descriptor it was
   // written with: neither its removal nor another run's copy under its name
@@ -187,7 +187,7 @@ TEST_F(ShowTopicTest, AReleasedDocumentIsRegisteredAgain) {
   dir_.Write("TMPGUIDE", "@NODE other\rOther text\r");
   EXPECT_EQ(Show("Chapter"), "chap");
   EXPECT_TRUE(NewMessages().empty());
-  EXPECT_EQ(v_.r.PageLines[1], "Chapter text");
+  EXPECT_EQ(v_.r.view.PageLines[1], "Chapter text");
 
   // Without a working copy to register, the release is final.
   v_.tk.Unload(kViewerWindow);
@@ -209,7 +209,7 @@ TEST_F(ShowTopicTest, ALostWorkingCopyClosesTheViewer) {
   EXPECT_NE(v_.r.CloseRequested, 0);
   EXPECT_EQ(v_.r.GuideFile, 0);
   EXPECT_FALSE(v_.tk.IsLoaded(kViewerWindow));
-  EXPECT_EQ(v_.r.HistoryCount, 1);
+  EXPECT_EQ(v_.r.view.HistoryCount, 1);
 }
 
 TEST_F(ShowTopicTest, TabsExpandToMultiplesOfFour) {
@@ -235,13 +235,13 @@ TEST_F(ShowTopicTest, TabsExpandToMultiplesOfFour) {
   guide += "next line\n@ENDNODE\n";
   Register(guide);
   Show("main");
-  ASSERT_EQ(v_.r.PageLines.Count(), static_cast<int>(std::size(cases)) + 1);
+  ASSERT_EQ(v_.r.view.PageLines.Count(), static_cast<int>(std::size(cases)) + 1);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(v_.r.PageLines[static_cast<int>(i) + 1], cases[i].page) << "raw line " << i + 1;
+    EXPECT_EQ(v_.r.view.PageLines[static_cast<int>(i) + 1], cases[i].page) << "raw line " << i + 1;
   }
-  EXPECT_EQ(v_.r.PageLines[static_cast<int>(std::size(cases)) + 1], "next line");
+  EXPECT_EQ(v_.r.view.PageLines[static_cast<int>(std::size(cases)) + 1], "next line");
   // The page is as wide as its widest line.
-  EXPECT_EQ(v_.r.PageWidth, 208);
+  EXPECT_EQ(v_.r.view.PageWidth, 208);
 }
 
 TEST_F(ShowTopicTest, LongLinesAreKeptWholeWithTheirMarkup) {
@@ -250,17 +250,17 @@ TEST_F(ShowTopicTest, LongLinesAreKeptWholeWithTheirMarkup) {
            "load a @{\"primary configuration\" LINK Configuration}.\n" + text + "\n@TOC " +
            std::string(100, 'c') + "\nend @{\n@ENDNODE\n");
   Show("main");
-  ASSERT_EQ(v_.r.PageLines.Count(), 4);
-  EXPECT_EQ(v_.r.PageLines[1], std::string(60, 'a') + "load a " + kLinkStartMarker +
+  ASSERT_EQ(v_.r.view.PageLines.Count(), 4);
+  EXPECT_EQ(v_.r.view.PageLines[1], std::string(60, 'a') + "load a " + kLinkStartMarker +
                                    "primary configuration" + kLinkEndMarker + ".");
-  EXPECT_EQ(v_.r.PageLines[2], text);
-  EXPECT_EQ(v_.r.PageLines[3], "@TOC " + std::string(100, 'c'));
-  EXPECT_EQ(v_.r.PageLines[4], "end @{");
+  EXPECT_EQ(v_.r.view.PageLines[2], text);
+  EXPECT_EQ(v_.r.view.PageLines[3], "@TOC " + std::string(100, 'c'));
+  EXPECT_EQ(v_.r.view.PageLines[4], "end @{");
   // The widest line as read, its markup still raw.
-  EXPECT_EQ(v_.r.PageWidth, 300);
-  ASSERT_EQ(v_.r.PageLinks[1].links.size(), 1u);
-  EXPECT_EQ(v_.r.PageLinks[1].links[0].column, 68);
-  EXPECT_EQ(v_.r.PageLinks[1].links[0].target, "Configuration");
+  EXPECT_EQ(v_.r.view.PageWidth, 300);
+  ASSERT_EQ(v_.r.view.PageLinks[1].links.size(), 1u);
+  EXPECT_EQ(v_.r.view.PageLinks[1].links[0].column, 68);
+  EXPECT_EQ(v_.r.view.PageLinks[1].links[0].target, "Configuration");
 }
 
 // Registration and the page split markup by the same rule: a markup is a
@@ -289,7 +289,7 @@ TEST_F(ShowTopicTest, RegistrationAndThePageAgreeOnBlanksAndTabsInMarkup) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.markup);
     const int k = static_cast<int>(i) + 1;
-    const std::vector<PageLink>& links = v_.r.PageLinks[k].links;
+    const std::vector<PageLink>& links = v_.r.view.PageLinks[k].links;
     // The registered row of the label, if any.
     int found = 0;
     for (int row = 1; row <= v_.r.LinkDirectory.Count() && found == 0; ++row) {
@@ -302,7 +302,7 @@ TEST_F(ShowTopicTest, RegistrationAndThePageAgreeOnBlanksAndTabsInMarkup) {
     }
     ASSERT_NE(found, 0);
     EXPECT_EQ(v_.r.LinkDirectory[found].NodeName, c.node);
-    EXPECT_EQ(v_.r.PageLines[k], kLinkStartMarker + c.shown + kLinkEndMarker);
+    EXPECT_EQ(v_.r.view.PageLines[k], kLinkStartMarker + c.shown + kLinkEndMarker);
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].target, c.node);
   }
@@ -343,7 +343,7 @@ TEST(ShowTopicWidth, PageWidthAndTheHorizontalScrollRange) {
     std::string name = "main";
     HytraShowTopic(v.r, name);
     HytraShowTopic(v.r, name);  // the text area has its full size from the first show on
-    EXPECT_EQ(v.r.PageWidth, c.page_width);
+    EXPECT_EQ(v.r.view.PageWidth, c.page_width);
     const Ref area(kViewerWindow, kTextArea);
     const int w = v.tk.Get(area, Prop::kInteriorWidth);
     ASSERT_EQ(w, c.screen_width - 2);
@@ -351,7 +351,7 @@ TEST(ShowTopicWidth, PageWidthAndTheHorizontalScrollRange) {
     EXPECT_EQ(v.tk.Get(kHsc, Prop::kMax), max);
     // Scrolled to the end, the long line shows its last characters.
     v.tk.Set(kHsc, Prop::kValue, max);
-    EXPECT_EQ(v.r.LeftColumn, max);
+    EXPECT_EQ(v.r.view.LeftColumn, max);
     v.tk.Present();
     const int left = 1 + v.tk.Get(area, Prop::kLeft);
     const int top = 1 + v.tk.Get(area, Prop::kTop);
@@ -402,15 +402,15 @@ TEST_F(ShowTopicTest, HistoryKeepsTheLastTwentyAndEnablesBackAndHistory) {
     Show("n" + std::to_string(i));
     EXPECT_EQ(Enabled(2), i >= 2) << "after topic " << i;
     EXPECT_EQ(Enabled(3), i >= 3) << "after topic " << i;
-    EXPECT_EQ(v_.r.HistoryCount, std::min(i, 20)) << "after topic " << i;
+    EXPECT_EQ(v_.r.view.HistoryCount, std::min(i, 20)) << "after topic " << i;
   }
-  for (int k = 1; k <= 20; ++k) EXPECT_EQ(v_.r.TopicHistory[k], "n" + std::to_string(k + 1));
+  for (int k = 1; k <= 20; ++k) EXPECT_EQ(v_.r.view.TopicHistory[k], "n" + std::to_string(k + 1));
   // The same topic again is appended again.
   Show("n21");
-  EXPECT_EQ(v_.r.HistoryCount, 20);
-  EXPECT_EQ(v_.r.TopicHistory[19], "n21");
-  EXPECT_EQ(v_.r.TopicHistory[20], "n21");
-  EXPECT_EQ(v_.r.TopicHistory[1], "n3");
+  EXPECT_EQ(v_.r.view.HistoryCount, 20);
+  EXPECT_EQ(v_.r.view.TopicHistory[19], "n21");
+  EXPECT_EQ(v_.r.view.TopicHistory[20], "n21");
+  EXPECT_EQ(v_.r.view.TopicHistory[1], "n3");
 }
 
 TEST_F(ShowTopicTest, ScrollRangesCaptionAndPageStep) {
@@ -431,9 +431,9 @@ TEST_F(ShowTopicTest, ScrollRangesCaptionAndPageStep) {
 
   // Scrolled away, the next topic starts at its top again.
   v_.tk.Set(kVsc, Prop::kValue, 50);
-  ASSERT_EQ(v_.r.TopLine, 50);
+  ASSERT_EQ(v_.r.view.TopLine, 50);
   Show("short");
-  EXPECT_EQ(v_.r.TopLine, 1);
+  EXPECT_EQ(v_.r.view.TopLine, 1);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kValue), 1);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kMax), 1);
   EXPECT_EQ(Caption(), "");
@@ -456,24 +456,24 @@ TEST_F(ShowTopicTest, AMinimizedWindowIsRestoredAndTheSelectionCleared) {
   Register(kGuide);
   Show("main");
   v_.tk.Set(kWindow, Prop::kWindowState, toolkit::kStateMinimized);
-  v_.r.SelectedLine = 2;
-  v_.r.SelectedColumn = 2;
-  v_.r.SelectedLink = "Intro";
+  v_.r.view.SelectedLine = 2;
+  v_.r.view.SelectedColumn = 2;
+  v_.r.view.SelectedLink = "Intro";
   Show("chap");
   EXPECT_EQ(v_.tk.Get(kWindow, Prop::kWindowState), toolkit::kStateNormal);
-  EXPECT_EQ(v_.r.SelectedLine, 0);
-  EXPECT_EQ(v_.r.SelectedColumn, 0);
-  EXPECT_EQ(v_.r.SelectedLink, "Intro");
+  EXPECT_EQ(v_.r.view.SelectedLine, 0);
+  EXPECT_EQ(v_.r.view.SelectedColumn, 0);
+  EXPECT_EQ(v_.r.view.SelectedLink, "Intro");
 }
 
 TEST_F(ShowTopicTest, FollowingTheSelectedLinkLeavesItsNodeName) {
   Register(kGuide);
   Show("main");
-  v_.r.SelectedLink = "Intro";  // as shown on the page
-  HytraShowTopic(v_.r, v_.r.SelectedLink);
-  EXPECT_EQ(v_.r.SelectedLink, "intro");
+  v_.r.view.SelectedLink = "Intro";  // as shown on the page
+  HytraShowTopic(v_.r, v_.r.view.SelectedLink);
+  EXPECT_EQ(v_.r.view.SelectedLink, "intro");
   EXPECT_EQ(Caption(), "Introduction");
-  EXPECT_EQ(v_.r.TopicHistory[2], "intro");
+  EXPECT_EQ(v_.r.view.TopicHistory[2], "intro");
 }
 
 TEST_F(ShowTopicTest, AnEmptyTopicShowsAnEmptyPage) {
@@ -484,10 +484,10 @@ TEST_F(ShowTopicTest, AnEmptyTopicShowsAnEmptyPage) {
   Show("empty");
   EXPECT_TRUE(NewMessages().empty());
   EXPECT_TRUE(v_.tk.IsVisible(kViewerWindow));
-  EXPECT_EQ(v_.r.PageLines.Count(), 0);
-  EXPECT_EQ(v_.r.PageWidth, 0);
-  EXPECT_EQ(v_.r.HistoryCount, 2);
-  EXPECT_EQ(v_.r.TopicHistory[2], "empty");
+  EXPECT_EQ(v_.r.view.PageLines.Count(), 0);
+  EXPECT_EQ(v_.r.view.PageWidth, 0);
+  EXPECT_EQ(v_.r.view.HistoryCount, 2);
+  EXPECT_EQ(v_.r.view.TopicHistory[2], "empty");
   EXPECT_TRUE(Enabled(2));
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kMax), 1);
   EXPECT_EQ(v_.tk.Get(kHsc, Prop::kMax), 1);
@@ -495,7 +495,7 @@ TEST_F(ShowTopicTest, AnEmptyTopicShowsAnEmptyPage) {
   EXPECT_EQ(v_.screen.Text(1, 4, 15), std::string(15, ' '));
   // And the viewer goes on.
   Show("other");
-  EXPECT_EQ(v_.r.PageLines[1], "x");
+  EXPECT_EQ(v_.r.view.PageLines[1], "x");
 }
 
 TEST_F(ShowTopicTest, NamesAreComparedInUpperCaseOfTheDocumentCharacterSet) {
@@ -503,13 +503,13 @@ TEST_F(ShowTopicTest, NamesAreComparedInUpperCaseOfTheDocumentCharacterSet) {
       "@NODE caf\xe9\nwith accent\n@ENDNODE\n"
       "@NODE a\xf7\ndivided\n@ENDNODE\n");
   EXPECT_EQ(Show("CAF\xc9"), "CAF\xc9");
-  EXPECT_EQ(v_.r.TopicHistory[1], "caf\xe9");
+  EXPECT_EQ(v_.r.view.TopicHistory[1], "caf\xe9");
   // The division sign has no capital: the multiplication sign is another
   // character.
   Show("A\xd7");
   EXPECT_EQ(NewMessages(), std::vector<std::string>{"Hytra: Hytra topic 'A\xd7' not found."});
   Show("A\xf7");
-  EXPECT_EQ(v_.r.TopicHistory[2], "a\xf7");
+  EXPECT_EQ(v_.r.view.TopicHistory[2], "a\xf7");
 }
 
 TEST_F(ShowTopicTest, PagesLongerThanSixteenBitsScrollToTheirEnd) {
@@ -518,11 +518,11 @@ TEST_F(ShowTopicTest, PagesLongerThanSixteenBitsScrollToTheirEnd) {
   guide += "@ENDNODE\n";
   Register(guide);
   Show("big");
-  ASSERT_EQ(v_.r.PageLines.Count(), 40000);
+  ASSERT_EQ(v_.r.view.PageLines.Count(), 40000);
   const int max = v_.tk.Get(kVsc, Prop::kMax);
   EXPECT_EQ(max, 40000 - 20 + 1);
   v_.tk.Set(kVsc, Prop::kValue, max);
-  EXPECT_EQ(v_.r.TopLine, max);
+  EXPECT_EQ(v_.r.view.TopLine, max);
   v_.tk.Present();
   EXPECT_EQ(v_.screen.Text(1, 23, 9), "row 40000");
 }

@@ -13,7 +13,7 @@
 #include "hytra/hytra.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra::testing {

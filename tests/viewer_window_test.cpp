@@ -163,10 +163,10 @@ class ViewerWindowTest : public testing::ViewerWindowFixture {
     v_.tk.Get(kWindow, Prop::kWidth);
   }
   void SetPage(int lines) {
-    v_.r.PageLines.Recreate(lines);
-    v_.r.PageLinks.Recreate(lines);
-    for (int k = 1; k <= lines; ++k) v_.r.PageLines[k] = Page("line " + std::to_string(k));
-    v_.r.PageWidth = kPageWidth;
+    v_.r.view.PageLines.Recreate(lines);
+    v_.r.view.PageLinks.Recreate(lines);
+    for (int k = 1; k <= lines; ++k) v_.r.view.PageLines[k] = Page("line " + std::to_string(k));
+    v_.r.view.PageWidth = kPageWidth;
   }
   // Opens a working copy so that the unload decision has a file to close.
   void OpenWorkingCopy() {
@@ -179,17 +179,17 @@ class ViewerWindowTest : public testing::ViewerWindowFixture {
 using ViewerWindowLoad = testing::ViewerWindowFixture;
 
 TEST_F(ViewerWindowLoad, FirstUseLoadsTheWindowHiddenOverTheWholeScreen) {
-  v_.r.PageLines.Recreate(3);
-  v_.r.PageLines[2] = Page("kept");
+  v_.r.view.PageLines.Recreate(3);
+  v_.r.view.PageLines[2] = Page("kept");
   EXPECT_FALSE(v_.tk.IsLoaded(kViewerWindow));
   EXPECT_EQ(v_.tk.GetText(kWindow, TextProp::kCaption), "Amiga Guide");
   EXPECT_TRUE(v_.tk.IsLoaded(kViewerWindow));
   EXPECT_FALSE(v_.tk.IsVisible(kViewerWindow));
   // PageLines grows to 50 lines, keeping those it holds.
-  EXPECT_EQ(v_.r.PageLines.Count(), 50);
-  EXPECT_EQ(v_.r.PageLines[2], Page("kept"));
-  EXPECT_EQ(v_.r.TopLine, 1);
-  EXPECT_EQ(v_.r.LeftColumn, 1);
+  EXPECT_EQ(v_.r.view.PageLines.Count(), 50);
+  EXPECT_EQ(v_.r.view.PageLines[2], Page("kept"));
+  EXPECT_EQ(v_.r.view.TopLine, 1);
+  EXPECT_EQ(v_.r.view.LeftColumn, 1);
   EXPECT_EQ(v_.tk.Get(kHsc, Prop::kValue), 1);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kValue), 1);
   EXPECT_EQ(v_.tk.Get(kWindow, Prop::kLeft), 0);
@@ -221,8 +221,8 @@ TEST_F(ViewerWindowTest, ALoadAfterAnUnloadStartsFromTheDescription) {
   EXPECT_EQ(v_.tk.Get(Element(0), Prop::kEnabled), 0);
   EXPECT_EQ(v_.tk.Get(Element(4), Prop::kEnabled), 0);
   // A second load cuts the page to its first 50 lines.
-  EXPECT_EQ(v_.r.PageLines.Count(), 50);
-  EXPECT_EQ(v_.r.PageLines[50], Page("line 50"));
+  EXPECT_EQ(v_.r.view.PageLines.Count(), 50);
+  EXPECT_EQ(v_.r.view.PageLines[50], Page("line 50"));
 }
 
 TEST_F(ViewerWindowTest, ResizeLaysTheTextAreaOutBelowTheButtonBar) {
@@ -244,9 +244,9 @@ TEST_F(ViewerWindowTest, ResizeLaysTheTextAreaOutBelowTheButtonBar) {
   for (const Case& c : cases) {
     v_.r.ButtonBarHeight = c.button_bar_height;
     SetPage(c.page_lines);
-    v_.r.PageWidth = c.page_width;
+    v_.r.view.PageWidth = c.page_width;
     ViewerResized(v_.r);
-    ASSERT_EQ(v_.r.PageLines.Count(), c.page_lines);
+    ASSERT_EQ(v_.r.view.PageLines.Count(), c.page_lines);
     const std::string what = "buttons " + std::to_string(c.button_bar_height) + ", lines " +
                              std::to_string(c.page_lines) + ", width " +
                              std::to_string(c.page_width);
@@ -271,8 +271,8 @@ TEST_F(ViewerWindowTest, AWindowOfThreeInnerRowsOrFewerKeepsItsLayout) {
   const int hsc_max = v_.tk.Get(kHsc, Prop::kMax);
   const int vsc_max = v_.tk.Get(kVsc, Prop::kMax);
   const int large = v_.tk.Get(kVsc, Prop::kLargeChange);
-  v_.r.PageLines[1] = "@{\" Back \" link b}";
-  v_.r.PageLinks[1] = PageLineLinks{};
+  v_.r.view.PageLines[1] = "@{\" Back \" link b}";
+  v_.r.view.PageLinks[1] = PageLineLinks{};
   // Five rows high: three inside the frame. The toolkit raises the resize.
   v_.tk.Set(kWindow, Prop::kHeight, 5);
   ASSERT_EQ(v_.tk.Get(kWindow, Prop::kInteriorHeight), 3);
@@ -282,7 +282,7 @@ TEST_F(ViewerWindowTest, AWindowOfThreeInnerRowsOrFewerKeepsItsLayout) {
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kMax), vsc_max);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kLargeChange), large);
   // Still redrawn: the first line's markup is converted.
-  EXPECT_EQ(v_.r.PageLines[1], std::string(1, kLinkStartMarker) + "Back" + kLinkEndMarker);
+  EXPECT_EQ(v_.r.view.PageLines[1], std::string(1, kLinkStartMarker) + "Back" + kLinkEndMarker);
   EXPECT_TRUE(v_.tk.HasFocus(kArea));
 
   // Four inner rows are enough for a layout again.
@@ -329,7 +329,7 @@ TEST_F(ViewerWindowTest, UnloadDecisionReleasesOrHides) {
     RegisterViewerWindows(v.r);
     v.r.BlankLine.assign(80, ' ');
     v.r.ButtonBarHeight = 3;
-    v.r.PageLines.Recreate(1);
+    v.r.view.PageLines.Recreate(1);
     dir_.Write("TMPGUIDE", "text\r");
     v.r.GuideFile = v.r.files.Add(LineReader::Open("TMPGUIDE"));
     const int file = v.r.GuideFile;
@@ -418,15 +418,15 @@ TEST_F(ViewerWindowTest, ScrollBarsRedrawFromTheirNewPosition) {
   SetPage(100);
   DrawPage(v_.r, 1, 1);
   v_.tk.Set(kVsc, Prop::kValue, 30);
-  EXPECT_EQ(v_.r.TopLine, 30);
-  EXPECT_EQ(v_.r.LeftColumn, 1);
+  EXPECT_EQ(v_.r.view.TopLine, 30);
+  EXPECT_EQ(v_.r.view.LeftColumn, 1);
   v_.tk.Present();
   EXPECT_EQ(v_.screen.Text(1, 4, 7), "line 30");
   EXPECT_TRUE(v_.tk.HasFocus(kArea));
 
   v_.tk.Set(kHsc, Prop::kValue, 3);
-  EXPECT_EQ(v_.r.TopLine, 30);
-  EXPECT_EQ(v_.r.LeftColumn, 3);
+  EXPECT_EQ(v_.r.view.TopLine, 30);
+  EXPECT_EQ(v_.r.view.LeftColumn, 3);
   v_.tk.Present();
   EXPECT_EQ(v_.screen.Text(1, 4, 7), "ne 30  ");
 
@@ -435,7 +435,7 @@ TEST_F(ViewerWindowTest, ScrollBarsRedrawFromTheirNewPosition) {
   const int arrow_y = 1 + v_.tk.Get(kVsc, Prop::kTop) + v_.tk.Get(kVsc, Prop::kHeight) - 1;
   v_.screen.PushClick(arrow_x, arrow_y);
   v_.tk.Run();
-  EXPECT_EQ(v_.r.TopLine, 31);
+  EXPECT_EQ(v_.r.view.TopLine, 31);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kValue), 31);
 }
 

@@ -2,7 +2,7 @@
 // into carriage returns, in blocks of 1024 bytes padded with bytes 0.
 #pragma once
 
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 

@@ -22,7 +22,7 @@ namespace {
 // converted on a copy.
 void AppendPage(const HytraRecord& r, std::string& out) {
   std::string line;
-  for (int k = 1; k <= r.PageLines.Count(); ++k) {
+  for (int k = 1; k <= r.view.PageLines.Count(); ++k) {
     ShownText(r, k, line);
     toolkit::AppendBytesUtf8(out, TrimRight(line));
     out += '\n';

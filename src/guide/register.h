@@ -27,6 +27,6 @@ class RegisterObserver {
 // Reads the working copy "TMPGUIDE" into `r`'s tables. True when the
 // document holds topics and every table was built; false after one call of
 // observer.Failed.
-bool RegisterDocument(GuideRecord& r, RegisterObserver& observer);
+bool RegisterDocument(Document& r, RegisterObserver& observer);
 
 }  // namespace hytra

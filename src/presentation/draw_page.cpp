@@ -107,11 +107,11 @@ void ConvertLinkMarkup(std::string& line, std::vector<PageLink>* links) {
 
 void ShownText(const HytraRecord& r, int k, std::string& line) {
   line.clear();
-  if (k < 1 || k > r.PageLines.Count()) return;
-  const bool converted = k <= r.PageLinks.Count() && r.PageLinks[k].converted;
+  if (k < 1 || k > r.view.PageLines.Count()) return;
+  const bool converted = k <= r.view.PageLinks.Count() && r.view.PageLinks[k].converted;
   // Only a line as read can be a directive line, as DrawPage decides it.
-  if (!converted && IsBlankedLine(r.PageLines[k])) return;
-  line = r.PageLines[k];
+  if (!converted && IsBlankedLine(r.view.PageLines[k])) return;
+  line = r.view.PageLines[k];
   // The same conversion DrawPage makes, on a copy.
   if (!converted) ConvertLinkMarkup(line);
 }
@@ -126,8 +126,8 @@ std::string ShownLine(const HytraRecord& r, int k) {
 }
 
 const PageLink* LinkAtColumn(const HytraRecord& r, int line, int column) {
-  if (line < 1 || line > r.PageLinks.Count()) return nullptr;
-  for (const PageLink& link : r.PageLinks[line].links) {
+  if (line < 1 || line > r.view.PageLinks.Count()) return nullptr;
+  for (const PageLink& link : r.view.PageLinks[line].links) {
     if (link.column == column) return &link;
   }
   return nullptr;
@@ -135,7 +135,7 @@ const PageLink* LinkAtColumn(const HytraRecord& r, int line, int column) {
 
 void DrawPage(HytraRecord& r, int first_line, int first_column) {
   toolkit::Toolkit& tk = *r.ui;
-  const int n = r.PageLines.Count();
+  const int n = r.view.PageLines.Count();
   // A page with no lines is still drawn from its first line, as an empty page.
   if (n < first_line && !(n == 0 && first_line == 1)) return;
   first_line = std::max(first_line, 1);
@@ -146,11 +146,11 @@ void DrawPage(HytraRecord& r, int first_line, int first_column) {
   const int w = tk.Get(text_area, Prop::kInteriorWidth);
   // Reaching a window that was not loaded runs its load handler, which
   // resizes PageLines.
-  if (r.PageLines.Count() != n) {
+  if (r.view.PageLines.Count() != n) {
     DrawPage(r, first_line, first_column);
     return;
   }
-  if (r.PageLinks.Count() != n) r.PageLinks.Resize(n);
+  if (r.view.PageLinks.Count() != n) r.view.PageLinks.Resize(n);
   const int last = std::min(first_line + h, n);
   int pad = h + first_line + r.ButtonBarHeight - last;
   const auto from = static_cast<std::size_t>(first_column - 1);
@@ -167,8 +167,8 @@ void DrawPage(HytraRecord& r, int first_line, int first_column) {
 
   tk.Set(text_area, Prop::kCurrentY, 0);
   for (int g = first_line; g <= last; ++g) {
-    std::string& line = r.PageLines[g];
-    PageLineLinks& state = r.PageLinks[g];
+    std::string& line = r.view.PageLines[g];
+    PageLineLinks& state = r.view.PageLinks[g];
     if (!state.converted) {
       // Only a line as read can be a directive line: what a conversion
       // leaves (of "@TITLE@{b}", say) is text.
@@ -183,24 +183,24 @@ void DrawPage(HytraRecord& r, int first_line, int first_column) {
   }
   for (; pad > 0; --pad) tk.Print(text_area, r.BlankLine);
 
-  r.TopLine = first_line;
-  r.LeftColumn = first_column;
+  r.view.TopLine = first_line;
+  r.view.LeftColumn = first_column;
 
-  if (r.SelectedLine > 0 && r.SelectedLine >= r.TopLine && r.SelectedLine <= last) {
-    const int link_length = static_cast<int>(r.SelectedLink.size());
+  if (r.view.SelectedLine > 0 && r.view.SelectedLine >= r.view.TopLine && r.view.SelectedLine <= last) {
+    const int link_length = static_cast<int>(r.view.SelectedLink.size());
     std::string text;
     int column = 0;
-    if (r.LeftColumn <= r.SelectedColumn && r.SelectedColumn <= r.LeftColumn + w) {
-      text = r.SelectedLink;
-      column = r.SelectedColumn - r.LeftColumn;
-    } else if (r.SelectedColumn <= r.LeftColumn + w &&
-               r.SelectedColumn + link_length >= r.LeftColumn) {
+    if (r.view.LeftColumn <= r.view.SelectedColumn && r.view.SelectedColumn <= r.view.LeftColumn + w) {
+      text = r.view.SelectedLink;
+      column = r.view.SelectedColumn - r.view.LeftColumn;
+    } else if (r.view.SelectedColumn <= r.view.LeftColumn + w &&
+               r.view.SelectedColumn + link_length >= r.view.LeftColumn) {
       // The link starts left of the first column shown: only its tail shows.
-      const auto skip = static_cast<std::size_t>(r.LeftColumn - r.SelectedColumn);
-      if (skip < r.SelectedLink.size()) text = r.SelectedLink.substr(skip);
+      const auto skip = static_cast<std::size_t>(r.view.LeftColumn - r.view.SelectedColumn);
+      if (skip < r.view.SelectedLink.size()) text = r.view.SelectedLink.substr(skip);
     }
     if (!text.empty()) {
-      tk.Set(text_area, Prop::kCurrentY, r.SelectedLine - r.TopLine);
+      tk.Set(text_area, Prop::kCurrentY, r.view.SelectedLine - r.view.TopLine);
       tk.Set(text_area, Prop::kCurrentX, column);
       const int saved = tk.Get(text_area, Prop::kForeColor);
       tk.Set(text_area, Prop::kForeColor, r.HighlightColor);
@@ -209,8 +209,8 @@ void DrawPage(HytraRecord& r, int first_line, int first_column) {
     }
   }
 
-  tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kValue, r.TopLine);
-  tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kValue, r.LeftColumn);
+  tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kValue, r.view.TopLine);
+  tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kValue, r.view.LeftColumn);
   tk.Show(kViewerWindow);
 }
 

@@ -70,18 +70,18 @@ void ResolveName(HytraRecord& r, std::string& name, std::string& caption) {
 // PageWidth becomes the length of the longest, and at least 80; a page
 // without lines has none. False on a read failure.
 bool FillPage(HytraRecord& r, LineReader& reader, int line_count) {
-  r.PageLines.Recreate(line_count);
-  r.PageLinks.Recreate(line_count);
-  r.PageWidth = line_count > 0 ? kPageWidth : 0;
+  r.view.PageLines.Recreate(line_count);
+  r.view.PageLinks.Recreate(line_count);
+  r.view.PageWidth = line_count > 0 ? kPageWidth : 0;
   std::string line;
   for (int k = 1; k <= line_count; ++k) {
     // The index counted these lines; a file that ends early reads as blank
     // lines, while a read error fails the page.
     reader.ReadLine(line);
     if (reader.Failed()) return false;
-    std::string& page_line = r.PageLines[k];
+    std::string& page_line = r.view.PageLines[k];
     ExpandTabs(line, page_line);
-    r.PageWidth = std::max(r.PageWidth, static_cast<int>(std::min<std::size_t>(
+    r.view.PageWidth = std::max(r.view.PageWidth, static_cast<int>(std::min<std::size_t>(
                                             page_line.size(), std::numeric_limits<int>::max())));
   }
   return true;
@@ -118,7 +118,7 @@ void ShowTopicAt(HytraRecord& r, int i, const std::string& caption) {
   const int h = tk.Get(text_area, Prop::kInteriorHeight);
   tk.Set(hsc, Prop::kValue, 1);
   tk.Set(hsc, Prop::kMin, 1);
-  tk.Set(hsc, Prop::kMax, std::max(r.PageWidth - w + 1, 1));
+  tk.Set(hsc, Prop::kMax, std::max(r.view.PageWidth - w + 1, 1));
   tk.Set(vsc, Prop::kMax, std::max(line_count - h + 1, 1));
   tk.Set(vsc, Prop::kValue, 1);
   tk.Set(vsc, Prop::kMin, 1);
@@ -128,23 +128,23 @@ void ShowTopicAt(HytraRecord& r, int i, const std::string& caption) {
 
   // The history keeps the last HistoryCapacity names, as the index spells
   // them.
-  ++r.HistoryCount;
-  if (r.HistoryCount > r.HistoryCapacity) {
-    for (int k = 2; k <= r.HistoryCapacity; ++k) r.TopicHistory[k - 1] = r.TopicHistory[k];
-    r.HistoryCount = r.HistoryCapacity;
+  ++r.view.HistoryCount;
+  if (r.view.HistoryCount > r.view.HistoryCapacity) {
+    for (int k = 2; k <= r.view.HistoryCapacity; ++k) r.view.TopicHistory[k - 1] = r.view.TopicHistory[k];
+    r.view.HistoryCount = r.view.HistoryCapacity;
   }
-  if (r.HistoryCount >= 1) {
-    if (r.TopicHistory.Count() < r.HistoryCount) r.TopicHistory.Resize(r.HistoryCount);
-    r.TopicHistory[r.HistoryCount] = r.TopicNames[i];
+  if (r.view.HistoryCount >= 1) {
+    if (r.view.TopicHistory.Count() < r.view.HistoryCount) r.view.TopicHistory.Resize(r.view.HistoryCount);
+    r.view.TopicHistory[r.view.HistoryCount] = r.TopicNames[i];
   }
-  tk.Set(Ref(kViewerWindow, kButtonBar, 2), Prop::kEnabled, r.HistoryCount >= 2 ? -1 : 0);
-  tk.Set(Ref(kViewerWindow, kButtonBar, 3), Prop::kEnabled, r.HistoryCount >= 3 ? -1 : 0);
+  tk.Set(Ref(kViewerWindow, kButtonBar, 2), Prop::kEnabled, r.view.HistoryCount >= 2 ? -1 : 0);
+  tk.Set(Ref(kViewerWindow, kButtonBar, 3), Prop::kEnabled, r.view.HistoryCount >= 3 ? -1 : 0);
 
   if (tk.Get(window, Prop::kWindowState) == toolkit::kStateMinimized) {
     tk.Set(window, Prop::kWindowState, toolkit::kStateNormal);
   }
-  r.SelectedColumn = 0;
-  r.SelectedLine = 0;
+  r.view.SelectedColumn = 0;
+  r.view.SelectedLine = 0;
   DrawPage(r, 1, 1);
 }
 

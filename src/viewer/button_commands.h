@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 

@@ -14,10 +14,10 @@ using toolkit::Ref;
 void ViewerLoaded(HytraRecord& r) {
   toolkit::Toolkit& tk = *r.ui;
   // A page to draw before any topic is loaded.
-  r.PageLines.Resize(50);
-  r.PageLinks.Resize(50);
-  r.TopLine = 1;
-  r.LeftColumn = 1;
+  r.view.PageLines.Resize(50);
+  r.view.PageLinks.Resize(50);
+  r.view.TopLine = 1;
+  r.view.LeftColumn = 1;
   tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kValue, 1);
   tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kValue, 1);
   // "<<" and ">>" have no command.
@@ -42,11 +42,11 @@ void ViewerResized(HytraRecord& r) {
     tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kLargeChange, inner_height - r.ButtonBarHeight);
     const int width = tk.Get(text_area, Prop::kWidth);
     const int height = tk.Get(text_area, Prop::kHeight);
-    tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kMax, std::max(r.PageWidth - width + 1, 1));
+    tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kMax, std::max(r.view.PageWidth - width + 1, 1));
     tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kMax,
-           std::max(r.PageLines.Count() - height + 1, 1));
+           std::max(r.view.PageLines.Count() - height + 1, 1));
   }
-  DrawPage(r, r.TopLine, r.LeftColumn);
+  DrawPage(r, r.view.TopLine, r.view.LeftColumn);
   tk.SetFocus(text_area);
 }
 

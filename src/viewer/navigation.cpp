@@ -32,8 +32,8 @@ const Ref kVscRef(kViewerWindow, kVScrollBar);
 // has no record.
 const std::vector<PageLink>& LinksOf(const HytraRecord& r, int line) {
   static const std::vector<PageLink> kNone;
-  if (line < 1 || line > r.PageLinks.Count()) return kNone;
-  return r.PageLinks[line].links;
+  if (line < 1 || line > r.view.PageLinks.Count()) return kNone;
+  return r.view.PageLinks[line].links;
 }
 
 // The first marker of `line` at or after column `from`; 0 when none.
@@ -142,15 +142,15 @@ void ScrollKey(HytraRecord& r, int key, int shift) {
 // Empties the selection's text; SelectedLine and SelectedColumn stay, so
 // the next Tab goes on from the old selection.
 void ClearSelectedLink(HytraRecord& r) {
-  r.SelectedLink.clear();
-  r.SelectedTarget.clear();
+  r.view.SelectedLink.clear();
+  r.view.SelectedTarget.clear();
 }
 
 }  // namespace
 
 LinkMarker NextLinkMarker(const HytraRecord& r, bool backward) {
-  const int n = r.PageLines.Count();
-  const int line = r.SelectedLine;
+  const int n = r.view.PageLines.Count();
+  const int line = r.view.SelectedLine;
   if (line <= 0) {
     // No selection: the first marker of the page, or its last.
     if (!backward) {
@@ -168,7 +168,7 @@ LinkMarker NextLinkMarker(const HytraRecord& r, bool backward) {
     // From just after the selected link's first text column to the end of
     // the page, then once more from the top; the second end gives up.
     for (int l = line; l <= n; ++l) {
-      if (const int p = FirstMarkerFrom(r, l, l == line ? r.SelectedColumn + 1 : 1)) return {l, p};
+      if (const int p = FirstMarkerFrom(r, l, l == line ? r.view.SelectedColumn + 1 : 1)) return {l, p};
     }
     for (int l = 1; l <= n; ++l) {
       if (const int p = FirstMarkerFrom(r, l, 1)) return {l, p};
@@ -178,7 +178,7 @@ LinkMarker NextLinkMarker(const HytraRecord& r, bool backward) {
   // From the column before the selected link's marker back to the top, then
   // once more from the bottom; the second wrap gives up.
   for (int l = std::min(line, n); l >= 1; --l) {
-    if (const int p = LastMarkerUpTo(r, l, l == line ? r.SelectedColumn - 2 : INT_MAX)) {
+    if (const int p = LastMarkerUpTo(r, l, l == line ? r.view.SelectedColumn - 2 : INT_MAX)) {
       return {l, p};
     }
   }
@@ -193,7 +193,7 @@ void CycleLinks(HytraRecord& r, bool backward) {
   const LinkMarker marker = NextLinkMarker(r, backward);
   if (marker.line == 0) return;
   const int l = marker.line;
-  const std::string& text = r.PageLines[l];
+  const std::string& text = r.view.PageLines[l];
   const int s = marker.column + 1;
   // The end marker is looked for from the column after the link's first
   // text column.
@@ -204,13 +204,13 @@ void CycleLinks(HytraRecord& r, bool backward) {
   }
   const int e = static_cast<int>(end) + 1;
   const PageLink* link = LinkAtColumn(r, l, marker.column);
-  r.SelectedTarget = link != nullptr ? link->target : std::string();
-  r.SelectedLink = text.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(e - s));
+  r.view.SelectedTarget = link != nullptr ? link->target : std::string();
+  r.view.SelectedLink = text.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(e - s));
 
   // The link's line into view: as the first row when above, the last when
   // below.
   const int h = std::max(tk.Get(kTextAreaRef, Prop::kInteriorHeight), 1);
-  int top = r.TopLine;
+  int top = r.view.TopLine;
   if (l < top) {
     top = l;
   } else if (l > top + h - 1) {
@@ -221,29 +221,29 @@ void CycleLinks(HytraRecord& r, bool backward) {
   // to column 1 when the link fits from there.
   const int w = tk.Get(Ref(kViewerWindow), Prop::kInteriorWidth);
   const int t = tk.Get(kTextAreaRef, Prop::kWidth);
-  const int length = static_cast<int>(r.SelectedLink.size());
-  int left = r.LeftColumn;
+  const int length = static_cast<int>(r.view.SelectedLink.size());
+  int left = r.view.LeftColumn;
   if (!(left <= s && s < left + w)) left = s + length + 1 < t ? 1 : s + length + 1 - t;
 
-  r.SelectedLine = l;
-  r.SelectedColumn = s;
+  r.view.SelectedLine = l;
+  r.view.SelectedColumn = s;
   DrawPage(r, top, left);
 }
 
 void FollowSelectedLink(HytraRecord& r) {
-  if (r.SelectedTarget.empty()) return;
-  const std::string target = r.SelectedTarget;
+  if (r.view.SelectedTarget.empty()) return;
+  const std::string target = r.view.SelectedTarget;
   const int i = ShowTopicByNodeName(r, target);
   if (i >= 1 && i <= r.TopicNames.Count()) {
-    r.SelectedLink = r.TopicNames[i];
-    r.SelectedTarget = r.SelectedLink;
+    r.view.SelectedLink = r.TopicNames[i];
+    r.view.SelectedTarget = r.view.SelectedLink;
   }
 }
 
 void ViewerCharacterTyped(HytraRecord& r, int code) {
   toolkit::Toolkit& tk = *r.ui;
   if (code == 13) {
-    if (!r.SelectedLink.empty()) FollowSelectedLink(r);
+    if (!r.view.SelectedLink.empty()) FollowSelectedLink(r);
     return;
   }
   if (code == 27) {
@@ -272,16 +272,16 @@ void ViewerKeyReleased(HytraRecord& r, int key, int shift) {
 }
 
 void ViewerMouseReleased(HytraRecord& r, float x, float y) {
-  const int n = r.PageLines.Count();
-  const double line_at = static_cast<double>(r.TopLine) + static_cast<double>(y);
+  const int n = r.view.PageLines.Count();
+  const double line_at = static_cast<double>(r.view.TopLine) + static_cast<double>(y);
   if (!(line_at <= static_cast<double>(n))) return;  // below the page (or not a number)
   // Halves go to the even neighbour under the default rounding mode.
   const double l_real = std::nearbyint(line_at);
-  const double c_real = std::nearbyint(static_cast<double>(r.LeftColumn) + static_cast<double>(x));
+  const double c_real = std::nearbyint(static_cast<double>(r.view.LeftColumn) + static_cast<double>(x));
   if (l_real < 1 || c_real < 1 || c_real > static_cast<double>(INT_MAX)) return;
   const int l = static_cast<int>(l_real);
   const int c = static_cast<int>(c_real);
-  const std::string& text = r.PageLines[l];
+  const std::string& text = r.view.PageLines[l];
 
   // The first end marker at or after the click.
   const std::size_t end = static_cast<std::size_t>(c - 1) < text.size()
@@ -308,8 +308,8 @@ void ViewerMouseReleased(HytraRecord& r, float x, float y) {
     ClearSelectedLink(r);
     return;
   }
-  r.SelectedLink = text.substr(static_cast<std::size_t>(k), static_cast<std::size_t>(e - 1 - k));
-  r.SelectedTarget = LinkAtColumn(r, l, k)->target;
+  r.view.SelectedLink = text.substr(static_cast<std::size_t>(k), static_cast<std::size_t>(e - 1 - k));
+  r.view.SelectedTarget = LinkAtColumn(r, l, k)->target;
   FollowSelectedLink(r);
 }
 

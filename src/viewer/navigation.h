@@ -2,7 +2,7 @@
 // cycling, following links, scrolling keys, the button letters and closing.
 #pragma once
 
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 

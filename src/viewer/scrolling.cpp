@@ -20,13 +20,13 @@ void RepaintAndFocus(toolkit::Toolkit& tk) {
 
 void HorizontalScrollChanged(HytraRecord& r) {
   toolkit::Toolkit& tk = *r.ui;
-  DrawPage(r, r.TopLine, tk.Get(Ref(kViewerWindow, kHScrollBar), Prop::kValue));
+  DrawPage(r, r.view.TopLine, tk.Get(Ref(kViewerWindow, kHScrollBar), Prop::kValue));
   RepaintAndFocus(tk);
 }
 
 void VerticalScrollChanged(HytraRecord& r) {
   toolkit::Toolkit& tk = *r.ui;
-  DrawPage(r, tk.Get(Ref(kViewerWindow, kVScrollBar), Prop::kValue), r.LeftColumn);
+  DrawPage(r, tk.Get(Ref(kViewerWindow, kVScrollBar), Prop::kValue), r.view.LeftColumn);
   RepaintAndFocus(tk);
 }
 

@@ -5,7 +5,7 @@
 
 #include "hytra/hytra.h"
 #include "toolkit/description.h"
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 
