@@ -16,7 +16,7 @@
 #include "dialogs/utils_dialog.h"
 #include "driver/driver.h"
 #include "presentation/draw_page.h"
-#include "presentation/show_topic.h"
+#include "viewer/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"

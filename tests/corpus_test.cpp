@@ -15,7 +15,7 @@
 #include "guide/split_words.h"
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
-#include "presentation/show_topic.h"
+#include "viewer/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "viewer/viewer_window.h"

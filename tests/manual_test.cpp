@@ -13,7 +13,7 @@
 #include "driver/script_output.h"
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
-#include "presentation/show_topic.h"
+#include "viewer/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 

@@ -10,7 +10,7 @@
 #include "driver/driver.h"
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
-#include "presentation/show_topic.h"
+#include "viewer/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"

@@ -1,4 +1,4 @@
-#include "presentation/show_topic.h"
+#include "viewer/show_topic.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "guide/split_words.h"
 #include "hytra/hytra.h"
+#include "presentation/viewer_names.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
-#include "viewer/viewer_window.h"
 
 namespace hytra {
 

@@ -10,7 +10,7 @@
 #include "dialogs/utils_dialog.h"
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
-#include "presentation/show_topic.h"
+#include "viewer/show_topic.h"
 #include "toolkit/toolkit.h"
 #include "viewer/viewer_window.h"
 

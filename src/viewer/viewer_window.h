@@ -6,14 +6,9 @@
 #include "hytra/hytra.h"
 #include "toolkit/description.h"
 #include "presentation/hytra_record.h"
+#include "presentation/viewer_names.h"
 
 namespace hytra {
-
-// Control names, in capitals as the program passes them; the button bar's
-// is public (hytra/hytra.h).
-inline constexpr const char* kHScrollBar = "HSCHYTRA";
-inline constexpr const char* kVScrollBar = "VSCHYTRA";
-inline constexpr const char* kTextArea = "PCTBACKGROUND";
 
 // The description of frmHytra: the window and its controls with their
 // places, colours and captions, and its handlers bound to `r`.

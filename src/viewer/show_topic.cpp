@@ -1,6 +1,6 @@
 // HytraShowTopic: resolves a name to a topic, loads the topic's lines into
 // the page and has it drawn.
-#include "presentation/show_topic.h"
+#include "viewer/show_topic.h"
 
 #include <algorithm>
 #include <limits>
