@@ -7,6 +7,7 @@
 #include <string>
 
 #include "guide/document_model.h"
+#include "layout/page.h"
 
 namespace toolkit {
 class Toolkit;
@@ -14,46 +15,33 @@ class Toolkit;
 
 namespace hytra {
 
-// A link the renderer converted on a page line: the column of its
-// LinkStartMarker (from 1) and the node its markup names (its third word;
-// empty when the markup has only two words). Following a link goes to this
-// target, never to whatever its label stands for elsewhere.
-struct PageLink {
-  int column = 0;
-  std::string target;
+// A visited topic, and the place the reader left it at: the first line and
+// column of the view and the link selected (0 for none).
+struct HistoryEntry {
+  std::string node;
+  int top_line = 1;
+  int left_column = 1;
+  int selected_link = 0;
 };
 
-// What the renderer knows of one page line: whether its markup has been
-// converted, and the links that conversion made, left to right. A byte 17
-// of the document's own text has no entry, so it is not a link.
-struct PageLineLinks {
-  bool converted = false;
-  std::vector<PageLink> links;
-};
-
-// The viewer's own state: the page on show, where the view of it begins,
-// the link selected on it, and the topics visited. It changes as the user
-// reads; the document it shows does not.
+// The viewer's own state: the topic on show, laid out as a page, where the
+// view of it begins, the link selected on it, and the topics visited. It
+// changes as the user reads; the document it shows does not. The view is
+// the one owner of its position: the scroll bars show it and ask to move
+// it.
 struct ViewState {
-  // The page on show, and where the text area's view of it begins.
-  Table<std::string> PageLines;
-  // Entry k describes the links of PageLines entry k; recreated with it.
-  Table<PageLineLinks> PageLinks;
-  int PageWidth = 0;
-  int TopLine = 0;
-  int LeftColumn = 0;
+  // The topic on show (from 1; 0 before the first) and its page.
+  int topic = 0;
+  Page page;
+  // The first page line and page column in view, both from 1.
+  int TopLine = 1;
+  int LeftColumn = 1;
 
-  // The link selected on the page.
-  std::string SelectedLink;
-  // The node that following SelectedLink shows: the selected or clicked
-  // link's own target, or, once a link has been followed, the topic shown.
-  // Set together with SelectedLink; empty for a link that names no target.
-  std::string SelectedTarget;
-  int SelectedLine = 0;
-  int SelectedColumn = 0;
+  // The selected link: its number in page.Links(), from 1; 0 for none.
+  int SelectedLink = 0;
 
   // The visited topics, for going back.
-  Table<std::string> TopicHistory;
+  Table<HistoryEntry> TopicHistory;
   int HistoryCount = 0;
   int HistoryCapacity = 0;
 };
@@ -62,7 +50,6 @@ struct HytraRecord : Document {
   ViewState view;
 
   // The display settings and how the viewer closes.
-  std::string BlankLine;
   int HighlightColor = 0;
   int DialogBackColor = 0;
   int DialogForeColor = 0;

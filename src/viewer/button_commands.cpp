@@ -54,7 +54,7 @@ void Back(HytraRecord& r) {
   if (r.view.HistoryCount < 0) {
     r.view.HistoryCount = 0;
   } else {
-    node = r.view.TopicHistory[r.view.HistoryCount + 1];
+    node = r.view.TopicHistory[r.view.HistoryCount + 1].node;
   }
   ShowTopicByNodeName(r, node);
 }
@@ -66,7 +66,7 @@ void History(HytraRecord& r) {
   // name: an empty line could not be chosen.
   std::vector<std::pair<std::string, int>> lines;
   for (int k = r.view.HistoryCount; k >= 1; --k) {
-    const std::string& node = r.view.TopicHistory[k];
+    const std::string& node = r.view.TopicHistory[k].node;
     const int row = r.links.RowWithTitleForNode(node);
     std::string title(row != 0 ? TrimRight(r.LinkDirectory[row].Title) : std::string_view());
     if (TrimBlanks(title).empty()) title = node;
@@ -79,7 +79,9 @@ void History(HytraRecord& r) {
   tk.Set(Ref(kDialogWindow, kSearchList), Prop::kVisible, 0);
   const int k = ChooseFromList(r, kHistoryList);
   FocusTextArea(r);
-  if (k >= 1 && k <= r.view.HistoryCount) ShowTopicByNodeName(r, std::string(r.view.TopicHistory[k]));
+  if (k >= 1 && k <= r.view.HistoryCount) {
+    ShowTopicByNodeName(r, std::string(r.view.TopicHistory[k].node));
+  }
 }
 
 void Copy(HytraRecord& r) {
@@ -107,12 +109,7 @@ void Copy(HytraRecord& r) {
 
 std::string PageCopyText(const HytraRecord& r) {
   std::string text;
-  const int n = r.view.PageLines.Count();
-  text.reserve(static_cast<std::size_t>(n) * (kPageWidth + 1));
-  for (int k = 1; k <= n; ++k) {
-    text += ShownLine(r, k);
-    text += '\r';
-  }
+  AppendPageText(r.view.page, '\r', text);
   return text;
 }
 

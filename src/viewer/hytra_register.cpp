@@ -30,8 +30,6 @@ class ViewerObserver : public RegisterObserver {
     r_.view.TopicHistory.Recreate(kHistoryCapacity);
     ui_.Set(toolkit::Ref(kViewerWindow, kButtonBar, 0), toolkit::Prop::kEnabled, -1);
     ui_.Set(toolkit::Ref(kViewerWindow, kButtonBar, 1), toolkit::Prop::kEnabled, -1);
-    const int width = ui_.ScreenWidth();
-    r_.BlankLine.assign(static_cast<std::size_t>(width < 0 ? 0 : width), ' ');
   }
 
   void Failed(std::string_view message, bool close_viewer) override {
