@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <utility>
+
+#include "toolkit/cell.h"
 
 namespace toolkit {
 namespace {
@@ -104,6 +107,45 @@ TEST(ColorsTest, ColourNumbersOutsideThePaletteWrap) {
   const TerminalColors tc = MapColors(17, 20, 16);
   EXPECT_EQ(tc.fg, kBlue);
   EXPECT_EQ(tc.bg, kRed);
+}
+
+TEST(ShownAttributesTest, ACellShowsTheAttributesTheTerminalHasWithThoseOfItsColours) {
+  constexpr std::uint8_t B = attr::kBold, I = attr::kItalic, U = attr::kUnderline,
+                         R = attr::kReverse, kAll = attr::kAll;
+  struct Case {
+    int fg, bg;
+    std::uint8_t attrs;
+    int colors;
+    std::uint8_t supported;
+    std::uint8_t shown;
+  };
+  const Case cases[] = {
+      {7, 0, 0, 16, kAll, 0},                            // plain stays plain
+      {7, 0, B | I | U | R, 16, kAll, B | I | U | R},    // every attribute
+      {7, 0, B | I | U | R, 256, B | U | R, B | U | R},  // no italics: left out
+      {7, 0, I | U, 16, 0, 0},                           // a terminal with none
+      {15, 1, 0, 16, kAll, 0},                           // bright text is a colour
+      {15, 1, 0, 8, kAll, B},                            // ... and bold with 8
+      {15, 1, U, 8, kAll, B | U},                        // combined with underline
+      {15, 1, B, 8, kAll, B},                            // bold twice is bold
+      {15, 1, 0, 8, 0, B},                               // bright stays bold, as before
+      {15, 1, R, 8, kAll, B | R},                        // bright and reversed
+      {0, 7, 0, 0, kAll, R},                             // light background: reverse
+      {0, 7, R, 0, kAll, 0},                             // reversed back: stands out
+      {7, 0, R, 0, kAll, R},                             // dark background reversed
+      {7, 0, R, 0, B | I | U, 0},                        // ... not where rev is missing
+      {0, 7, I, 0, kAll, I | R},                         // italic over the reverse
+      {15, 1, 0, 0, kAll, B},                            // no colours: bright is bold
+      {15, 1, R, 0, kAll, B | R},
+  };
+  for (const Case& c : cases) {
+    const TerminalColors tc = MapColors(c.fg, c.bg, c.colors);
+    EXPECT_EQ(+ShownAttributes(c.attrs, c.supported, tc), +c.shown)
+        << c.fg << " on " << c.bg << " attrs " << +c.attrs << ", " << c.colors
+        << " colours, supported " << +c.supported;
+  }
+  // Bits that are no attribute are never drawn.
+  EXPECT_EQ(+ShownAttributes(0xf0, 0xff, MapColors(7, 0, 16)), 0);
 }
 
 TEST(PairTableTest, HandsOutEachPairOnceFromOne) {

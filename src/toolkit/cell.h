@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace toolkit {
@@ -37,12 +38,23 @@ enum class Glyph : std::uint16_t {
   kLast,
 };
 
+// Text attributes of a cell, as bits that combine. A terminal that lacks
+// one shows the cell without it.
+namespace attr {
+inline constexpr std::uint8_t kBold = 1;
+inline constexpr std::uint8_t kItalic = 2;
+inline constexpr std::uint8_t kUnderline = 4;
+inline constexpr std::uint8_t kReverse = 8;
+inline constexpr std::uint8_t kAll = kBold | kItalic | kUnderline | kReverse;
+}  // namespace attr
+
 // One screen cell. `ch` below 256 is a byte of text, shown through the
-// character-set mapping; from 256 on it is a Glyph.
+// character-set mapping; from 256 on it is a Glyph. `attrs` holds attr bits.
 struct Cell {
   std::uint16_t ch = ' ';
   std::uint8_t fg = 7;
   std::uint8_t bg = 0;
+  std::uint8_t attrs = 0;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -60,8 +72,10 @@ class CellBuffer {
   Cell At(int x, int y) const;
   void Put(int x, int y, Cell c);
   void Fill(int x, int y, int w, int h, Cell c);
-  // Writes bytes of text from (x, y) to the right, clipped.
-  void Text(int x, int y, std::string_view bytes, std::uint8_t fg, std::uint8_t bg);
+  // Writes bytes of text from (x, y) to the right, clipped, with the given
+  // colours and attr bits.
+  void Text(int x, int y, std::string_view bytes, std::uint8_t fg, std::uint8_t bg,
+            std::uint8_t attrs = 0);
   // Resizes keeping the top-left part; new cells get `fill`.
   void Resize(int width, int height, Cell fill);
 
@@ -72,6 +86,9 @@ class CellBuffer {
   std::string RowForeground(int y) const;
   // Row y's background colours, one hexadecimal digit per cell.
   std::string RowBackground(int y) const;
+  // Row y's attributes, one character per cell: '.' for none, otherwise the
+  // attr bits as a hexadecimal digit.
+  std::string RowAttributes(int y) const;
 
   friend bool operator==(const CellBuffer&, const CellBuffer&) = default;
 

@@ -27,13 +27,14 @@ void CellBuffer::Fill(int x, int y, int w, int h, Cell c) {
   }
 }
 
-void CellBuffer::Text(int x, int y, std::string_view bytes, std::uint8_t fg, std::uint8_t bg) {
+void CellBuffer::Text(int x, int y, std::string_view bytes, std::uint8_t fg, std::uint8_t bg,
+                      std::uint8_t attrs) {
   if (y < 0 || y >= height_) return;
   int col = x;
   for (char b : bytes) {
     if (col >= width_) break;
     if (col >= 0) {
-      Put(col, y, Cell{static_cast<std::uint16_t>(static_cast<unsigned char>(b)), fg, bg});
+      Put(col, y, Cell{static_cast<std::uint16_t>(static_cast<unsigned char>(b)), fg, bg, attrs});
     }
     ++col;
   }
@@ -70,6 +71,15 @@ std::string CellBuffer::RowForeground(int y) const {
 std::string CellBuffer::RowBackground(int y) const {
   std::string out;
   for (int x = 0; x < width_; ++x) out += HexDigit(At(x, y).bg);
+  return out;
+}
+
+std::string CellBuffer::RowAttributes(int y) const {
+  std::string out;
+  for (int x = 0; x < width_; ++x) {
+    const std::uint8_t a = At(x, y).attrs;
+    out += a == 0 ? '.' : HexDigit(a);
+  }
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "toolkit/terminal/colors.h"
 
+#include "toolkit/cell.h"
+
 namespace toolkit {
 namespace {
 
@@ -35,6 +37,13 @@ TerminalColors MapColors(int fg, int bg, int colors) {
     out.reverse = IsLight(bg) && !IsLight(fg);
     out.bold = fg >= 8 && !out.reverse;
   }
+  return out;
+}
+
+std::uint8_t ShownAttributes(std::uint8_t attrs, std::uint8_t supported, const TerminalColors& tc) {
+  std::uint8_t out = static_cast<std::uint8_t>(attrs & supported & attr::kAll);
+  if (tc.bold) out |= attr::kBold;
+  if (tc.reverse) out ^= attr::kReverse;
   return out;
 }
 

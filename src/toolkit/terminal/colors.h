@@ -28,6 +28,14 @@ struct TerminalColors {
 // video.
 TerminalColors MapColors(int fg, int bg, int colors);
 
+// The attr bits (toolkit/cell.h) a cell is drawn with, on a terminal that
+// has the attributes `supported`: those of the cell's `attrs` that the
+// terminal has, with the bold and reverse video of its colour mapping `tc`.
+// A reversed cell flips the video the mapping chose, so that it stands out on
+// a terminal without colours too, where a light background is reverse
+// video already.
+std::uint8_t ShownAttributes(std::uint8_t attrs, std::uint8_t supported, const TerminalColors& tc);
+
 // Colour pairs, handed out in the order they are first needed. Pair 0 is the
 // terminal's own and never handed out.
 class PairTable {

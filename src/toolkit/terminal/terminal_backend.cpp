@@ -163,6 +163,25 @@ std::string Capability(const char* name) {
   return out;
 }
 
+// The attr bits of the attributes the terminal can show.
+std::uint8_t SupportedAttributes() {
+  std::uint8_t out = 0;
+  if (!Capability("bold").empty()) out |= attr::kBold;
+  if (!Capability("sitm").empty()) out |= attr::kItalic;
+  if (!Capability("smul").empty()) out |= attr::kUnderline;
+  if (!Capability("rev").empty()) out |= attr::kReverse;
+  return out;
+}
+
+attr_t CursesAttributes(std::uint8_t bits) {
+  attr_t out = A_NORMAL;
+  if ((bits & attr::kBold) != 0) out |= A_BOLD;
+  if ((bits & attr::kItalic) != 0) out |= A_ITALIC;
+  if ((bits & attr::kUnderline) != 0) out |= A_UNDERLINE;
+  if ((bits & attr::kReverse) != 0) out |= A_REVERSE;
+  return out;
+}
+
 long long NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -179,6 +198,7 @@ struct TerminalBackend::State {
   int out_fd = STDOUT_FILENO;
   bool utf8 = false;
   int colors = 0;
+  std::uint8_t attributes = 0;  // attr bits the terminal can show
   PairTable pairs{0};
   Size size;
   CellBuffer shown;  // what the terminal shows now
@@ -210,9 +230,7 @@ struct TerminalBackend::State {
 
 void TerminalBackend::State::PutCell(int x, int y, const Cell& c) {
   const TerminalColors tc = MapColors(c.fg, c.bg, colors);
-  attr_t attr = A_NORMAL;
-  if (tc.bold) attr |= A_BOLD;
-  if (tc.reverse) attr |= A_REVERSE;
+  const attr_t attr = CursesAttributes(ShownAttributes(c.attrs, attributes, tc));
   short pair = 0;
   if (colors >= 8) {
     const PairTable::Lookup found = pairs.Find(tc.fg, tc.bg);
@@ -417,6 +435,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& why) {
     s.colors = COLORS >= 16 ? 16 : (COLORS >= 8 ? 8 : 0);
     s.pairs = PairTable(COLOR_PAIRS < 257 ? COLOR_PAIRS : 257);
   }
+  s.attributes = SupportedAttributes();
   s.size = Size{std::max(1, getmaxx(stdscr)), std::max(1, getmaxy(stdscr))};
 
   const std::string restore = std::string(kMouseOff) + Capability("sgr0") + Capability("clear") +
