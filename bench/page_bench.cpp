@@ -117,8 +117,8 @@ void BM_LoadPage(benchmark::State& state) {
     v.Show("main");
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["page_width"] = v.r.view.PageWidth;
-  state.counters["page_lines"] = v.r.view.PageLines.Count();
+  state.counters["page_width"] = v.r.view.page.Width();
+  state.counters["page_lines"] = v.r.view.page.LineCount();
   SetMegabytes(state, page.text_bytes, seconds);
 }
 
@@ -128,8 +128,8 @@ void BM_ScrollPage(benchmark::State& state) {
   const Page& page = PageOf(state.range(0));
   Viewer v(page);
   v.Show("main");
-  const int width = v.r.view.PageWidth;
-  const int lines = v.r.view.PageLines.Count();
+  const int width = v.r.view.page.Width();
+  const int lines = v.r.view.page.LineCount();
   constexpr int kDraws = 10;
   double seconds = 0;
   for (auto _ : state) {

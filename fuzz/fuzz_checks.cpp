@@ -9,6 +9,7 @@
 #include "guide/document_model.h"
 #include "guide/split_words.h"
 #include "hytra/hytra.h"
+#include "layout/page.h"
 #include "presentation/draw_page.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/terminal/key_decoder.h"
@@ -105,63 +106,81 @@ std::string CheckTables(const HytraRecord& r, bool registered) {
   return {};
 }
 
-// A page line as loaded: no tab left, no wider than the page, and, unless
-// it shows blank, converted into no more characters than it had, with each
-// link recorded at a start marker, in order, an end marker after it.
-std::string CheckLine(const HytraRecord& r, const std::string& line, int k) {
-  const std::string where = "page line " + std::to_string(k) + " " + Quote(line);
-  if (line.find('\t') != std::string::npos) return where + " keeps a tab";
-  if (line.size() > static_cast<std::size_t>(r.view.PageWidth)) {
-    return where + " is wider than the page's " + std::to_string(r.view.PageWidth) + " columns";
-  }
-  if (IsBlankedLine(line)) return {};
-  std::string converted = line;
-  std::vector<PageLink> links;
-  ConvertLinkMarkup(converted, &links);
-  if (converted.size() > line.size()) {
-    return where + " grows to " + std::to_string(converted.size()) + " once converted";
-  }
-  int previous = 0;
-  for (const PageLink& link : links) {
-    const auto at = static_cast<std::size_t>(link.column - 1);
-    if (link.column <= previous || at >= converted.size() || converted[at] != kLinkStartMarker ||
-        converted.find(kLinkEndMarker, at + 1) == std::string::npos) {
-      return where + " records a link at column " + std::to_string(link.column) + " of " +
-             Quote(converted);
+// The laid-out page: no tab left, no line wider than the page's width, the
+// width reached by some line, and every link a span over its label between
+// a start and an end marker, in order, each on a line of the page.
+std::string CheckPage(const Page& page) {
+  int widest = 0;
+  for (int k = 1; k <= page.LineCount(); ++k) {
+    const std::string_view line = page.Line(k);
+    const std::string where = "page line " + std::to_string(k) + " " + Quote(line);
+    if (line.find('\t') != std::string_view::npos) return where + " keeps a tab";
+    if (line.size() > static_cast<std::size_t>(page.Width())) {
+      return where + " is wider than the page's " + std::to_string(page.Width()) + " columns";
     }
-    previous = link.column;
+    widest = std::max(widest, static_cast<int>(line.size()));
+  }
+  if (widest != page.Width()) {
+    return "the page is " + std::to_string(page.Width()) + " columns wide, its widest line " +
+           std::to_string(widest);
+  }
+  int previous_line = 0;
+  int previous_end = 0;
+  for (std::size_t i = 0; i < page.Links().size(); ++i) {
+    const LinkSpan& link = page.Links()[i];
+    const std::string where = "link " + std::to_string(i + 1) + " at " + std::to_string(link.line) +
+                              ":" + std::to_string(link.column);
+    if (link.line < 1 || link.line > page.LineCount() || link.column < 2 || link.length < 0) {
+      return where + " lies outside the page";
+    }
+    const std::string_view line = page.Line(link.line);
+    const auto at = static_cast<std::size_t>(link.column - 1);
+    if (at + static_cast<std::size_t>(link.length) >= line.size() ||
+        line[at - 1] != kLinkStartMarker ||
+        line[at + static_cast<std::size_t>(link.length)] != kLinkEndMarker) {
+      return where + " is not between its markers in " + Quote(line);
+    }
+    if (link.line < previous_line || (link.line == previous_line && link.column <= previous_end)) {
+      return where + " comes before the link ahead of it";
+    }
+    if (page.FirstLinkOnLine(link.line) > static_cast<int>(i) ||
+        page.FirstLinkOnLine(link.line + 1) <= static_cast<int>(i)) {
+      return where + " is not among its line's links";
+    }
+    previous_line = link.line;
+    previous_end = link.column + link.length;
   }
   return {};
 }
 
-// Tab round the drawn links, as many times as there are recorded links and
-// twice more: each selection is a recorded link, in view, with its own
-// target. Then Shift+Tab once and clicks at cells the input chooses, which
-// may follow a link. Empty when every selection held.
+// Tab round the page's links, as many times as there are links and twice
+// more: Tab selects each link in turn, scrolled into view. Then Shift+Tab
+// once and clicks at cells the input chooses, which may follow a link.
+// Empty when every selection held.
 std::string CheckCycling(HytraRecord& r, std::string_view data) {
-  int recorded = 0;
-  for (int k = 1; k <= r.view.PageLinks.Count(); ++k) {
-    recorded += static_cast<int>(r.view.PageLinks[k].links.size());
-  }
-  for (int step = 0; step < recorded + 2 && step < 64; ++step) {
-    CycleLinks(r, step == recorded + 1);
-    if (r.CloseRequested != 0) return {};
-    if (r.view.SelectedLine == 0) continue;
-    // SelectedColumn is the link's first text column, after its start marker.
-    const PageLink* link = LinkAtColumn(r, r.view.SelectedLine, r.view.SelectedColumn - 1);
-    if (link == nullptr) {
-      return "Tab selected line " + std::to_string(r.view.SelectedLine) + " column " +
-             std::to_string(r.view.SelectedColumn) + ", after no recorded link";
-    }
-    if (link->target != r.view.SelectedTarget) {
-      return "Tab selected the link to " + Quote(link->target) + " with the target " +
-             Quote(r.view.SelectedTarget);
-    }
-    if (r.view.SelectedLine < r.view.TopLine) return "Tab selected a link above the screen";
-  }
+  const int links = static_cast<int>(r.view.page.Links().size());
   const toolkit::Ref area(kViewerWindow, kTextArea);
   const int w = r.ui->Get(area, toolkit::Prop::kInteriorWidth);
   const int h = r.ui->Get(area, toolkit::Prop::kInteriorHeight);
+  for (int step = 0; step < links + 2 && step < 64; ++step) {
+    const bool backward = step == links + 1;
+    const int before = r.view.SelectedLink;
+    CycleLinks(r, backward);
+    if (r.CloseRequested != 0) return {};
+    if (links == 0) {
+      if (r.view.SelectedLink != 0) return "Tab selected a link on a page without links";
+      continue;
+    }
+    if (before != 0 && !backward && r.view.SelectedLink != (before < links ? before + 1 : 1)) {
+      return "Tab went from link " + std::to_string(before) + " to " +
+             std::to_string(r.view.SelectedLink);
+    }
+    const LinkSpan* span = SelectedSpan(r);
+    if (span == nullptr) return "Tab selected no link on a page of links";
+    if (h > 0 && !SpanInView(r, *span)) {
+      return "Tab left link " + std::to_string(r.view.SelectedLink) + " out of view";
+    }
+  }
   for (std::size_t i = 0; i + 1 < data.size() && i < 8 && r.CloseRequested == 0; i += 2) {
     const auto x = static_cast<float>(static_cast<unsigned char>(data[i]) % (w + 2)) - 0.5f;
     const auto y = static_cast<float>(static_cast<unsigned char>(data[i + 1]) % (h + 2));
@@ -259,24 +278,16 @@ std::string CheckTopics(std::string_view data) {
     // A topic that cannot be shown by its name (an empty one) says so and
     // leaves the page as it was.
     if (s.tk.MessagesShown().size() != messages) continue;
-    // A page is at least 80 columns wide; one without lines has no width.
-    if (s.r.view.PageWidth != (s.r.view.PageLines.Count() > 0 ? std::max(s.r.view.PageWidth, kPageWidth) : 0)) {
-      return "a page of " + std::to_string(s.r.view.PageLines.Count()) + " lines is " +
-             std::to_string(s.r.view.PageWidth) + " columns wide";
+    if (std::string failure = CheckPage(s.r.view.page); !failure.empty()) {
+      return "topic " + Quote(s.r.TopicNames[i]) + ": " + failure;
     }
-    for (int k = 1; k <= s.r.view.PageLines.Count(); ++k) {
-      if (std::string failure = CheckLine(s.r, s.r.view.PageLines[k], k); !failure.empty()) {
-        return "topic " + Quote(s.r.TopicNames[i]) + ": " + failure;
-      }
-    }
-    // Scrolled to the last line and the last column.
-    DrawPage(s.r, std::max(s.r.view.PageLines.Count(), 1), std::max(s.r.view.PageWidth, 1));
-    for (int k = std::max(s.r.view.TopLine, 1); k <= s.r.view.PageLines.Count(); ++k) {
-      // Drawn lines are converted in place, except those shown blank.
-      if (!s.r.view.PageLinks[k].converted && !IsBlankedLine(s.r.view.PageLines[k])) {
-        return "topic " + Quote(s.r.TopicNames[i]) + ": drawn line " + std::to_string(k) +
-               " is not converted: " + Quote(s.r.view.PageLines[k]);
-      }
+    // Scrolled past the last line and the last column: the view stops at
+    // the end of its range.
+    DrawPage(s.r, s.r.view.page.LineCount() + 5, s.r.view.page.Width() + 5);
+    const ScrollRange range = PageScrollRange(s.r);
+    if (s.r.view.TopLine != range.last_top || s.r.view.LeftColumn != range.last_left) {
+      return "topic " + Quote(s.r.TopicNames[i]) + ": scrolled past its end, the view is at " +
+             std::to_string(s.r.view.TopLine) + ":" + std::to_string(s.r.view.LeftColumn);
     }
     DrawPage(s.r, 1, 1);
     if (std::string failure = CheckCycling(s.r, data.substr(data.size() / 2)); !failure.empty()) {

@@ -20,13 +20,12 @@ std::string CheckWords(std::string_view data);
 // inside the working copy.
 std::string CheckDocument(std::string_view data);
 
-// Topic loading, the page renderer and the navigation on a headless screen:
-// every topic registered is shown by its name; its lines hold no tab and are
-// no wider than the page (of at least 80 columns when it has lines); a line converts into no
-// more characters than it had, its links recorded in order at start markers;
-// drawn to its last line and column, every line drawn is converted unless it
-// shows blank; Tab round the drawn links selects only recorded links, each
-// with its own target; clicks and Enter then follow what they reach.
+// Topic display, its layout and the navigation on a headless screen: every
+// topic registered is shown by its name; its page holds no tab, no line
+// wider than its width, and links only as spans between their markers, in
+// order; drawn past its end the view stops at its last line and column; Tab
+// round the page's links selects each in turn, in view; clicks and Enter
+// then follow what they reach.
 std::string CheckTopics(std::string_view data);
 
 // The key decoder: with no more bytes to come every byte is consumed; with

@@ -36,19 +36,12 @@ class Manual : public ::testing::Test {
     ASSERT_TRUE(PrepareDocument(v_.r, kManual));
     ASSERT_GT(v_.r.TopicCount, 1);
   }
-  // The targets of the links on topic `i`'s page, as the renderer converts
-  // them: the lines on the screen are converted already, the others are
-  // converted here.
+  // The targets of the links on topic `i`'s page.
   std::vector<std::string> LinkTargets(int i) {
     HytraRecord& r = v_.r;
     ShowTopicByNodeName(r, r.TopicNames[i]);
     std::vector<std::string> targets;
-    for (int k = 1; k <= r.view.PageLines.Count(); ++k) {
-      std::vector<PageLink> links = r.view.PageLinks[k].links;
-      std::string line = r.view.PageLines[k];
-      if (!r.view.PageLinks[k].converted && !IsTocLine(line)) ConvertLinkMarkup(line, &links);
-      for (const PageLink& link : links) targets.push_back(link.target);
-    }
+    for (const LinkSpan& link : r.view.page.Links()) targets.push_back(link.target);
     return targets;
   }
   testing::ScratchDir dir_;

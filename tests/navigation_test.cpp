@@ -156,22 +156,40 @@ TEST_F(PageTest, ATabThatFindsNothingDrawsNothing) {
 }
 
 TEST_F(PageTest, TheSelectedLinkIsDrawnReversedInTheHighlightColour) {
-  SetPage({"go " + Link(" Next ", "n") + " on"});
-  v_.tk.Present();
-  EXPECT_EQ(v_.screen.Text(1, 4, 12), "go ◄Next► on");
-  const std::string fore = v_.screen.Foreground(4).substr(1, 12);
-  const std::string back = v_.screen.Background(4).substr(1, 12);
-  EXPECT_EQ(v_.screen.Attributes(4).substr(1, 12), "............");
-  Tab();
-  v_.tk.Present();
-  // Only the label's four letters change: the text's colour on the highlight
-  // colour, reversed, so that they show in the highlight colour on the
-  // text's colour.
-  const std::string text_colour = fore.substr(0, 1);
-  EXPECT_EQ(v_.screen.Foreground(4).substr(1, 12), fore.substr(0, 4) + std::string(4, text_colour[0]) + fore.substr(8));
-  EXPECT_EQ(v_.screen.Background(4).substr(1, 12), back.substr(0, 4) + "bbbb" + back.substr(8));
-  EXPECT_EQ(v_.screen.Attributes(4).substr(1, 12), "....8888....");
-  EXPECT_EQ(v_.screen.Text(1, 4, 12), "go ◄Next► on");
+  struct Case {
+    std::string what;
+    int back, fore, highlight;
+    char cell_fg, cell_bg;  // the label's cells, before the terminal reverses them
+  };
+  const Case cases[] = {
+      {"the host's white on blue, yellow: blue on a yellow block", 1, 15, 14, 'e', '1'},
+      {"grey, light cyan: grey on a light cyan block", 7, 0, 11, 'b', '7'},
+      {"the program's black on cyan, light cyan, which 8 colours show as cyan: light cyan on "
+       "black",
+       3, 0, 11, '0', 'b'},
+      {"a highlight of the background's own colour: the same", 3, 0, 3, '0', '3'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    v_.tk.Set(kArea, Prop::kBackColor, c.back);
+    v_.tk.Set(kArea, Prop::kForeColor, c.fore);
+    r_.HighlightColor = c.highlight;
+    SetPage({"go " + Link(" Next ", "n") + " on"});
+    v_.tk.Present();
+    ASSERT_EQ(v_.screen.Text(1, 4, 12), "go ◄Next► on");
+    const std::string fore = v_.screen.Foreground(4).substr(1, 12);
+    const std::string back = v_.screen.Background(4).substr(1, 12);
+    EXPECT_EQ(v_.screen.Attributes(4).substr(1, 12), "............");
+    Tab();
+    v_.tk.Present();
+    // Only the label's four letters change.
+    EXPECT_EQ(v_.screen.Foreground(4).substr(1, 12),
+              fore.substr(0, 4) + std::string(4, c.cell_fg) + fore.substr(8));
+    EXPECT_EQ(v_.screen.Background(4).substr(1, 12),
+              back.substr(0, 4) + std::string(4, c.cell_bg) + back.substr(8));
+    EXPECT_EQ(v_.screen.Attributes(4).substr(1, 12), "....8888....");
+    EXPECT_EQ(v_.screen.Text(1, 4, 12), "go ◄Next► on");
+  }
 }
 
 TEST_F(PageTest, TabReachesLinksAnywhereOnThePageAndScrollsToThem) {

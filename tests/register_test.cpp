@@ -339,7 +339,6 @@ TEST_F(Registration, SuccessSetsTheDefaultsAndEnablesContentsAndSearch) {
   EXPECT_EQ(v_.r.view.HistoryCount, 0);
   EXPECT_EQ(v_.r.view.HistoryCapacity, 20);
   EXPECT_EQ(v_.r.view.TopicHistory.Count(), 20);
-  EXPECT_EQ(v_.r.BlankLine, std::string(80, ' '));
   EXPECT_NE(v_.r.GuideFile, 0);
   EXPECT_NE(v_.r.files.Get(v_.r.GuideFile), nullptr);
   EXPECT_EQ(captions_.back(), "My guide");
@@ -352,18 +351,6 @@ TEST_F(Registration, SuccessSetsTheDefaultsAndEnablesContentsAndSearch) {
         i < 2);
   }
   EXPECT_TRUE(v_.tk.MessagesShown().empty());
-}
-
-TEST_F(Registration, BlankLineFollowsTheScreenWidth) {
-  testing::Viewer wide(132, 40);
-  dir_.Write("w.guide", "@NODE a\n");
-  wide.r.DocumentName = "w.guide";
-  int failed = 0;
-  ConvertLineEnds(wide.r, failed);
-  int success = 0;
-  HytraRegister(wide.r, success);
-  ASSERT_EQ(success, -1);
-  EXPECT_EQ(wide.r.BlankLine, std::string(132, ' '));
 }
 
 TEST_F(Registration, DocumentWithoutNodeIsNotValid) {

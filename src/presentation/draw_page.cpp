@@ -27,13 +27,24 @@ AreaSize TextAreaSize(toolkit::Toolkit& tk) {
                   std::max(tk.Get(kTextAreaRef, Prop::kInteriorHeight), 0)};
 }
 
-// The selected link in reverse video, in the highlight colour on the
-// colour of the text: it reads in 8 and 16 colours alike.
+// The selected link in reverse video: its label shows as the text area's
+// background on the highlight colour. Where the highlight colour is only a
+// brighter form of that background, which an 8-colour terminal shows as the
+// same colour, the label shows in the highlight colour on the text's colour
+// instead. Either way it reads in 8 and 16 colours.
 toolkit::TextStyle SelectionStyle(HytraRecord& r) {
+  toolkit::Toolkit& tk = *r.ui;
+  const int back = tk.Get(kTextAreaRef, Prop::kBackColor);
+  const int fore = tk.Get(kTextAreaRef, Prop::kForeColor);
   toolkit::TextStyle style;
-  style.fg = r.ui->Get(kTextAreaRef, Prop::kForeColor);
-  style.bg = r.HighlightColor;
   style.attrs = toolkit::attr::kReverse;
+  if ((r.HighlightColor & 7) != (back & 7)) {
+    style.fg = r.HighlightColor;
+    style.bg = back;
+  } else {
+    style.fg = fore;
+    style.bg = r.HighlightColor;
+  }
   return style;
 }
 

@@ -235,7 +235,9 @@ sample=$(dirname "$0")/navigation.guide
 cp "$sample" "$work/sample.guide"
 resize_to 100 30
 # highlighted LABEL: LABEL is drawn in the highlight colour (11, bright cyan).
-highlighted() { screen_colours | grep -q "\[96m$1"; }
+# The selected link shows in reverse video, with its own colours after it.
+not_highlighted() { ! highlighted "$1"; }
+highlighted() { screen_colours | grep -q "\[7m\(.\[[0-9;]*m\)*$1"; }
 caption_is() { row 0 | grep -q "^┌\[■\] *$1 *\[↓\]"; }
 # locate TEXT: the 0-based column and row where TEXT first shows.
 locate() {
@@ -252,8 +254,7 @@ if wait_for "Press Tab to select"; then
   check "Tab highlights the first link" wait_until 20 highlighted Contents
   T send-keys -t main Tab
   check "a second Tab moves the highlight to the next link" wait_until 20 highlighted Reading
-  check "  and takes it off the first" sh -c \
-    "! tmux -L '$sock' capture-pane -p -e -t main | grep -q '\[96mContents'"
+  check "  and takes it off the first" not_highlighted Contents
   T send-keys -t main Enter
   check "Enter shows the link's topic under its caption" wait_until 30 caption_is "Reading a guide"
   check "  with its page" wait_for "moves to the next link" 30
@@ -283,8 +284,9 @@ if wait_for "Press Tab to select"; then
   resize_to 60 30
   wait_until 30 row_matches 1 '^┌.\{58\}┐$' >/dev/null
   T send-keys -t main End
-  check "End shows the page's last columns" \
-    wait_until 20 row_matches 7 "^│opic. Scroll with the cursor keys or the bar. "
+  # The widest line, 67 columns, ends in the text area's last column.
+  check "End shows the widest line's last columns and no further" \
+    wait_until 20 row_matches 7 "^│1 of a long topic. Scroll with the cursor keys or the bar.[^ ]*$"
   T send-keys -t main Home
   check "Home goes back to the first column" \
     wait_until 20 row_matches 7 "^│   Line  1 of a long topic"
