@@ -7,9 +7,14 @@
 
 #include "driver/convert_line_ends.h"
 #include "guide/document_model.h"
+#include "guide/link_log.h"
+#include "guide/markup_reader.h"
 #include "guide/split_words.h"
 #include "hytra/hytra.h"
+#include "layout/page.h"
 #include "presentation/draw_page.h"
+#include "presentation/show_topic.h"
+#include "text/letter_case.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/terminal/key_decoder.h"
 #include "toolkit/toolkit.h"
@@ -183,6 +188,138 @@ bool SameEvents(const std::vector<toolkit::Event>& a, const std::vector<toolkit:
   return true;
 }
 
+// Whether `part` lies inside `whole` (an empty view anywhere).
+bool Inside(std::string_view part, std::string_view whole) {
+  return part.empty() ||
+         (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
+}
+
+bool StartsWithKeyword(std::string_view line, std::string_view upper) {
+  if (line.size() < upper.size()) return false;
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    if (text::UpperByte(static_cast<unsigned char>(line[i])) !=
+        static_cast<unsigned char>(upper[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes down the link directory's requests that registration makes of the
+// lines `in` reads, with every link taken from the markup reader: an @NODE
+// line (by its first five letters) gives its name and title and no link,
+// an @TOC line gives nothing, and every other line each link that names a
+// target. Each line's tokens are checked on the way.
+std::string ReplayLinks(LineReader& in, LinkLog& log) {
+  std::string line;
+  std::string scratch;
+  std::vector<std::string_view> words;
+  int count = 0;
+  MarkupReader reader;
+  for (int k = 1; in.ReadLine(line); ++k) {
+    if (std::string failure = CheckLineTokens(line); !failure.empty()) {
+      return "line " + std::to_string(k) + ": " + failure;
+    }
+    if (StartsWithKeyword(line, "@NODE")) {
+      // Split so that the last word keeps its last character.
+      scratch = line + ' ';
+      SplitWordViews(scratch, count, words);
+      log.AddNodeLine(count >= 2 ? words[2] : std::string_view(),
+                      count >= 3 ? words[3] : std::string_view(), count >= 3);
+      continue;
+    }
+    if (StartsWithKeyword(line, "@TOC")) continue;
+    reader.Start(line);
+    for (MarkupToken t; reader.Next(t);) {
+      if (t.kind == TokenKind::kLink && t.words >= 3) log.AddLink(t.target, t.raw_label);
+    }
+  }
+  if (in.Failed()) return "reading the working copy failed";
+  return {};
+}
+
+// The first row where two link directories differ, or empty.
+std::string CompareDirectories(const LinkTable& got, const LinkTable& want) {
+  const int n = std::min(got.Count(), want.Count());
+  for (int i = 1; i <= n; ++i) {
+    const LinkEntry g = got[i];
+    const LinkEntry w = want[i];
+    if (g != w) {
+      return "row " + std::to_string(i) + ": reader " + Quote(g.Label) + " " + Quote(g.NodeName) +
+             " " + Quote(g.Title) + ", registration " + Quote(w.Label) + " " + Quote(w.NodeName) +
+             " " + Quote(w.Title);
+    }
+  }
+  if (got.Count() != want.Count()) {
+    return "the reader's directory has " + std::to_string(got.Count()) + " rows, registration's " +
+           std::to_string(want.Count());
+  }
+  return {};
+}
+
+// The links the page's conversion records on page line k: those of a
+// line drawn, or of a copy converted as the renderer would.
+std::vector<PageLink> PageLinksOf(const HytraRecord& r, int k) {
+  if (r.PageLinks[k].converted) return r.PageLinks[k].links;
+  std::vector<PageLink> links;
+  if (!IsBlankedLine(r.PageLines[k])) {
+    std::string copy = r.PageLines[k];
+    ConvertLinkMarkup(copy, &links);
+  }
+  return links;
+}
+
+// The laid-out page against the page on show, line by line and link by
+// link.
+std::string ComparePages(const HytraRecord& r, const Page& page) {
+  if (page.LineCount() != r.PageLines.Count()) {
+    return "laid out " + std::to_string(page.LineCount()) + " lines, the page has " +
+           std::to_string(r.PageLines.Count());
+  }
+  std::string shown;
+  std::string want_text;
+  int width = 0;
+  for (int k = 1; k <= page.LineCount(); ++k) {
+    const std::string where = "line " + std::to_string(k) + ": ";
+    ShownText(r, k, shown);
+    const std::string_view line = page.Line(k);
+    if (line != shown) return where + "laid out " + Quote(line) + ", shown " + Quote(shown);
+    width = std::max(width, static_cast<int>(line.size()));
+    want_text.append(TrimRight(shown));
+    want_text += '\n';
+    const std::vector<PageLink> want = PageLinksOf(r, k);
+    const int first = page.FirstLinkOnLine(k);
+    const int count = page.FirstLinkOnLine(k + 1) - first;
+    if (count != static_cast<int>(want.size())) {
+      return where + std::to_string(count) + " link spans for " + std::to_string(want.size()) +
+             " links of " + Quote(shown);
+    }
+    for (int j = 0; j < count; ++j) {
+      const LinkSpan& span = page.Links()[static_cast<std::size_t>(first + j)];
+      const PageLink& link = want[static_cast<std::size_t>(j)];
+      const auto start = static_cast<std::size_t>(span.column - 2);
+      const auto end = static_cast<std::size_t>(span.column - 1 + span.length);
+      if (span.line != k || span.column != link.column + 1 || span.target != link.target ||
+          span.length < 0 || end >= line.size() || line[start] != kLinkStartMarker ||
+          line[end] != kLinkEndMarker) {
+        return where + "link " + std::to_string(j + 1) + " spans line " +
+               std::to_string(span.line) + " column " + std::to_string(span.column) + " length " +
+               std::to_string(span.length) + " to " + Quote(span.target) +
+               "; converted at column " + std::to_string(link.column) + " to " +
+               Quote(link.target) + " in " + Quote(shown);
+      }
+    }
+  }
+  if (page.Width() != width) {
+    return "a page of width " + std::to_string(page.Width()) + " whose longest line has " +
+           std::to_string(width);
+  }
+  std::string text;
+  AppendPageText(page, '\n', text);
+  if (text != want_text) return "the page's text differs from the lines shown, trailing blanks cut";
+  return {};
+}
+
 }  // namespace
 
 std::string CheckWords(std::string_view data) {
@@ -287,6 +424,99 @@ std::string CheckTopics(std::string_view data) {
   }
   return {};
 }
+
+std::string CheckLineTokens(std::string_view line) {
+  std::vector<MarkupToken> tokens;
+  ReadTokens(line, tokens);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const MarkupToken& t = tokens[i];
+    const std::string where = "token " + std::to_string(i + 1) + " of " + Quote(line);
+    if (t.begin != at || t.end <= t.begin || t.end > line.size()) {
+      return where + " is at [" + std::to_string(t.begin) + ", " + std::to_string(t.end) +
+             ") after a token that ends at " + std::to_string(at);
+    }
+    at = t.end;
+    const std::string_view bytes = line.substr(t.begin, t.end - t.begin);
+    const bool last = i + 1 == tokens.size();
+    if (t.kind == TokenKind::kText) {
+      if (t.text.data() != bytes.data() || t.text.size() != bytes.size()) {
+        return where + " is a text run that is not its own bytes";
+      }
+      // Text ends where markup begins, or holds only markup that nothing
+      // closes.
+      const std::size_t s = line.find("@{", t.begin);
+      const bool unclosed = s == std::string_view::npos || line.find('}', s + 2) == line.npos;
+      if (last ? !unclosed : (s != t.end || tokens[i + 1].kind == TokenKind::kText)) {
+        return where + " is a text run that holds markup or is followed by text";
+      }
+      continue;
+    }
+    if (!bytes.starts_with("@{") || bytes.find('}', 2) != bytes.size() - 1) {
+      return where + " is markup that does not run from \"@{\" to the first \"}\": " + Quote(bytes);
+    }
+    for (const std::string_view v :
+         {t.label, t.raw_label, t.command, t.target, t.name, t.arguments}) {
+      if (!Inside(v, bytes)) return where + " has a view outside its markup";
+    }
+    if (t.words < 1 || !Inside(t.label, t.raw_label) || t.line_number < 0) {
+      return where + " has " + std::to_string(t.words) + " words, line number " +
+             std::to_string(t.line_number) + ", the label " + Quote(t.label) + " of " +
+             Quote(t.raw_label);
+    }
+    const bool link = IsLinkCommand(t.command);
+    const bool kind_holds =
+        t.kind == TokenKind::kLink     ? link && t.words >= 2
+        : t.kind == TokenKind::kButton ? !link && t.words >= 2
+        : t.kind == TokenKind::kAttribute
+            ? t.attribute != Attribute::kNone && AttributeNamed(t.name) == t.attribute
+            : t.attribute == Attribute::kNone;
+    if (!kind_holds) return where + " has a kind its words do not give: " + Quote(bytes);
+  }
+  if (at != line.size()) return "the tokens of " + Quote(line) + " end at " + std::to_string(at);
+  return {};
+}
+
+std::string CheckLinks(std::string_view data) {
+  Session s;
+  bool registered = false;
+  if (std::string failure = Prepare(s, data, registered); !failure.empty()) return failure;
+  // A document without topics still has its links written down.
+  std::unique_ptr<LineReader> in = s.r.working_copy.OpenReader();
+  if (!in) return "cannot read the working copy";
+  LinkLog log;
+  if (std::string failure = ReplayLinks(*in, log); !failure.empty()) return failure;
+  LinkTable replayed;
+  log.Build(replayed);
+  return CompareDirectories(replayed, s.r.LinkDirectory);
+}
+
+std::string CompareLayoutWithPage(std::string_view data, int most_topics) {
+  Session s;
+  bool registered = false;
+  if (std::string failure = Prepare(s, data, registered); !failure.empty()) return failure;
+  if (!registered) return {};
+  const int topics = std::min(s.r.TopicCount, most_topics);
+  for (int i = 1; i <= topics; ++i) {
+    const std::size_t messages = s.tk.MessagesShown().size();
+    ShowTopicByNumber(s.r, i);
+    if (s.tk.MessagesShown().size() != messages || s.r.CloseRequested != 0) {
+      return "topic " + std::to_string(i) + " could not be shown";
+    }
+    LineReader* reader = s.r.files.Get(s.r.GuideFile);
+    Page page;
+    if (reader == nullptr || !LayOutTopic(*reader, s.r.TopicSpans[i].StartPos,
+                                          s.r.TopicSpans[i].LineCount, LayoutOptions(), page)) {
+      return "topic " + std::to_string(i) + " could not be laid out";
+    }
+    if (std::string failure = ComparePages(s.r, page); !failure.empty()) {
+      return "topic " + std::to_string(i) + " " + Quote(s.r.TopicNames[i]) + ", " + failure;
+    }
+  }
+  return {};
+}
+
+std::string CheckLayout(std::string_view data) { return CompareLayoutWithPage(data, 8); }
 
 std::string CheckKeys(std::string_view data) {
   for (const bool utf8 : {true, false}) {

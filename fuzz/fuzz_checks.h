@@ -29,6 +29,27 @@ std::string CheckDocument(std::string_view data);
 // with its own target; clicks and Enter then follow what they reach.
 std::string CheckTopics(std::string_view data);
 
+// The markup reader against registration's own scanner, on a document made
+// of the bytes: registration's link directory equals the one built from
+// the links the reader finds on the lines registration takes links from,
+// row for row; and on every line the reader's tokens keep CheckLineTokens.
+std::string CheckLinks(std::string_view data);
+
+// The markup reader's tokens of one line: in order, inside the line, none
+// overlapping, every byte in a text run or a markup; each markup runs from
+// an "@{" to the first "}" after it, and its views lie inside it.
+std::string CheckLineTokens(std::string_view line);
+
+// Layout against the page the viewer shows, on a document made of the
+// bytes: every topic, up to `most_topics`, laid out from the working copy
+// gives the lines the page shows and the links its conversion records, at
+// the same places with the same targets, and its text is the page's text
+// with trailing blanks cut.
+std::string CompareLayoutWithPage(std::string_view data, int most_topics);
+
+// CompareLayoutWithPage on the first eight topics.
+std::string CheckLayout(std::string_view data);
+
 // The key decoder: with no more bytes to come every byte is consumed; with
 // more to come, what is left unused is the start of a sequence, and the
 // events of the consumed bytes followed by those of the rest are the events
