@@ -7,10 +7,14 @@
 
 #include "driver/convert_line_ends.h"
 #include "guide/document_model.h"
+#include "guide/link_log.h"
+#include "guide/markup_reader.h"
 #include "guide/split_words.h"
 #include "hytra/hytra.h"
 #include "layout/page.h"
 #include "presentation/draw_page.h"
+#include "viewer/show_topic.h"
+#include "text/letter_case.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/terminal/key_decoder.h"
 #include "toolkit/toolkit.h"
@@ -202,6 +206,75 @@ bool SameEvents(const std::vector<toolkit::Event>& a, const std::vector<toolkit:
   return true;
 }
 
+// Whether `part` lies inside `whole` (an empty view anywhere).
+bool Inside(std::string_view part, std::string_view whole) {
+  return part.empty() ||
+         (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
+}
+
+bool StartsWithKeyword(std::string_view line, std::string_view upper) {
+  if (line.size() < upper.size()) return false;
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    if (text::UpperByte(static_cast<unsigned char>(line[i])) !=
+        static_cast<unsigned char>(upper[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes down the link directory's requests that registration makes of the
+// lines `in` reads, with every link taken from the markup reader: an @NODE
+// line (by its first five letters) gives its name and title and no link,
+// an @TOC line gives nothing, and every other line each link that names a
+// target. Each line's tokens are checked on the way.
+std::string ReplayLinks(LineReader& in, LinkLog& log) {
+  std::string line;
+  std::string scratch;
+  std::vector<std::string_view> words;
+  int count = 0;
+  MarkupReader reader;
+  for (int k = 1; in.ReadLine(line); ++k) {
+    if (std::string failure = CheckLineTokens(line); !failure.empty()) {
+      return "line " + std::to_string(k) + ": " + failure;
+    }
+    if (StartsWithKeyword(line, "@NODE")) {
+      // Split so that the last word keeps its last character.
+      scratch = line + ' ';
+      SplitWordViews(scratch, count, words);
+      log.AddNodeLine(count >= 2 ? words[2] : std::string_view(),
+                      count >= 3 ? words[3] : std::string_view(), count >= 3);
+      continue;
+    }
+    if (StartsWithKeyword(line, "@TOC")) continue;
+    reader.Start(line);
+    for (MarkupToken t; reader.Next(t);) {
+      if (t.kind == TokenKind::kLink && t.words >= 3) log.AddLink(t.target, t.raw_label);
+    }
+  }
+  if (in.Failed()) return "reading the working copy failed";
+  return {};
+}
+
+// The first row where two link directories differ, or empty.
+std::string CompareDirectories(const LinkTable& got, const LinkTable& want) {
+  const int n = std::min(got.Count(), want.Count());
+  for (int i = 1; i <= n; ++i) {
+    const LinkEntry g = got[i];
+    const LinkEntry w = want[i];
+    if (g != w) {
+      return "row " + std::to_string(i) + ": reader " + Quote(g.Label) + " " + Quote(g.NodeName) +
+             " " + Quote(g.Title) + ", registration " + Quote(w.Label) + " " + Quote(w.NodeName) +
+             " " + Quote(w.Title);
+    }
+  }
+  if (got.Count() != want.Count()) {
+    return "the reader's directory has " + std::to_string(got.Count()) + " rows, registration's " +
+           std::to_string(want.Count());
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string CheckWords(std::string_view data) {
@@ -295,6 +368,106 @@ std::string CheckTopics(std::string_view data) {
     }
     // Enter: the selected link, or the topic a click showed, followed.
     if (s.r.CloseRequested == 0) FollowSelectedLink(s.r);
+  }
+  return {};
+}
+
+std::string CheckLineTokens(std::string_view line) {
+  std::vector<MarkupToken> tokens;
+  ReadTokens(line, tokens);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const MarkupToken& t = tokens[i];
+    const std::string where = "token " + std::to_string(i + 1) + " of " + Quote(line);
+    if (t.begin != at || t.end <= t.begin || t.end > line.size()) {
+      return where + " is at [" + std::to_string(t.begin) + ", " + std::to_string(t.end) +
+             ") after a token that ends at " + std::to_string(at);
+    }
+    at = t.end;
+    const std::string_view bytes = line.substr(t.begin, t.end - t.begin);
+    const bool last = i + 1 == tokens.size();
+    if (t.kind == TokenKind::kText) {
+      if (t.text.data() != bytes.data() || t.text.size() != bytes.size()) {
+        return where + " is a text run that is not its own bytes";
+      }
+      // Text ends where markup begins, or holds only markup that nothing
+      // closes.
+      const std::size_t s = line.find("@{", t.begin);
+      const bool unclosed = s == std::string_view::npos || line.find('}', s + 2) == line.npos;
+      if (last ? !unclosed : (s != t.end || tokens[i + 1].kind == TokenKind::kText)) {
+        return where + " is a text run that holds markup or is followed by text";
+      }
+      continue;
+    }
+    if (!bytes.starts_with("@{") || bytes.find('}', 2) != bytes.size() - 1) {
+      return where + " is markup that does not run from \"@{\" to the first \"}\": " + Quote(bytes);
+    }
+    for (const std::string_view v :
+         {t.label, t.raw_label, t.command, t.target, t.name, t.arguments}) {
+      if (!Inside(v, bytes)) return where + " has a view outside its markup";
+    }
+    if (t.words < 1 || !Inside(t.label, t.raw_label) || t.line_number < 0) {
+      return where + " has " + std::to_string(t.words) + " words, line number " +
+             std::to_string(t.line_number) + ", the label " + Quote(t.label) + " of " +
+             Quote(t.raw_label);
+    }
+    const bool link = IsLinkCommand(t.command);
+    const bool kind_holds =
+        t.kind == TokenKind::kLink     ? link && t.words >= 2
+        : t.kind == TokenKind::kButton ? !link && t.words >= 2
+        : t.kind == TokenKind::kAttribute
+            ? t.attribute != Attribute::kNone && AttributeNamed(t.name) == t.attribute
+            : t.attribute == Attribute::kNone;
+    if (!kind_holds) return where + " has a kind its words do not give: " + Quote(bytes);
+  }
+  if (at != line.size()) return "the tokens of " + Quote(line) + " end at " + std::to_string(at);
+  return {};
+}
+
+std::string CheckLinks(std::string_view data) {
+  Session s;
+  bool registered = false;
+  if (std::string failure = Prepare(s, data, registered); !failure.empty()) return failure;
+  // A document without topics still has its links written down.
+  std::unique_ptr<LineReader> in = s.r.working_copy.OpenReader();
+  if (!in) return "cannot read the working copy";
+  LinkLog log;
+  if (std::string failure = ReplayLinks(*in, log); !failure.empty()) return failure;
+  LinkTable replayed;
+  log.Build(replayed);
+  return CompareDirectories(replayed, s.r.LinkDirectory);
+}
+
+std::string CheckLayout(std::string_view data) {
+  Session s;
+  bool registered = false;
+  if (std::string failure = Prepare(s, data, registered); !failure.empty()) return failure;
+  if (!registered) return {};
+  LineReader* reader = s.r.files.Get(s.r.GuideFile);
+  if (reader == nullptr) return "the working copy is not open";
+  const int topics = std::min(s.r.TopicCount, 8);
+  Page page;
+  std::string text;
+  for (int i = 1; i <= topics; ++i) {
+    const std::string where = "topic " + std::to_string(i) + " " + Quote(s.r.TopicNames[i]) + ", ";
+    if (!LayOutTopic(*reader, s.r.TopicSpans[i].StartPos, s.r.TopicSpans[i].LineCount,
+                     LayoutOptions(), page)) {
+      return where + "could not be laid out";
+    }
+    if (page.LineCount() != s.r.TopicSpans[i].LineCount) {
+      return where + std::to_string(page.LineCount()) + " lines laid out of " +
+             std::to_string(s.r.TopicSpans[i].LineCount);
+    }
+    if (std::string failure = CheckPage(page); !failure.empty()) return where + failure;
+    // The page's text is its lines, trailing blanks cut, one per line.
+    text.clear();
+    AppendPageText(page, '\n', text);
+    std::string lines;
+    for (int k = 1; k <= page.LineCount(); ++k) {
+      lines.append(TrimRight(page.Line(k)));
+      lines += '\n';
+    }
+    if (text != lines) return where + "its text differs from its lines, trailing blanks cut";
   }
   return {};
 }

@@ -28,6 +28,23 @@ std::string CheckDocument(std::string_view data);
 // then follow what they reach.
 std::string CheckTopics(std::string_view data);
 
+// The markup reader against registration's own scanner, on a document made
+// of the bytes: registration's link directory equals the one built from
+// the links the reader finds on the lines registration takes links from,
+// row for row; and on every line the reader's tokens keep CheckLineTokens.
+std::string CheckLinks(std::string_view data);
+
+// The markup reader's tokens of one line: in order, inside the line, none
+// overlapping, every byte in a text run or a markup; each markup runs from
+// an "@{" to the first "}" after it, and its views lie inside it.
+std::string CheckLineTokens(std::string_view line);
+
+// Layout straight from the working copy, on a document made of the bytes:
+// each of the first eight topics lays out to as many lines as it has, holds
+// no tab, no line wider than its width, and links only as spans between
+// their markers, in order; its text is its lines with trailing blanks cut.
+std::string CheckLayout(std::string_view data);
+
 // The key decoder: with no more bytes to come every byte is consumed; with
 // more to come, what is left unused is the start of a sequence, and the
 // events of the consumed bytes followed by those of the rest are the events
