@@ -110,8 +110,8 @@ std::string CheckTables(const HytraRecord& r, bool registered) {
   return {};
 }
 
-// The laid-out page: no tab left, no line wider than the page's width, the
-// width reached by some line, and every link a span over its label between
+// The laid-out page: no tab left, no line wider than the page's width
+// (blanks at its end left out), the width reached by some line, and every link a span over its label between
 // a start and an end marker, in order, each on a line of the page.
 std::string CheckPage(const Page& page) {
   int widest = 0;
@@ -119,10 +119,11 @@ std::string CheckPage(const Page& page) {
     const std::string_view line = page.Line(k);
     const std::string where = "page line " + std::to_string(k) + " " + Quote(line);
     if (line.find('\t') != std::string_view::npos) return where + " keeps a tab";
-    if (line.size() > static_cast<std::size_t>(page.Width())) {
+    const std::size_t shown = TrimRight(line).size();
+    if (shown > static_cast<std::size_t>(page.Width())) {
       return where + " is wider than the page's " + std::to_string(page.Width()) + " columns";
     }
-    widest = std::max(widest, static_cast<int>(line.size()));
+    widest = std::max(widest, static_cast<int>(shown));
   }
   if (widest != page.Width()) {
     return "the page is " + std::to_string(page.Width()) + " columns wide, its widest line " +

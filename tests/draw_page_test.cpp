@@ -119,7 +119,7 @@ TEST_F(NarrowDrawPageTest, TheSelectionIsDrawnOverWhereverItShows) {
   };
   for (const Case& c : cases) {
     // A page of 30 lines, 80 columns wide, with the one link on its line.
-    std::vector<std::string> lines(30, std::string(80, ' '));
+    std::vector<std::string> lines(30, std::string(80, '.'));
     lines[static_cast<std::size_t>(c.line - 1)] =
         std::string(static_cast<std::size_t>(c.column - 2), ' ') + "@{\"" +
         std::string(static_cast<std::size_t>(c.length), 'x') + "\" link t}";

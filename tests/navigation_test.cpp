@@ -399,6 +399,9 @@ TEST_F(PageTest, TheHorizontalRangeEndsAtTheWidestShownLine) {
        {std::string(75, 'x') + Link(" Label ", "a-very-long-node-name-that-is-not-shown"), "y"},
        75 + 7 - 78 + 1},
       {"a tab counts as its blanks", {"\t" + std::string(80, 'x')}, 3 + 80 - 78 + 1},
+      {"blanks at a line's end show nothing and do not count",
+       {"short" + std::string(100, ' '), std::string(80, 'x') + "   "},
+       80 - 78 + 1},
   };
   for (const Case& c : cases) {
     SetPage(c.page);

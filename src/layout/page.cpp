@@ -111,9 +111,11 @@ void PageBuilder::AddSourceLine(std::string_view raw) {
       }
     }
   }
-  const int length = static_cast<int>(text.size() - line_start);
   page_.line_ends_.push_back(static_cast<std::uint32_t>(text.size()));
-  page_.width_ = std::max(page_.width_, length);
+  // Blanks at a line's end show nothing: the page is as wide as what shows.
+  std::size_t shown = text.size();
+  while (shown > line_start && text[shown - 1] == ' ') --shown;
+  page_.width_ = std::max(page_.width_, static_cast<int>(shown - line_start));
 }
 
 Page PageBuilder::Finish() {

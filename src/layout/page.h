@@ -52,7 +52,8 @@ class Page {
   // Laid-out line k, from 1: bytes, one cell each, not padded. Empty for a
   // k outside 1..LineCount().
   std::string_view Line(int k) const;
-  // The longest laid-out line's length; 0 for no lines.
+  // The longest laid-out line's length, blanks at its end left out: where
+  // the page's widest text ends. 0 for no lines.
   int Width() const { return width_; }
   // Every link, in order (line, then column).
   const std::vector<LinkSpan>& Links() const { return links_; }
