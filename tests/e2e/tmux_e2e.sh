@@ -547,16 +547,68 @@ buttons_e2e() {
   check "a click on Copy opens Copy" wait_for "Select text to copy to the Clipboard:"
   mouse_click 72 10
   check "Copy with nothing selected copies the whole page" wait_until 30 sh -c \
-    "tmux -L '$sock' show-buffer | grep -qx 'filler line 40 *'"
+    "tmux -L '$sock' show-buffer | grep -qx 'filler line 40'"
   check "  with links as the page shows them, also below the first screen" sh -c \
-    "tmux -L '$sock' show-buffer | grep -q '^Far ◄Zulu► end *\$'"
+    "tmux -L '$sock' show-buffer | grep -q '^Far ◄Zulu► end\$'"
   check "  one line per page line" \
     [ "$(T show-buffer | wc -l)" -eq 43 ]
+  check "  with no blanks at the ends of its lines" sh -c \
+    "! tmux -L '$sock' show-buffer | grep -q ' \$'"
   T send-keys -t main C-q
   check "the viewer closes after the button bar's work" wait_for "EXIT=0" 30
   run clear
 }
 buttons_e2e
+
+# --- Tab through a topic of many links ---------------------------------------
+# A topic of 120 links, two on every line, most of them below the first
+# screen: Tab selects each in document order, scrolling to it, and comes
+# round to the first; Shift+Tab goes back.
+many_links_e2e() {
+  {
+    printf '@NODE main "Many links"\n'
+    i=1
+    while [ "$i" -le 120 ]; do
+      printf 'Row %03d: @{" Item %03d " link t%03d} and @{" Item %03d " link t%03d}\n' \
+        $(((i + 1) / 2)) "$i" "$i" $((i + 1)) $((i + 1))
+      i=$((i + 2))
+    done
+    printf '@ENDNODE\n'
+  } >"$work/links.guide"
+  resize_to 100 30
+  run "clear; '$hytra' links.guide; echo EXIT=\$?"
+  if ! wait_for "Row 001"; then
+    fail "the viewer shows the document of many links"
+    return
+  fi
+  visited=0
+  in_order=yes
+  i=1
+  while [ "$i" -le 120 ]; do
+    T send-keys -t main Tab
+    item=$(printf 'Item %03d' "$i")
+    if wait_until 20 highlighted "$item"; then
+      visited=$((visited + 1))
+    else
+      in_order=no
+      break
+    fi
+    i=$((i + 1))
+  done
+  check "Tab visits each of 120 links once, in document order, scrolled into view" \
+    [ "$in_order/$visited" = "yes/120" ]
+  check "  the last one on the last row" eventually row_matches 29 "Row 060"
+  T send-keys -t main Tab
+  check "  and then comes round to the first" wait_until 20 highlighted "Item 001"
+  check "  at the top of the page" eventually row_matches 5 "Row 001"
+  T send-keys -t main BTab
+  check "Shift+Tab goes back round to the last" wait_until 20 highlighted "Item 120"
+  T send-keys -t main b
+  T send-keys -t main C-q
+  check "the viewer of many links closes" wait_for "EXIT=0" 30
+  run clear
+}
+many_links_e2e
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
