@@ -15,9 +15,11 @@ namespace hytra::fuzz {
 std::string CheckWords(std::string_view data);
 
 // Conversion and registration of a document made of the bytes, in the
-// current directory: the working copy has the padded size and no line feed,
-// and the topic tables are equal in length with their starts in order and
-// inside the working copy.
+// current directory: a registered document's working copy is in place, with
+// the padded size and no line feed, and its topic tables are equal in length
+// with their starts in order and inside the working copy; a document without
+// topics leaves the earlier working copy as it was; no temporary file is
+// left.
 std::string CheckDocument(std::string_view data);
 
 // Topic loading, the page renderer and the navigation on a headless screen:

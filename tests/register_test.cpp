@@ -47,18 +47,19 @@ class Registration : public ::testing::Test {
     const std::string inside = dir_.Path() + "/";
     dir_.Write(name.rfind(inside, 0) == 0 ? name.substr(inside.size()) : name, document);
     v_.r.DocumentName = name;
-    int failed = 0;
-    ConvertLineEnds(v_.r, failed);
-    EXPECT_EQ(failed, 0);
     captions_.clear();
     room_at_caption_.clear();
+    int failed = 0;
     int success = 0;
-    HytraRegister(v_.r, success);
+    ConvertLineEnds(v_.r, failed, success);
+    EXPECT_EQ(failed, 0);
     return success;
   }
   void WatchCaptions() {
     v_.tk.RegisterWindow(BareViewerWindow());
     v_.tk.caption_observer = [this](std::string_view, std::string_view caption) {
+      // Registration's captions only, not the conversion's before them.
+      if (caption.starts_with("Converting to DOS CR's.")) return;
       captions_.emplace_back(caption);
       room_at_caption_.push_back(v_.r.TopicNames.Count());
     };
@@ -359,9 +360,8 @@ TEST_F(Registration, BlankLineFollowsTheScreenWidth) {
   dir_.Write("w.guide", "@NODE a\n");
   wide.r.DocumentName = "w.guide";
   int failed = 0;
-  ConvertLineEnds(wide.r, failed);
   int success = 0;
-  HytraRegister(wide.r, success);
+  ConvertLineEnds(wide.r, failed, success);
   ASSERT_EQ(success, -1);
   EXPECT_EQ(wide.r.BlankLine, std::string(132, ' '));
 }

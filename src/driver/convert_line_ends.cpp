@@ -270,12 +270,14 @@ std::string Message(const ConversionFailed& f, const std::string& name) {
          DirectoryForMessage() + ": " + reason + ".";
 }
 
-// The conversion proper; throws ConversionFailed, Interrupted or bad_alloc.
+// The conversion proper, into a new file under a temporary name that
+// r.working_copy then holds; throws ConversionFailed, Interrupted or
+// bad_alloc.
 void Convert(HytraRecord& r, Files& f) {
   f.doc = OpenDocument(r.DocumentName);
   r.GuideFile = r.files.FreeNumber();
 
-  // A new file beside the working copy, renamed over it once complete: a
+  // A new file beside the working copy, renamed over it once registered: a
   // symbolic link named TMPGUIDE is replaced, never followed.
   {
     const SignalsHeld held;
@@ -317,23 +319,43 @@ void Convert(HytraRecord& r, Files& f) {
     ReplaceByte(buf.data(), have, 10, 13);
     WriteFull(f.out, buf.data(), size);
   }
-  {
-    const SignalsHeld held;
-    StopIfInterrupted();
-    if (const int error = PutInPlace(g_temp_name); error != 0) {
-      throw ConversionFailed{ConversionFailed::kNoCopy, error};
-    }
-    g_temp_name[0] = '\0';
-  }
   // The registration reads the copy through the descriptor it was written
   // with.
   r.working_copy.Adopt(f.out);
   f.out = -1;
 }
 
+// Lets go of a registration whose copy is not kept, or that came with a
+// signal to end: nothing of it is to be shown.
+void LetGo(HytraRecord& r, int& registered) {
+  registered = 0;
+  r.files.Close(r.GuideFile);
+  r.GuideFile = 0;
+  r.DocumentPath.clear();
+  r.working_copy.Reset();
+}
+
+// Registers the copy just written and, once it is registered, puts it in
+// place of TMPGUIDE. A copy that does not register is let go, and the
+// temporary file removed with it.
+void RegisterAndKeep(HytraRecord& r, int& registered) {
+  HytraRegister(r, registered);
+  if (registered == 0) {
+    r.working_copy.Reset();
+    return;
+  }
+  const SignalsHeld held;
+  StopIfInterrupted();
+  if (const int error = PutInPlace(g_temp_name); error != 0) {
+    throw ConversionFailed{ConversionFailed::kNoCopy, error};
+  }
+  g_temp_name[0] = '\0';
+}
+
 }  // namespace
 
-void ConvertLineEnds(HytraRecord& r, int& startup_failed) {
+void ConvertLineEnds(HytraRecord& r, int& startup_failed, int& registered) {
+  registered = 0;
   std::string message;
   bool memory = false;
   int interrupted = 0;
@@ -342,6 +364,7 @@ void ConvertLineEnds(HytraRecord& r, int& startup_failed) {
     try {
       Files f;
       Convert(r, f);
+      RegisterAndKeep(r, registered);
     } catch (const std::bad_alloc&) {
       memory = true;
     } catch (const ConversionFailed& failure) {
@@ -351,6 +374,8 @@ void ConvertLineEnds(HytraRecord& r, int& startup_failed) {
     }
     if (interrupted == 0) interrupted = g_interrupt;  // came after the last step
   }
+  // A registration already made is undone when its copy could not be kept.
+  if (registered != 0 && (interrupted != 0 || !message.empty())) LetGo(r, registered);
   if (interrupted != 0) {
     // Whoever handled the signal before handles it now; by default it ends
     // the program.
