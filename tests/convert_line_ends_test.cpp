@@ -47,17 +47,20 @@ struct Conversion : ::testing::Test {
 };
 
 TEST_F(Conversion, SizesAndCaptions) {
+  // One caption for each megabyte read, with the kilobytes done before it.
   struct Case {
     std::size_t size;
     std::size_t copy_size;
-    int captions;
+    std::vector<int> kilobytes;
   };
-  const Case cases[] = {{kTopic.size(), 1024, 1},
-                        {1023, 1024, 1},
-                        {1024, 2048, 2},
-                        {2500, 3072, 3},
-                        {2048, 3072, 3},
-                        {1024 * 1024 * 2 + 5, 1024 * 2049, 2049}};
+  const Case cases[] = {{kTopic.size(), 1024, {0}},
+                        {1023, 1024, {0}},
+                        {1024, 2048, {0}},
+                        {2500, 3072, {0}},
+                        {2048, 3072, {0}},
+                        {1024 * 1024 - 1, 1024 * 1024, {0}},
+                        {1024 * 1024, 1024 * 1025, {0, 1024}},
+                        {1024 * 1024 * 2 + 5, 1024 * 2049, {0, 1024, 2048}}};
   for (const Case& c : cases) {
     SCOPED_TRACE("document of " + std::to_string(c.size) + " bytes");
     captions.clear();
@@ -75,9 +78,9 @@ TEST_F(Conversion, SizesAndCaptions) {
       ASSERT_EQ(copy[i], doc[i] == '\n' ? '\r' : doc[i]) << "at " << i;
     }
     EXPECT_EQ(copy.find_first_not_of('\0', doc.size()), std::string::npos);
-    ASSERT_EQ(static_cast<int>(captions.size()), c.captions);
-    for (int i = 0; i < c.captions; ++i)
-      EXPECT_EQ(captions[static_cast<std::size_t>(i)], Caption(i));
+    std::vector<std::string> want;
+    for (const int k : c.kilobytes) want.push_back(Caption(k));
+    EXPECT_EQ(captions, want);
   }
 }
 

@@ -204,6 +204,12 @@ void ExpectAgreement(const std::string& path, const std::string& bytes) {
     ASSERT_EQ(got.NodeName, want.NodeName) << "row " << i;
     ASSERT_EQ(got.Title, want.Title) << "row " << i;
   }
+  // Read from the conversion's buffers as the copy was written, the index
+  // is the one the copy read afresh from its file gives.
+  if (success != 0) {
+    const std::string index = testing::IndexText(v.r);
+    EXPECT_EQ(testing::IndexReadAfresh(v.r), index);
+  }
 }
 
 TEST(ModelAgreement, RandomDocumentsFromDirectivePieces) {

@@ -227,6 +227,52 @@ TEST_F(Registration, TopicTablesGrowInStepsOfFiftyAndAreCut) {
   }
 }
 
+// Registration reads each piece of the working copy from the conversion's
+// buffer as the copy is written. The index is the one that the copy, read
+// afresh from its file, gives: also where a byte 26 and the bytes that may
+// end the text lie at the edge of a 1 MB piece, and turn out to be text or
+// to end it.
+TEST_F(Registration, RegisteringAsTheCopyIsWrittenGivesTheIndexOfTheCopyReadAfresh) {
+  constexpr std::size_t kMB = std::size_t{1} << 20;
+  const std::string head = "@DATABASE \"D\"\n@NODE a \"A\"\n@{\" b \" link b}\n";
+  // `text` made `size` bytes long with lines of filler after it.
+  const auto upto = [](std::string text, std::size_t size) {
+    while (text.size() < size) text += text.size() % 97 == 0 ? "@{\"x\" link a}\n" : "filler\n";
+    text.resize(size, 'x');
+    return text;
+  };
+  const std::string trailer("\x1a \0\t\n", 5);
+  struct Case {
+    const char* what;
+    std::string document;
+  };
+  const Case cases[] = {
+      {"a short document", head + "@NODE b\ntext\n@ENDNODE\n"},
+      {"a trailer at the end of a piece, text after it",
+       upto(head, kMB - 3) + trailer + "@NODE b\n@{\"a\" link a}\n"},
+      {"an @NODE line ended in held bytes",
+       upto(head, kMB - 11) + "\n@NODE c\x1a  " + "\nmore\n@NODE d\n"},
+      {"a link whose markup goes on after held bytes",
+       upto(head, kMB - 16) + "\n@{\"x\" link q\x1a \0"s + "\t}\n@NODE q\n"},
+      {"a whole piece of trailer bytes",
+       upto(head, kMB - 1) + "\x1a" + std::string(kMB + 7, '\0') + "@NODE e \"E\"\n"},
+      {"a trailer that ends the text at a piece's edge", upto(head, kMB - 2) + "\x1a\n" +
+                                                             std::string(5000, ' ')},
+      {"a trailer that ends the text", head + "\x1a\n\n"},
+      {"a byte 26 in the text at a piece's edge", upto(head, kMB - 1) + "\x1ay\n@NODE f\n"},
+      {"a document of several pieces", upto(head, 3 * kMB + 77) + "\n@NODE g\n@TOC g\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Register(c.document), -1);
+    const std::string index = testing::IndexText(v_.r);
+    // The case holds what it is about: the topic or row after the piece's
+    // edge is there.
+    EXPECT_GE(v_.r.TopicCount + v_.r.LinkDirectory.Count(), 3);
+    EXPECT_EQ(testing::IndexReadAfresh(v_.r), index);
+  }
+}
+
 TEST_F(Registration, LinkRowsFollowTheMatchingRules) {
   struct Case {
     const char* what;

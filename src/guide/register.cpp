@@ -249,7 +249,7 @@ bool RegisterDocument(GuideRecord& r, RegisterObserver& observer) {
     // links costs no more than the requests of a 200 MB one; past it, the
     // log grows as it fills.
     LinkLog links;
-    if (const std::int64_t size = r.working_copy.Size(); size > 0) {
+    if (const std::int64_t size = r.working_copy.ExpectedSize(); size > 0) {
       constexpr std::int64_t kMostGuessed = std::int64_t{40} << 20;
       links.Reserve(static_cast<std::size_t>(std::min<std::int64_t>(size / 5, kMostGuessed)));
     }
@@ -277,6 +277,10 @@ bool RegisterDocument(GuideRecord& r, RegisterObserver& observer) {
     ReleaseWorkingCopy(r);
     observer.Failed("Insufficient memory to display Hytra.", true);
     return false;
+  } catch (...) {
+    // The copy being written stopped; its writer tells why.
+    ReleaseWorkingCopy(r);
+    throw;
   }
   r.DocumentPath = FullPath(r.DocumentName);
   return true;

@@ -24,9 +24,11 @@ class RegisterObserver {
   virtual void Failed(std::string_view message, bool close_viewer) = 0;
 };
 
-// Reads the working copy "TMPGUIDE" into `r`'s tables. True when the
-// document holds topics and every table was built; false after one call of
-// observer.Failed.
+// Reads the working copy "TMPGUIDE" into `r`'s tables, through the
+// descriptor r.working_copy holds, or from the pieces it is being written
+// in. True when the document holds topics and every table was built; false
+// after one call of observer.Failed. What the pieces throw passes through,
+// with the working copy's reader closed.
 bool RegisterDocument(GuideRecord& r, RegisterObserver& observer);
 
 }  // namespace hytra
