@@ -213,25 +213,34 @@ TEST_F(Registration, TopicTablesGrowInStepsOfFiftyAndAreCut) {
     EXPECT_EQ(v_.r.TopicNames.Count(), c.topics);
     EXPECT_EQ(v_.r.TopicSpans.Count(), c.topics);
     EXPECT_EQ(v_.r.TopicNames[c.topics], "n" + std::to_string(c.topics));
-    // The captions: one per topic, then the end, then the database title.
-    ASSERT_EQ(captions_.size(), static_cast<std::size_t>(c.topics) + 2);
+    // The captions: the first topic (all lie in the first megabyte read),
+    // then the end, then the database title.
+    ASSERT_EQ(captions_.size(), 3u);
     EXPECT_EQ(captions_[0], "Parsing AmigaGuide file. Nodename= n1");
-    EXPECT_EQ(captions_[static_cast<std::size_t>(c.topics)],
-              "End of AmigaGuide file. Showing ....");
-    EXPECT_EQ(room_at_caption_[static_cast<std::size_t>(c.topics)], c.room_at_end);
-    // While topic 50 is entered the room is still 50; topic 51 sees 100.
-    if (c.topics >= 51) {
-      EXPECT_EQ(room_at_caption_[49], 50);
-      EXPECT_EQ(room_at_caption_[50], 100);
-    }
+    EXPECT_EQ(captions_[1], "End of AmigaGuide file. Showing ....");
+    EXPECT_EQ(room_at_caption_[1], c.room_at_end);
   }
 }
 
-// Registration reads each piece of the working copy from the conversion's
-// buffer as the copy is written. The index is the one that the copy, read
-// afresh from its file, gives: also where a byte 26 and the bytes that may
-// end the text lie at the edge of a 1 MB piece, and turn out to be text or
-// to end it.
+// A caption for the first topic read from each megabyte of the copy, with
+// the room the tables have then: while topic 50 is entered the room is
+// still 50; topic 51 sees 100.
+TEST_F(Registration, ACaptionForTheFirstTopicOfEachMegabyteRead) {
+  constexpr std::size_t kMB = std::size_t{1} << 20;
+  std::string doc;
+  for (int i = 1; i <= 49; ++i) doc += "@NODE n" + std::to_string(i) + "\n";
+  doc.resize(kMB, 'x');
+  doc += "\n@NODE n50\n";
+  doc.resize(2 * kMB, 'y');
+  doc += "\n@NODE n51\n@NODE n52\n";
+  WatchCaptions();
+  ASSERT_EQ(Register(doc), -1);
+  const std::string parsing = "Parsing AmigaGuide file. Nodename= ";
+  EXPECT_EQ(captions_, Strings({parsing + "n1", parsing + "n50", parsing + "n51",
+                                "End of AmigaGuide file. Showing ....", ""}));
+  EXPECT_EQ(room_at_caption_, std::vector<int>({50, 50, 100, 100, 52}));
+}
+
 TEST_F(Registration, RegisteringAsTheCopyIsWrittenGivesTheIndexOfTheCopyReadAfresh) {
   constexpr std::size_t kMB = std::size_t{1} << 20;
   const std::string head = "@DATABASE \"D\"\n@NODE a \"A\"\n@{\" b \" link b}\n";

@@ -119,9 +119,13 @@ class Pass {
 
     links_.AddNodeLine(name, title, has_title);
 
-    caption_.assign(kParsingCaption);
-    caption_ += name;
-    observer_.Caption(caption_);
+    // One caption for each buffer of the copy read: the first topic in it.
+    if (in_.Refills() != caption_refill_) {
+      caption_refill_ = in_.Refills();
+      caption_.assign(kParsingCaption);
+      caption_ += name;
+      observer_.Caption(caption_);
+    }
 
     TopicSpan& span = r_.TopicSpans[topic_number_];
     span.StartPos = in_.Position();
@@ -214,6 +218,7 @@ class Pass {
   std::int64_t line_counter_ = 0;  // lines since the last @NODE line, that line included
   bool node_seen_ = false;
   bool topic_ended_ = false;  // the topic started last has had an @ENDNODE line
+  std::int64_t caption_refill_ = -1;  // the reader's refill of the last caption
   int word_count_ = 0;
   std::vector<std::string_view> words_;  // views into scratch_ or the line
   std::string scratch_;

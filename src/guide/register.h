@@ -13,9 +13,10 @@ namespace hytra {
 class RegisterObserver {
  public:
   virtual ~RegisterObserver() = default;
-  // The caption to show now: one for each @NODE line as it is read, one
-  // when the whole document has been read, and the database title once the
-  // document has turned out to hold topics.
+  // The caption to show now: one for the first @NODE line read from each
+  // buffer of the working copy (a megabyte), one when the whole document
+  // has been read, and the database title once the document has turned out
+  // to hold topics.
   virtual void Caption(std::string_view text) = 0;
   // The document holds topics: what works on them may be offered.
   virtual void TopicsReady() = 0;
