@@ -1,5 +1,6 @@
 #include "fuzz_checks.h"
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -63,20 +64,34 @@ std::string Prepare(Session& s, std::string_view data, bool& registered) {
   }
   s.r.DocumentName = "fuzz.guide";
   int failed = 0;
-  ConvertLineEnds(s.r, failed);
-  if (failed != 0) return "the conversion failed";
-  if (!s.r.working_copy.IsOpen()) return "the conversion kept no working copy";
   int success = 0;
-  HytraRegister(s.r, success);
+  ConvertLineEnds(s.r, failed, success);
+  if (failed != 0) return "the conversion failed";
   registered = success != 0;
+  if (registered && !s.r.working_copy.IsOpen()) return "the registration kept no working copy";
   return {};
 }
 
-std::string CheckWorkingCopy(std::string_view data) {
-  std::ifstream f(kWorkingCopyName, std::ios::binary);
+std::string ReadFile(const char* name) {
+  std::ifstream f(name, std::ios::binary);
   std::ostringstream s;
   s << f.rdbuf();
-  const std::string copy = s.str();
+  return s.str();
+}
+
+// A registered document's working copy is in place; any other leaves the
+// earlier one, `earlier`, as it was. No temporary file is left either way.
+std::string CheckWorkingCopy(std::string_view data, bool registered, const std::string& earlier) {
+  const std::string copy = ReadFile(kWorkingCopyName);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    if (entry.path().filename().string().rfind(std::string(kWorkingCopyName) + ".", 0) == 0) {
+      return "a temporary file " + entry.path().filename().string() + " is left";
+    }
+  }
+  if (!registered) {
+    return copy == earlier ? std::string() : "a document without topics replaced the working copy";
+  }
   const std::size_t want = (data.size() / 1024 + 1) * 1024;
   if (copy.size() != want) {
     return "working copy of " + std::to_string(copy.size()) + " bytes for a document of " +
@@ -330,8 +345,11 @@ std::string CheckWords(std::string_view data) {
 std::string CheckDocument(std::string_view data) {
   Session s;
   bool registered = false;
+  const std::string earlier = ReadFile(kWorkingCopyName);
   if (std::string failure = Prepare(s, data, registered); !failure.empty()) return failure;
-  if (std::string failure = CheckWorkingCopy(data); !failure.empty()) return failure;
+  if (std::string failure = CheckWorkingCopy(data, registered, earlier); !failure.empty()) {
+    return failure;
+  }
   return CheckTables(s.r, registered);
 }
 
@@ -429,7 +447,8 @@ std::string CheckLinks(std::string_view data) {
   Session s;
   bool registered = false;
   if (std::string failure = Prepare(s, data, registered); !failure.empty()) return failure;
-  // A document without topics still has its links written down.
+  // A document without topics keeps no working copy to read again.
+  if (!registered) return {};
   std::unique_ptr<LineReader> in = s.r.working_copy.OpenReader();
   if (!in) return "cannot read the working copy";
   LinkLog log;

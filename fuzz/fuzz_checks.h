@@ -15,9 +15,11 @@ namespace hytra::fuzz {
 std::string CheckWords(std::string_view data);
 
 // Conversion and registration of a document made of the bytes, in the
-// current directory: the working copy has the padded size and no line feed,
-// and the topic tables are equal in length with their starts in order and
-// inside the working copy.
+// current directory: a registered document's working copy is in place, with
+// the padded size and no line feed, and its topic tables are equal in length
+// with their starts in order and inside the working copy; a document without
+// topics leaves the earlier working copy as it was; no temporary file is
+// left.
 std::string CheckDocument(std::string_view data);
 
 // Topic display, its layout and the navigation on a headless screen: every
@@ -31,7 +33,8 @@ std::string CheckTopics(std::string_view data);
 // The markup reader against registration's own scanner, on a document made
 // of the bytes: registration's link directory equals the one built from
 // the links the reader finds on the lines registration takes links from,
-// row for row; and on every line the reader's tokens keep CheckLineTokens.
+// row for row (a document without topics keeps no working copy to compare);
+// and on every line the reader's tokens keep CheckLineTokens.
 std::string CheckLinks(std::string_view data);
 
 // The markup reader's tokens of one line: in order, inside the line, none

@@ -78,10 +78,9 @@ class ButtonsTest : public ::testing::Test {
     dir_.Write("doc.guide", guide);
     world_->r.DocumentName = "doc.guide";
     int failed = 0;
-    ConvertLineEnds(world_->r, failed);
-    ASSERT_EQ(failed, 0);
     int registered = 0;
-    HytraRegister(world_->r, registered);
+    ConvertLineEnds(world_->r, failed, registered);
+    ASSERT_EQ(failed, 0);
     ASSERT_NE(registered, 0);
     HytraSetOptions(world_->r, 3, 0, 7, 0, 7, 11, 2);
     std::string first = world_->r.TopicNames[1];
@@ -768,9 +767,8 @@ TEST(ButtonsCorpus, SearchLinesOpenTheTopicWhoseTitleTheyShow) {
     RegisterViewerWindows(v.r);
     v.r.DocumentName = name;
     int failed = 0;
-    ConvertLineEnds(v.r, failed);
     int registered = 0;
-    if (failed == 0) HytraRegister(v.r, registered);
+    ConvertLineEnds(v.r, failed, registered);
     if (registered == 0) continue;
     HytraSetOptions(v.r, 3, 0, 7, 0, 7, 11, 2);
     std::string first = v.r.TopicNames[1];

@@ -313,7 +313,7 @@ TEST(MarkupReader, DirectiveLines) {
 TEST(MarkupReaderLinks, AgreeWithRegistrationOnAwkwardDocuments) {
   std::vector<std::string> documents = {
       "",
-      "no topics @{\"a\" link b}\n",
+      "before any topic @{\"a\" link b}\n@NODE n\n",
       "@NODE main \"Title @{\"t\" link x}\"\n@{\" Next \" link other} @{b}x@{ub}\n",
       "@NODE a\n@TOC main @{\"toc\" link x}\n@DATABASE \"d\" @{\"db\" link y}\n",
       "@NODE a\n@ENDNODE @{\"e\" link x}\n@NODEX @{\"n\" link y}\n @NODE @{\"i\" link z}\n",

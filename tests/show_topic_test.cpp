@@ -44,10 +44,9 @@ class ShowTopicTest : public testing::ViewerWindowFixture {
     dir_.Write("doc.guide", guide);
     v_.r.DocumentName = "doc.guide";
     int failed = 0;
-    ConvertLineEnds(v_.r, failed);
-    ASSERT_EQ(failed, 0);
     int registered = 0;
-    HytraRegister(v_.r, registered);
+    ConvertLineEnds(v_.r, failed, registered);
+    ASSERT_EQ(failed, 0);
     ASSERT_NE(registered, 0);
     messages_ = v_.tk.MessagesShown().size();
   }
@@ -340,10 +339,9 @@ TEST(ShowTopicWidth, PageWidthAndTheHorizontalScrollRange) {
     dir.Write("doc.guide", "@NODE main\nshort\n" + line + "\n@ENDNODE\n");
     v.r.DocumentName = "doc.guide";
     int failed = 0;
-    ConvertLineEnds(v.r, failed);
-    ASSERT_EQ(failed, 0);
     int registered = 0;
-    HytraRegister(v.r, registered);
+    ConvertLineEnds(v.r, failed, registered);
+    ASSERT_EQ(failed, 0);
     ASSERT_NE(registered, 0);
     std::string name = "main";
     HytraShowTopic(v.r, name);

@@ -20,6 +20,27 @@ ViewerWindowFixture::ViewerWindowFixture(int columns, int rows) : v_(columns, ro
   RegisterViewerWindows(v_.r);
 }
 
+std::string IndexText(const Document& r) {
+  std::ostringstream out;
+  out << "database " << r.DatabaseTitle << "\ncontents " << r.ContentsNode << "\ntopics "
+      << r.TopicCount << "\n";
+  for (int i = 1; i <= r.TopicCount; ++i) {
+    out << "topic " << r.TopicNames[i] << " " << r.TopicSpans[i].StartPos << " "
+        << r.TopicSpans[i].LineCount << "\n";
+  }
+  for (int i = 1; i <= r.LinkDirectory.Count(); ++i) {
+    const LinkEntry e = r.LinkDirectory[i];
+    out << "row " << e.Label << "|" << e.NodeName << "|" << e.Title << "\n";
+  }
+  return out.str();
+}
+
+std::string IndexReadAfresh(HytraRecord& r) {
+  int registered = 0;
+  HytraRegister(r, registered);
+  return registered != 0 ? IndexText(r) : "not registered";
+}
+
 hytra::Page PageOf(const std::vector<std::string>& lines) {
   PageBuilder builder{LayoutOptions{}};
   for (const std::string& line : lines) builder.AddSourceLine(line);

@@ -93,6 +93,16 @@ struct ModelRow {
   LinkEntry View() const { return LinkEntry{Label, NodeName, Title}; }
 };
 
+// Everything registration builds, as text, one item a line, for comparing
+// two registrations of the same working copy: the database title, the
+// contents node, each topic's name, start and line count, and each link
+// directory row.
+std::string IndexText(const Document& r);
+
+// Registers the working copy `r` holds once more, reading it afresh from
+// its file, and gives IndexText of the result.
+std::string IndexReadAfresh(HytraRecord& r);
+
 // The corpus of real documents: HYTRA_CORPUS, or ../shared/corpus beside
 // the source tree. Empty when neither exists.
 std::string CorpusDir();

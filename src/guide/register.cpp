@@ -118,9 +118,13 @@ class Pass {
 
     links_.AddNodeLine(name, title, has_title);
 
-    caption_.assign(kParsingCaption);
-    caption_ += name;
-    observer_.Caption(caption_);
+    // One caption for each buffer of the copy read: the first topic in it.
+    if (in_.Refills() != caption_refill_) {
+      caption_refill_ = in_.Refills();
+      caption_.assign(kParsingCaption);
+      caption_ += name;
+      observer_.Caption(caption_);
+    }
 
     TopicSpan& span = r_.TopicSpans[topic_number_];
     span.StartPos = in_.Position();
@@ -213,6 +217,7 @@ class Pass {
   std::int64_t line_counter_ = 0;  // lines since the last @NODE line, that line included
   bool node_seen_ = false;
   bool topic_ended_ = false;  // the topic started last has had an @ENDNODE line
+  std::int64_t caption_refill_ = -1;  // the reader's refill of the last caption
   int word_count_ = 0;
   std::vector<std::string_view> words_;  // views into scratch_ or the line
   std::string scratch_;
@@ -248,7 +253,7 @@ bool RegisterDocument(Document& r, RegisterObserver& observer) {
     // links costs no more than the requests of a 200 MB one; past it, the
     // log grows as it fills.
     LinkLog links;
-    if (const std::int64_t size = r.working_copy.Size(); size > 0) {
+    if (const std::int64_t size = r.working_copy.ExpectedSize(); size > 0) {
       constexpr std::int64_t kMostGuessed = std::int64_t{40} << 20;
       links.Reserve(static_cast<std::size_t>(std::min<std::int64_t>(size / 5, kMostGuessed)));
     }
@@ -273,6 +278,10 @@ bool RegisterDocument(Document& r, RegisterObserver& observer) {
     ReleaseWorkingCopy(r);
     observer.Failed("Insufficient memory to display Hytra.", true);
     return false;
+  } catch (...) {
+    // The copy being written stopped; its writer tells why.
+    ReleaseWorkingCopy(r);
+    throw;
   }
   r.DocumentPath = FullPath(r.DocumentName);
   return true;
