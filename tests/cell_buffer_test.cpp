@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -61,6 +62,74 @@ TEST(CellBufferTest, AttributesTellCellsApartAndSurviveAResize) {
   buf.Resize(6, 3, Cell{' ', 7, 0, attr::kItalic});
   EXPECT_EQ(buf.RowAttributes(1), ".8..22");
   EXPECT_EQ(buf.RowAttributes(2), "222222");
+}
+
+// A buffer whose every cell differs, so that a misplaced copy shows.
+CellBuffer Numbered(int w, int h) {
+  CellBuffer buf(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      buf.Put(x, y,
+              Cell{static_cast<std::uint16_t>('A' + y * w + x), static_cast<std::uint8_t>(x),
+                   static_cast<std::uint8_t>(y), static_cast<std::uint8_t>((x + y) & 15)});
+    }
+  }
+  return buf;
+}
+
+// Rectangles inside, across every edge, and wholly outside a 7 by 5 buffer.
+struct Area {
+  int x, y, w, h;
+};
+constexpr Area kAreas[] = {
+    {0, 0, 7, 5}, {1, 1, 3, 2},  {-2, 1, 4, 2}, {5, 3, 4, 4},  {-3, -3, 20, 20},
+    {6, 4, 1, 1}, {7, 0, 2, 2},  {0, 5, 2, 2},  {-5, 0, 5, 5}, {2, -4, 2, 4},
+    {3, 2, 0, 2}, {3, 2, 2, -1}, {0, -1, 7, 2},
+};
+
+TEST(CellBufferTest, FillAndTextWriteWhatPuttingEachCellWrites) {
+  const Cell fill{'#', 3, 4, attr::kUnderline};
+  for (const Area& a : kAreas) {
+    CellBuffer fast = Numbered(7, 5);
+    CellBuffer plain = fast;
+    fast.Fill(a.x, a.y, a.w, a.h, fill);
+    for (int y = a.y; y < a.y + a.h; ++y) {
+      for (int x = a.x; x < a.x + a.w; ++x) plain.Put(x, y, fill);
+    }
+    EXPECT_EQ(fast, plain) << "Fill " << a.x << "," << a.y << " " << a.w << "x" << a.h;
+
+    const std::string text = std::string("0123456789abcdefghijklmnopqrstuvwxyz")
+                                 .substr(0, static_cast<std::size_t>(std::max(a.w, 0) + 4));
+    CellBuffer fast_text = Numbered(7, 5);
+    CellBuffer plain_text = fast_text;
+    fast_text.Text(a.x, a.y, text, 9, 2, attr::kBold);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      plain_text.Put(a.x + static_cast<int>(i), a.y,
+                     Cell{static_cast<std::uint16_t>(text[i]), 9, 2, attr::kBold});
+    }
+    EXPECT_EQ(fast_text, plain_text) << "Text at " << a.x << "," << a.y << " \"" << text << "\"";
+  }
+}
+
+TEST(CellBufferTest, CopyMovesWhatLiesInsideBothBuffers) {
+  const CellBuffer src = Numbered(7, 5);
+  for (const Area& from : kAreas) {
+    for (const Area& to : kAreas) {
+      CellBuffer fast(6, 4, Cell{'.', 1, 1});
+      CellBuffer plain = fast;
+      fast.Copy(src, from.x, from.y, from.w, from.h, to.x, to.y);
+      for (int dy = 0; dy < from.h; ++dy) {
+        for (int dx = 0; dx < from.w; ++dx) {
+          const int sx = from.x + dx;
+          const int sy = from.y + dy;
+          if (sx < 0 || sy < 0 || sx >= src.Width() || sy >= src.Height()) continue;
+          plain.Put(to.x + dx, to.y + dy, src.At(sx, sy));
+        }
+      }
+      ASSERT_EQ(fast, plain) << "from " << from.x << "," << from.y << " " << from.w << "x" << from.h
+                             << " to " << to.x << "," << to.y;
+    }
+  }
 }
 
 }  // namespace
