@@ -133,4 +133,19 @@ TEST(CellBufferTest, CopyMovesWhatLiesInsideBothBuffers) {
 }
 
 }  // namespace
+// A buffer's rows show its bytes in its character set, which a resize keeps.
+TEST(CellBufferTest, RowsShowInTheBuffersCharacterSet) {
+  CellBuffer b(4, 1);
+  b.Text(0, 0, "\xf4\xea", 7, 0);
+  EXPECT_EQ(b.RowText(0), "ôê  ");
+  b.SetTextCharset(Charset::kAmigaPl);
+  EXPECT_EQ(b.RowText(0), "ść  ");
+  b.Resize(6, 2, Cell{});
+  EXPECT_EQ(b.TextCharset(), Charset::kAmigaPl);
+  EXPECT_EQ(b.RowText(0), "ść    ");
+  CellBuffer same(6, 2);
+  same.Text(0, 0, "\xf4\xea", 7, 0);
+  EXPECT_FALSE(same == b) << "another character set shows other characters";
+}
+
 }  // namespace toolkit

@@ -47,6 +47,72 @@ TEST(Charset, NoByteIsShownAsAControlCharacter) {
   }
 }
 
+// The other character sets: bytes 128 to 255 as each has them, everything
+// else as in ISO-8859-1; ASCII stand-ins without the accents.
+TEST(Charset, TheCharacterSetsOfTheUpperHalf) {
+  struct Case {
+    Charset charset;
+    int byte;
+    char32_t shown;
+    char ascii;
+  };
+  const Case cases[] = {
+      {Charset::kLatin2, 0xA1, U'Ą', 'A'}, {Charset::kLatin2, 0xB6, U'ś', 's'},
+      {Charset::kLatin2, 0xBF, U'ż', 'z'}, {Charset::kLatin2, 0xE8, U'č', 'c'},
+      {Charset::kLatin2, 0xF8, U'ř', 'r'}, {Charset::kLatin2, 0xA9, U'Š', 'S'},
+      {Charset::kLatin2, 0xFF, U'˙', '\''}, {Charset::kLatin2, 0xE9, U'é', 'e'},
+      {Charset::kLatin2, 0x90, kPlaceholder, '?'},
+      {Charset::kAmigaPl, 0xF4, U'ś', 's'}, {Charset::kAmigaPl, 0xE2, U'ą', 'a'},
+      {Charset::kAmigaPl, 0xCE, U'Ł', 'L'}, {Charset::kAmigaPl, 0xFB, U'ż', 'z'},
+      {Charset::kAmigaPl, 0xF3, U'ó', 'o'}, {Charset::kAmigaPl, 0xE9, U'é', 'e'},
+      {Charset::kAmigaPl, 0x80, kPlaceholder, '?'},
+      {Charset::kCp1252, 0x80, U'€', 'E'}, {Charset::kCp1252, 0x93, U'“', '"'},
+      {Charset::kCp1252, 0x96, U'–', '-'}, {Charset::kCp1252, 0x81, kPlaceholder, '?'},
+      {Charset::kCp1252, 0x9F, U'Ÿ', 'Y'}, {Charset::kCp1252, 0xE9, U'é', 'e'},
+      {Charset::kLatin1, 0xF4, U'ô', 'o'}, {Charset::kLatin1, 0x80, kPlaceholder, '?'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(CharsetName(c.charset)) + " byte " + std::to_string(c.byte));
+    EXPECT_EQ(CellToUnicode(static_cast<std::uint16_t>(c.byte), c.charset), c.shown);
+    EXPECT_EQ(CellToAscii(static_cast<std::uint16_t>(c.byte), c.charset), c.ascii);
+  }
+  // "Spis treści" in the Amiga's Polish variant.
+  EXPECT_EQ(BytesToUtf8("Spis tre\xf4" "ci", Charset::kAmigaPl), "Spis treści");
+  EXPECT_EQ(BytesToUtf8("Spis tre\xf4" "ci"), "Spis treôci");
+  for (const Charset charset :
+       {Charset::kLatin1, Charset::kLatin2, Charset::kAmigaPl, Charset::kCp1252}) {
+    for (int b = 0; b < 256; ++b) {
+      SCOPED_TRACE(std::string(CharsetName(charset)) + " byte " + std::to_string(b));
+      const char32_t u = CellToUnicode(static_cast<std::uint16_t>(b), charset);
+      EXPECT_FALSE(u < 32 || (u >= 127 && u < 160)) << "U+" << std::hex << static_cast<int>(u);
+      const char a = CellToAscii(static_cast<std::uint16_t>(b), charset);
+      EXPECT_TRUE(a >= 32 && a < 127) << static_cast<int>(a);
+      // Below 128 every set shows what ISO-8859-1 shows.
+      if (b < 128) {
+        EXPECT_EQ(u, CellToUnicode(static_cast<std::uint16_t>(b)));
+      }
+    }
+  }
+}
+
+TEST(Charset, NamesInAnyLetterCase) {
+  const std::pair<const char*, Charset> names[] = {
+      {"ISO-8859-1", Charset::kLatin1}, {"iso-8859-1", Charset::kLatin1},
+      {"latin1", Charset::kLatin1},     {"ISO-8859-2", Charset::kLatin2},
+      {"Latin2", Charset::kLatin2},     {"AmigaPL", Charset::kAmigaPl},
+      {"amigapl", Charset::kAmigaPl},   {"CP1252", Charset::kCp1252},
+      {"windows-1252", Charset::kCp1252}};
+  for (const auto& [name, charset] : names) {
+    ASSERT_TRUE(CharsetNamed(name).has_value()) << name;
+    EXPECT_EQ(*CharsetNamed(name), charset) << name;
+  }
+  for (const char* other : {"", "utf-8", "ISO-8859-15", "ISO-8859-", "amiga"}) {
+    EXPECT_FALSE(CharsetNamed(other).has_value()) << other;
+  }
+  EXPECT_EQ(CharsetName(Charset::kAmigaPl), "AmigaPL");
+  EXPECT_EQ(CharsetName(Charset::kLatin2), "ISO-8859-2");
+}
+
 TEST(Charset, BytesToUtf8EncodesThroughTheMapping) {
   EXPECT_EQ(BytesToUtf8(std::string("\x11Go\x10")), "◄Go►");
   EXPECT_EQ(BytesToUtf8(std::string("K\xf6ln")), "Köln");

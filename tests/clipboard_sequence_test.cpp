@@ -48,6 +48,12 @@ TEST(Osc52Test, BytesGoThroughTheDisplayMapping) {
   }
 }
 
+TEST(Osc52Test, BytesGoThroughTheCharacterSetChosen) {
+  EXPECT_EQ(Osc52Sequence("tre\xf4" "ci", Charset::kAmigaPl),
+            "\x1b]52;c;" + Base64("treści") + "\a");
+  EXPECT_EQ(Osc52Sequence("\x80", Charset::kCp1252), "\x1b]52;c;" + Base64("€") + "\a");
+}
+
 TEST(Osc52Test, EmptyTextEmptiesTheClipboard) { EXPECT_EQ(Osc52Sequence(""), "\x1b]52;c;\a"); }
 
 }  // namespace

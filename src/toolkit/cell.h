@@ -8,6 +8,14 @@
 
 namespace toolkit {
 
+// How bytes 128 to 255 of text show (toolkit/charset.h maps them).
+enum class Charset : std::uint8_t {
+  kLatin1,   // ISO-8859-1, the Amiga's own
+  kLatin2,   // ISO-8859-2, for Polish, Czech and other Central European documents
+  kAmigaPl,  // the Amiga's Polish variant of ISO-8859-1
+  kCp1252,   // Windows code page 1252: ISO-8859-1 with signs at 128 to 159
+};
+
 // The toolkit's own drawing glyphs. They live above the 256 byte values so
 // that a cell holds either a byte of text or one of these.
 enum class Glyph : std::uint16_t {
@@ -83,9 +91,12 @@ class CellBuffer {
   void Copy(const CellBuffer& src, int sx, int sy, int w, int h, int x, int y);
   // Resizes keeping the top-left part; new cells get `fill`.
   void Resize(int width, int height, Cell fill);
+  // The character set the bytes of text in the cells show in.
+  Charset TextCharset() const { return charset_; }
+  void SetTextCharset(Charset charset) { charset_ = charset; }
 
   // Row y, or `n` of its cells from column x, as UTF-8 through the display
-  // mapping.
+  // mapping in the buffer's character set.
   std::string RowText(int y, int x = 0, int n = -1) const;
   // Row y's cells, Width() of them; y must be inside the buffer.
   const Cell* Row(int y) const { return cells_.data() + Index(0, y); }
@@ -108,6 +119,7 @@ class CellBuffer {
 
   int width_ = 0;
   int height_ = 0;
+  Charset charset_ = Charset::kLatin1;
   std::vector<Cell> cells_;
 };
 

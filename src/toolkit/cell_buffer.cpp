@@ -70,6 +70,7 @@ void CellBuffer::Resize(int width, int height, Cell fill) {
   if (height < 0) height = 0;
   if (width == width_ && height == height_) return;
   CellBuffer next(width, height, fill);
+  next.charset_ = charset_;
   next.Copy(*this, 0, 0, width_, height_, 0, 0);
   *this = std::move(next);
 }
@@ -77,7 +78,7 @@ void CellBuffer::Resize(int width, int height, Cell fill) {
 std::string CellBuffer::RowText(int y, int x, int n) const {
   std::string out;
   const int end = n < 0 ? width_ : x + n;
-  for (int col = x; col < end; ++col) AppendUtf8(out, CellToUnicode(At(col, y).ch));
+  for (int col = x; col < end; ++col) AppendUtf8(out, CellToUnicode(At(col, y).ch, charset_));
   return out;
 }
 

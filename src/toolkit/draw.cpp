@@ -103,7 +103,11 @@ Rect MinimizedStrip(const Window& w, int slot, int screen_w, int screen_h) {
 void DrawScreen(Toolkit& tk, CellBuffer& buf) {
   const int cols = tk.screen_.columns;
   const int rows = tk.screen_.rows;
-  if (buf.Width() != cols || buf.Height() != rows) buf = CellBuffer(cols, rows);
+  if (buf.Width() != cols || buf.Height() != rows) {
+    const Charset charset = buf.TextCharset();
+    buf = CellBuffer(cols, rows);
+    buf.SetTextCharset(charset);
+  }
   buf.Fill(0, 0, cols, rows, Cell{' ', 7, C(tk.Panel(panel::kDesktop))});
   Painter painter(tk, buf);
 

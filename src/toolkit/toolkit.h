@@ -184,6 +184,11 @@ class Toolkit {
   void SetPanel(int entry, int colour);
   int Panel(int entry) const;
 
+  // The character set bytes 128 to 255 of text show in, on the screen and
+  // on the clipboard.
+  void SetCharset(Charset charset) { buffer_.SetTextCharset(charset); }
+  Charset TextCharset() const { return buffer_.TextCharset(); }
+
   // Runs the event loop until no window is loaded, or input ends.
   void Run();
   // Draws every window into the screen buffer and shows it.

@@ -34,14 +34,14 @@ std::string Base64(std::string_view data) {
   return out;
 }
 
-std::string Osc52Sequence(std::string_view bytes) {
+std::string Osc52Sequence(std::string_view bytes, Charset charset) {
   std::string text;
   text.reserve(bytes.size());
   for (char b : bytes) {
     if (b == '\r') {
       text += '\n';
     } else {
-      AppendUtf8(text, CellToUnicode(static_cast<unsigned char>(b)));
+      AppendUtf8(text, CellToUnicode(static_cast<unsigned char>(b), charset));
     }
   }
   return "\x1b]52;c;" + Base64(text) + "\a";

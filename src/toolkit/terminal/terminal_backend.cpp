@@ -229,6 +229,7 @@ struct TerminalBackend::State {
 };
 
 void TerminalBackend::State::PutCell(int x, int y, const Cell& c) {
+  const Charset charset = shown.TextCharset();
   const TerminalColors tc = MapColors(c.fg, c.bg, colors);
   const attr_t attr = CursesAttributes(ShownAttributes(c.attrs, attributes, tc));
   short pair = 0;
@@ -241,15 +242,15 @@ void TerminalBackend::State::PutCell(int x, int y, const Cell& c) {
     pair = static_cast<short>(found.pair);
   }
   if (utf8) {
-    wchar_t text[2] = {static_cast<wchar_t>(CellToUnicode(c.ch)), L'\0'};
-    if (::wcwidth(text[0]) != 1) text[0] = static_cast<wchar_t>(CellToAscii(c.ch));
+    wchar_t text[2] = {static_cast<wchar_t>(CellToUnicode(c.ch, charset)), L'\0'};
+    if (::wcwidth(text[0]) != 1) text[0] = static_cast<wchar_t>(CellToAscii(c.ch, charset));
     cchar_t cell;
     setcchar(&cell, text, attr, pair, nullptr);
     // The bottom-right cell reports an error, as the cursor cannot move on,
     // but is drawn all the same.
     mvwadd_wch(stdscr, y, x, &cell);
   } else {
-    const chtype ch = static_cast<chtype>(static_cast<unsigned char>(CellToAscii(c.ch)));
+    const chtype ch = static_cast<chtype>(static_cast<unsigned char>(CellToAscii(c.ch, charset)));
     mvwaddch(stdscr, y, x, ch | attr | static_cast<chtype>(COLOR_PAIR(pair)));
   }
 }
@@ -487,10 +488,12 @@ void TerminalBackend::Present(const CellBuffer& screen) {
   if (s.ended) return;
   const int width = std::min(screen.Width(), s.size.columns);
   const int height = std::min(screen.Height(), s.size.rows);
-  const bool all =
-      s.repaint_all || s.shown.Width() != s.size.columns || s.shown.Height() != s.size.rows;
+  // Another character set shows the same bytes as other characters.
+  const bool all = s.repaint_all || s.shown.Width() != s.size.columns ||
+                   s.shown.Height() != s.size.rows || s.shown.TextCharset() != screen.TextCharset();
   if (all) {
     s.shown = CellBuffer(s.size.columns, s.size.rows);
+    s.shown.SetTextCharset(screen.TextCharset());
     werase(stdscr);
     clearok(curscr, TRUE);
     s.repaint_all = false;
@@ -548,7 +551,7 @@ std::optional<Event> TerminalBackend::NextEvent() {
 void TerminalBackend::SetClipboard(std::string_view bytes) {
   const State& s = *state_;
   if (s.ended) return;
-  const std::string sequence = Osc52Sequence(bytes);
+  const std::string sequence = Osc52Sequence(bytes, s.shown.TextCharset());
   WriteAll(s.out_fd, sequence.data(), sequence.size());
 }
 
