@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "guide/document_model.h"
@@ -28,9 +30,11 @@ std::size_t TextEnd(const std::string& bytes);
 int NodeLines(const std::string& bytes);
 
 // The page rules written out plainly, for `--print`: the topic's lines as
-// the working copy gives them, tabs expanded over the whole line, @TOC and
-// directive lines blank, every markup of the line converted, trailing blanks
-// cut.
+// the working copy gives them, directive lines taking no row (those that
+// set the wrapping, the tab size and macros acting), each text line read
+// character by character into a paragraph of cells that carry their style,
+// placement and link, and the paragraphs broken into rows at the width. A
+// model of its own: it calls nothing of the layout.
 struct PageModel {
   static bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
   // The words of markup: a piece runs to the next blank or tab (the last
@@ -71,6 +75,7 @@ struct PageModel {
     for (char& c : w) c = static_cast<char>(toolkit::UpperByte(static_cast<unsigned char>(c)));
     return w;
   }
+  // A directive line: @TOC and the format's directives, which take no row.
   static bool Blanked(const std::string& line) {
     if (Upper(line.substr(0, 4)) == "@TOC") return true;
     std::size_t end = 0;
@@ -91,42 +96,42 @@ struct PageModel {
     if (!label.empty() && label.front() == ' ') label.erase(0, 1);
     return label;
   }
-  // The line as shown; each LINK markup's target (its third word, empty
+  // Escapes read: a backslash and a backslash or an @ give the second.
+  static std::string Unescape(const std::string& text);
+
+  // What the lines before a document's first @NODE line set.
+  struct Settings {
+    int wrap = 0;  // 0 none, 1 @WORDWRAP, 2 @SMARTWRAP
+    int tab = 8;
+    std::map<std::string, std::string> macros;  // by the name in capitals
+  };
+  static Settings DocumentSettings(const std::vector<std::string>& lines);
+
+  // A topic laid out: its rows, and its links in order with their row
+  // (from 1) and target.
+  struct Laid {
+    std::vector<std::string> rows;
+    std::vector<std::pair<int, std::string>> links;
+  };
+  // `lines` laid out at `width` (0: none) with the document's `settings`.
+  static Laid LayOut(const std::vector<std::string>& lines, const Settings& settings, int width,
+                     bool markers = true);
+
+  // One line laid out alone, without wrapping, its trailing blanks cut: a
+  // directive line shows nothing. Each link's target (its third word, empty
   // when it has none) is appended to `targets` when given.
   static std::string Shown(const std::string& raw, std::vector<std::string>* targets = nullptr) {
-    std::string line;
-    for (const char c : raw) {
-      if (c == '\t') {
-        line.append(4 - (line.size() + 1) % 4, ' ');
-      } else {
-        line += c;
-      }
+    const Laid laid = LayOut({raw}, Settings(), 0);
+    if (targets != nullptr) {
+      for (const auto& link : laid.links) targets->push_back(link.second);
     }
-    if (Blanked(line)) return "";
-    std::string out;
-    std::size_t i = 0;
-    for (;;) {
-      const std::size_t s = line.find("@{", i);
-      const std::size_t e = s == std::string::npos ? s : line.find('}', s);
-      if (e == std::string::npos) {
-        out += line.substr(i);
-        break;
-      }
-      out += line.substr(i, s - i);
-      bool quoted = false;
-      const std::vector<std::string> w = Words(line.substr(s, e - s + 1), quoted);
-      if (w.size() >= 2 && Upper(w[1]) == "LINK") {
-        if (targets != nullptr) targets->push_back(w.size() >= 3 ? w[2] : std::string());
-        out += kLinkStartMarker + Label(w[0], quoted) + kLinkEndMarker;
-      } else if (w.size() >= 2 && quoted) {
-        out += Label(w[0], true);
-      }
-      i = e + 1;
-    }
-    out.erase(out.find_last_not_of(' ') + 1);
-    return out;
+    if (laid.rows.empty()) return "";
+    std::string row = laid.rows[0];
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
   }
-  // The document's lines as the working copy gives them.
+  // The document's lines as the working copy gives them: a line feed or a
+  // carriage return ends a line; bytes 0 are left out.
   static std::vector<std::string> Lines(const std::string& bytes) {
     std::vector<std::string> lines(1);
     const std::size_t end = TextEnd(bytes);
@@ -156,21 +161,27 @@ struct PageModel {
     const std::size_t at = node + static_cast<std::size_t>(k);
     return at < lines.size() ? lines[at] : kEmpty;
   }
-  // The shown text of the `count` lines after the `topic`-th @NODE line,
-  // each followed by a line feed.
-  static std::string Topic(const std::vector<std::string>& lines, int topic, std::int64_t count) {
+  // The `count` lines after the `topic`-th @NODE line.
+  static std::vector<std::string> TopicLines(const std::vector<std::string>& lines, int topic,
+                                             std::int64_t count) {
     std::size_t node = 0;
     for (int seen = 0; node < lines.size(); ++node) {
       if (Upper(lines[node].substr(0, 5)) == "@NODE" && ++seen == topic) break;
     }
-    return TopicAfter(lines, node, count);
+    std::vector<std::string> out;
+    for (std::int64_t k = 1; k <= count; ++k) out.push_back(TopicLine(lines, node, k));
+    return out;
   }
-  // The same for the topic whose @NODE line is at `node`.
-  static std::string TopicAfter(const std::vector<std::string>& lines, std::size_t node,
-                                std::int64_t count) {
+  // The printed text of that topic at `width`: each row, trailing blanks
+  // cut, in UTF-8, followed by a line feed.
+  static std::string Topic(const std::vector<std::string>& lines, int topic, std::int64_t count,
+                           int width = 0, bool markers = true) {
+    const Laid laid = LayOut(TopicLines(lines, topic, count), DocumentSettings(lines), width,
+                             markers);
     std::string printed;
-    for (std::int64_t k = 1; k <= count; ++k) {
-      printed += toolkit::BytesToUtf8(Shown(TopicLine(lines, node, k))) + "\n";
+    for (std::string row : laid.rows) {
+      row.erase(row.find_last_not_of(' ') + 1);
+      printed += toolkit::BytesToUtf8(row) + "\n";
     }
     return printed;
   }

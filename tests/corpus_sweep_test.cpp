@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ class DocumentSweep {
     bytes_ = testing::ReadAll(path);
     lines_ = PageModel::Lines(bytes_);
     node_places_ = PageModel::NodeLinePlaces(lines_);
+    settings_ = PageModel::DocumentSettings(lines_);
   }
 
   void Run() {
@@ -91,6 +93,7 @@ class DocumentSweep {
     HytraSetOptions(r_, 3, 0, 7, 0, 7, 11, 2);
     std::string first = r_.TopicNames[1];
     HytraShowTopic(r_, first);
+    width_ = std::max(tk_.Get(Ref(kViewerWindow, kTextArea), Prop::kInteriorWidth), 1);
     if (r_.TopicNames[1].empty()) {
       ExpectMessages({"A Hytra topic must be supplied"}, "first topic");
     } else {
@@ -114,6 +117,21 @@ class DocumentSweep {
     EXPECT_EQ(got, titled) << step;
   }
 
+  // Topic `j` as the model of the page lays it out at the text area's
+  // width.
+  const PageModel::Laid& Model(int j) {
+    auto [at, fresh] = models_.try_emplace(j);
+    if (fresh) {
+      const std::size_t node = node_places_[static_cast<std::size_t>(j - 1)];
+      std::vector<std::string> topic;
+      for (std::int64_t k = 1; k <= r_.TopicSpans[j].LineCount; ++k) {
+        topic.push_back(PageModel::TopicLine(lines_, node, k));
+      }
+      at->second = PageModel::LayOut(topic, settings_, width_);
+    }
+    return at->second;
+  }
+
   // The page on show is topic `j`, shown with no message: its name on top
   // of the history, its caption, its line count, and its first and last
   // lines as the model of the page shows them.
@@ -122,13 +140,13 @@ class DocumentSweep {
     ASSERT_GE(r_.view.HistoryCount, 1) << step;
     EXPECT_EQ(r_.view.TopicHistory[r_.view.HistoryCount].node, r_.TopicNames[j]) << step;
     EXPECT_EQ(tk_.GetText(Ref(kViewerWindow), TextProp::kCaption), TopicCaption(r_, j)) << step;
-    const std::int64_t count = r_.TopicSpans[j].LineCount;
+    const PageModel::Laid& model = Model(j);
+    const auto count = static_cast<int>(model.rows.size());
     ASSERT_EQ(r_.view.page.LineCount(), count) << step;
-    const std::size_t node = node_places_[static_cast<std::size_t>(j - 1)];
-    for (const std::int64_t k : {std::int64_t{1}, count}) {
-      if (k < 1) continue;
-      EXPECT_EQ(TrimRight(std::string(r_.view.page.Line(static_cast<int>(k)))),
-                PageModel::Shown(PageModel::TopicLine(lines_, node, k)))
+    for (const int k : {1, count}) {
+      if (k < 1 || k > count) continue;
+      EXPECT_EQ(TrimRight(std::string(r_.view.page.Line(k))),
+                TrimRight(model.rows[static_cast<std::size_t>(k - 1)]))
           << step << ", line " << k;
     }
   }
@@ -170,17 +188,9 @@ class DocumentSweep {
   // The page's links are those of its lines' markup, with their own
   // targets, as the model reads them.
   void ExpectLinks(int i) {
-    const std::size_t node = node_places_[static_cast<std::size_t>(i - 1)];
-    const Page& page = r_.view.page;
-    for (int k = 1; k <= page.LineCount(); ++k) {
-      std::vector<std::string> targets;
-      PageModel::Shown(PageModel::TopicLine(lines_, node, k), &targets);
-      std::vector<std::string> spans;
-      for (int l = page.FirstLinkOnLine(k); l < page.FirstLinkOnLine(k + 1); ++l) {
-        spans.push_back(page.Links()[static_cast<std::size_t>(l)].target);
-      }
-      EXPECT_EQ(spans, targets) << "targets of line " << k;
-    }
+    std::vector<std::pair<int, std::string>> spans;
+    for (const LinkSpan& link : r_.view.page.Links()) spans.emplace_back(link.line, link.target);
+    EXPECT_EQ(spans, Model(i).links) << "the links' lines and targets";
   }
 
   // Copy opens its dialog with the page's text, as the model shows it; Esc
@@ -204,8 +214,8 @@ class DocumentSweep {
     EXPECT_EQ(r_.view.HistoryCount, history);
     EXPECT_EQ(r_.view.TopicHistory[r_.view.HistoryCount].node, r_.TopicNames[i]);
     EXPECT_EQ(text, PageCopyText(r_));
-    const std::size_t node = node_places_[static_cast<std::size_t>(i - 1)];
-    const std::string want = PageModel::TopicAfter(lines_, node, r_.TopicSpans[i].LineCount);
+    std::string want;
+    for (const std::string& row : Model(i).rows) want += toolkit::BytesToUtf8(TrimRight(row)) + "\n";
     const std::string got = CopyTextAsLines(text);
     if (got != want) ADD_FAILURE() << "Copy, " << testing::FirstDifference(got, want);
   }
@@ -272,6 +282,9 @@ class DocumentSweep {
   std::string bytes_;
   std::vector<std::string> lines_;
   std::vector<std::size_t> node_places_;
+  PageModel::Settings settings_;
+  int width_ = 1;
+  std::map<int, PageModel::Laid> models_;  // each topic's, laid out once
   std::size_t seen_ = 0;
   int height_ = 1;
 };

@@ -16,48 +16,11 @@ namespace {
 
 using namespace std::string_literals;
 
-void AppendBytes(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 32) {
-      out += "{" + std::to_string(static_cast<unsigned char>(c)) + "}";
-    } else {
-      out += c;
-    }
-  }
-}
+// The text area's width in an 80-column terminal, which --print lays out at.
+constexpr int kPrintWidth = 78;
 
-// The page as text, each line followed by "\n": a link's label in
-// brackets, its target after ">" and its line number after ":" when it has
-// them, its markers left out (they must be there, around the label, when
-// shown); bytes below 32 as {N}.
-std::string Render(const Page& page, bool markers = true) {
-  std::string out;
-  const std::size_t marker = markers ? 1 : 0;
-  for (int k = 1; k <= page.LineCount(); ++k) {
-    const std::string_view line = page.Line(k);
-    std::size_t at = 0;
-    for (int j = page.FirstLinkOnLine(k); j < page.FirstLinkOnLine(k + 1); ++j) {
-      const LinkSpan& link = page.Links()[static_cast<std::size_t>(j)];
-      if (link.line != k || link.column < 1 || link.length < 0) return "<link off its line>";
-      const auto label = static_cast<std::size_t>(link.column - 1);
-      const auto length = static_cast<std::size_t>(link.length);
-      if (label < at + marker || label + length + marker > line.size()) return "<link misplaced>";
-      if (markers && (line[label - 1] != 17 || line[label + length] != 16)) {
-        return "<link without its markers>";
-      }
-      AppendBytes(out, line.substr(at, label - marker - at));
-      out += '[';
-      AppendBytes(out, line.substr(label, length));
-      if (!link.target.empty()) out += ">" + link.target;
-      if (link.target_line != 0) out += ":" + std::to_string(link.target_line);
-      out += ']';
-      at = label + length + marker;
-    }
-    AppendBytes(out, line.substr(at));
-    out += '\n';
-  }
-  return out;
-}
+using testing::Render;
+using testing::StyleSpans;
 
 Page LayOut(const std::vector<std::string>& lines, const LayoutOptions& options = {}) {
   PageBuilder builder(options);
@@ -83,17 +46,25 @@ const LayoutCase kLayoutCases[] = {
     {{"@{\"  \" link x}"}, "[>x]\n"},
     {{"a @{\" One \" link one} b @{\"Two\" LINK two} c"}, "a [One>one] b [Two>two] c\n"},
     {{"@{\"a\" link x}@{\"b\" link y}"}, "[a>x][b>y]\n"},
+    // Blanks after "@{": the same link.
+    {{"@{ \"Add \" link add } @{\t\"x\" LINK y 2}"}, "[Add>add] [x>y:2]\n"},
     // Other buttons show their label; attributes and macros are removed.
     {{"@{\" Run \" system \"ls\"}! @{\"q\" quit}"}, "Run! q\n"},
     {{"x@{b}bold@{ub}y @{fg shine}r@{mymacro q} @{}"}, "xboldy r \n"},
-    // Tabs are expanded over the whole raw line, markup and labels
-    // included, before the markup is read.
-    {{"a\tb", "\tx", "abc\tx", "abcd\tx"}, "a  b\n   x\nabc    x\nabcd   x\n"},
-    {{"@{b}\tx"}, "   x\n"},
-    {{"@{\"a\tb\" link x}"}, "[a   b>x]\n"},
-    {{"@{\"a\"\tlink\tx}\t!"}, "[a>x]  !\n"},
-    // Directive lines are empty; what only looks like one is text.
-    {{"@TITLE t", "@toc main @{\"x\" link y}", "@NODE n", "@REM\tx", "text"}, "\n\n\n\ntext\n"},
+    // Escapes: a backslash and a backslash or an @ show the second, in
+    // text and labels; any other backslash stays.
+    {{"geit\\@gmx.de \\\\ \\n", "The command \\@{B} produces bold text"},
+     "geit@gmx.de \\ \\n\nThe command @{B} produces bold text\n"},
+    {{"\\\\@{b}x\\", "@{\"a\\@b\\\\\" link x}"}, "\\x\\\n[a@b\\>x]\n"},
+    // Tabs stop every 8 columns from column 0, counted in the text as it
+    // shows: markup takes no column, a link's markers do.
+    {{"a\tb", "\tx", "abc\tx", "abcdefgh\tx"},
+     "a       b\n        x\nabc     x\nabcdefgh        x\n"},
+    {{"@{b}\tx"}, "        x\n"},
+    {{"@{\"a\tb\" link x}"}, "[a      b>x]\n"},
+    {{"@{\"a\"\tlink\tx}\t!"}, "[a>x]     !\n"},
+    // Directive lines take no row; what only looks like one is text.
+    {{"@TITLE t", "@toc main @{\"x\" link y}", "@NODE n", "@REM\tx", "text"}, "text\n"},
     {{" @TITLE", "@TITLE@{b}", "@{b}@TITLE", "@NODEX"}, " @TITLE\n@TITLE\n@TITLE\n@NODEX\n"},
     // An unclosed markup stays as it is, with the rest of its line.
     {{"open @{\"x\" link y", "@{\"a\" link x} @{ open"}, "open @{\"x\" link y\n[a>x] @{ open\n"},
@@ -110,7 +81,7 @@ TEST(Layout, LinesAndLinksOfSourceLines) {
     SCOPED_TRACE(c.lines.empty() ? "(no lines)" : c.lines[0]);
     const Page page = LayOut(c.lines);
     EXPECT_EQ(Render(page), c.page);
-    EXPECT_EQ(page.LineCount(), static_cast<int>(c.lines.size()));
+    EXPECT_EQ(page.SourceLineCount(), static_cast<int>(c.lines.size()));
   }
 }
 
@@ -123,16 +94,18 @@ TEST(Layout, OptionsChangeTabsAndMarkers) {
   };
   LayoutOptions no_markers;
   no_markers.markers = false;
-  LayoutOptions tab8;
-  tab8.tab_size = 8;
+  LayoutOptions tab4;
+  tab4.tab_size = 4;
   LayoutOptions tab0;
   tab0.tab_size = 0;
   const Case cases[] = {
       {no_markers, "see @{\"Next\" link main} now", "see Next now", "see [Next>main] now\n"},
       {no_markers, "@{\"a\" link x}@{\"b\" link y}", "ab", "[a>x][b>y]\n"},
+      // Without markers a table keeps its columns.
+      {no_markers, "@{\"FRA\" link f}\t4-1", "FRA     4-1", "[FRA>f]     4-1\n"},
       {{}, "see @{\"Next\" link main} now", "see \x11Next\x10 now", "see [Next>main] now\n"},
-      {tab8, "a\tb", "a      b", "a      b\n"},
-      {tab8, "\t\tx", std::string(15, ' ') + "x", std::string(15, ' ') + "x\n"},
+      {tab4, "a\tb", "a   b", "a   b\n"},
+      {tab4, "\t\tx", std::string(8, ' ') + "x", std::string(8, ' ') + "x\n"},
       // A tab size below 1 counts as 1.
       {tab0, "a\tb\t", "a b ", "a b \n"},
   };
@@ -162,17 +135,23 @@ TEST(Layout, LinksByLine) {
 TEST(Layout, WidthLinesAndSourceLines) {
   const Page page = LayOut({"@{b}@{b}@{b}abc", "abcd@{ub}", "@TITLE a long title", "ab"});
   EXPECT_EQ(page.Width(), 4);
-  EXPECT_EQ(page.LineCount(), 4);
+  EXPECT_EQ(page.LineCount(), 3);
+  EXPECT_EQ(page.SourceLineCount(), 4);
   EXPECT_EQ(page.Line(0), "");
-  EXPECT_EQ(page.Line(5), "");
-  EXPECT_EQ(page.Line(3), "");
-  EXPECT_EQ(page.Line(4), "ab");
-  for (int s = 1; s <= 4; ++s) EXPECT_EQ(page.LineOfSourceLine(s), s);
-  EXPECT_TRUE(page.Styles().empty());
+  EXPECT_EQ(page.Line(4), "");
+  EXPECT_EQ(page.Line(3), "ab");
+  // The directive line starts where the text after it does.
+  const int lines[] = {1, 1, 2, 3, 3, 3};  // source lines 0 to 5
+  for (int s = 0; s <= 5; ++s) EXPECT_EQ(page.LineOfSourceLine(s), lines[s]) << s;
+  EXPECT_EQ(StyleSpans(page), "1:1+3 b; 2:1+4 b");
   const Page empty = LayOut({});
   EXPECT_EQ(empty.Width(), 0);
   EXPECT_EQ(empty.LineCount(), 0);
   EXPECT_EQ(empty.FirstLinkOnLine(1), 0);
+  EXPECT_EQ(empty.LineOfSourceLine(1), 1);
+  const Page directives = LayOut({"@REM a", "@REM b"});
+  EXPECT_EQ(directives.LineCount(), 0);
+  EXPECT_EQ(directives.LineOfSourceLine(2), 1);
 }
 
 TEST(Layout, BuilderStartsAgainAfterFinish) {
@@ -220,7 +199,7 @@ TEST_F(LayOutTopicTest, ReadsItsLinesFromTheStart) {
   ASSERT_TRUE(reader);
   Page page;
   ASSERT_TRUE(LayOutTopic(*reader, 8, 3, LayoutOptions{}, page));
-  EXPECT_EQ(Render(page), "   x [b>b]\n\ny\n");
+  EXPECT_EQ(Render(page), "        x [b>b]\n\ny\n");
   // Read again from another place; the lines past the end are empty.
   ASSERT_TRUE(
       LayOutTopic(*reader, static_cast<std::int64_t>(copy.find("next")), 4, LayoutOptions{}, page));
@@ -288,13 +267,49 @@ TEST(Layout, RandomLinesAgreeWithAPlainModel) {
   }
 }
 
+// The page as the model gives it: each row, trailing blanks cut, and the
+// links' rows and targets.
+testing::PageModel::Laid Laid(const Page& page) {
+  testing::PageModel::Laid laid;
+  for (int k = 1; k <= page.LineCount(); ++k) {
+    std::string row(page.Line(k));
+    row.erase(row.find_last_not_of(' ') + 1);
+    laid.rows.push_back(row);
+  }
+  for (const LinkSpan& link : page.Links()) laid.links.emplace_back(link.line, link.target);
+  return laid;
+}
+
+// The first row where two layouts differ, or where their links do.
+std::string Difference(const testing::PageModel::Laid& got, const testing::PageModel::Laid& want) {
+  std::vector<std::string> rows = want.rows;
+  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  for (std::size_t k = 0; k < std::max(got.rows.size(), rows.size()); ++k) {
+    const std::string g = k < got.rows.size() ? got.rows[k] : "(none)";
+    const std::string w = k < rows.size() ? rows[k] : "(none)";
+    if (g != w) return "row " + std::to_string(k + 1) + ":\n got: " + g + "\nwant: " + w;
+  }
+  for (std::size_t j = 0; j < std::max(got.links.size(), want.links.size()); ++j) {
+    const auto none = std::make_pair(0, std::string("(none)"));
+    const auto g = j < got.links.size() ? got.links[j] : none;
+    const auto w = j < want.links.size() ? want.links[j] : none;
+    if (g != w) {
+      return "link " + std::to_string(j + 1) + ": got row " + std::to_string(g.first) + " " +
+             g.second + ", want row " + std::to_string(w.first) + " " + w.second;
+    }
+  }
+  return {};
+}
+
 // Every topic of every document of the corpus, laid out from the working
-// copy, against the plain model of the page, line by line, with the links'
-// targets.
+// copy, against the plain model of the page, row by row, with the links'
+// rows and targets: at the width --print lays out at, without wrapping, and
+// without link markers.
 TEST(Layout, AgreesWithAPlainModelOnTheCorpus) {
   const std::vector<std::string> files = testing::CorpusDocuments();
   if (files.empty()) GTEST_SKIP() << "no corpus";
   int topics = 0;
+  int differing = 0;
   for (const std::string& path : files) {
     SCOPED_TRACE(path);
     testing::ScratchDir dir;
@@ -304,30 +319,31 @@ TEST(Layout, AgreesWithAPlainModelOnTheCorpus) {
     const std::vector<std::string> lines = testing::PageModel::Lines(testing::ReadAll(path));
     const std::vector<std::size_t> nodes = testing::PageModel::NodeLinePlaces(lines);
     ASSERT_EQ(nodes.size(), static_cast<std::size_t>(v.r.TopicCount));
+    const testing::PageModel::Settings settings = testing::PageModel::DocumentSettings(lines);
     LineReader* reader = v.r.files.Get(v.r.GuideFile);
     ASSERT_NE(reader, nullptr);
+    DocumentSettings read;
+    ASSERT_TRUE(ReadDocumentSettings(*reader, read));
     for (int i = 1; i <= v.r.TopicCount; ++i) {
       const TopicSpan& span = v.r.TopicSpans[i];
-      Page page;
-      ASSERT_TRUE(LayOutTopic(*reader, span.StartPos, span.LineCount, LayoutOptions{}, page));
-      ASSERT_EQ(page.LineCount(), span.LineCount);
-      for (int k = 1; k <= page.LineCount(); ++k) {
-        std::vector<std::string> targets;
-        const std::string& raw =
-            testing::PageModel::TopicLine(lines, nodes[static_cast<std::size_t>(i - 1)], k);
-        const std::string want = testing::PageModel::Shown(raw, &targets);
-        ASSERT_EQ(TrimRight(page.Line(k)), want) << "topic " << i << " line " << k;
-        const int first = page.FirstLinkOnLine(k);
-        ASSERT_EQ(page.FirstLinkOnLine(k + 1) - first, static_cast<int>(targets.size()))
-            << "topic " << i << " line " << k;
-        for (std::size_t j = 0; j < targets.size(); ++j) {
-          EXPECT_EQ(page.Links()[static_cast<std::size_t>(first) + j].target, targets[j]);
+      const std::vector<std::string> topic = testing::PageModel::TopicLines(lines, i, span.LineCount);
+      for (const auto& [width, markers] : {std::pair{kPrintWidth, true}, std::pair{0, true},
+                                           std::pair{kPrintWidth, false}}) {
+        Page page;
+        ASSERT_TRUE(LayOutTopic(*reader, span.StartPos, span.LineCount,
+                                OptionsFor(read, width, markers), page));
+        const std::string difference =
+            Difference(Laid(page), testing::PageModel::LayOut(topic, settings, width, markers));
+        if (!difference.empty() && ++differing <= 5) {
+          ADD_FAILURE() << "topic " << i << " at width " << width << (markers ? "" : " without markers")
+                        << ", " << difference;
         }
       }
       ++topics;
     }
   }
   EXPECT_GT(topics, 0);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

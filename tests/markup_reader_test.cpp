@@ -152,14 +152,34 @@ const TokenCase kTokenCases[] = {
     {"@{mymacro a  b}", "M<mymacro|a  b>"},
     {"@{bold}", "M<bold|>"},
     {"@{}", "M<|>"},
-    {"@{ b}", "M<|b>"},
+    // Blanks and tabs after "@{" are passed over, whatever follows them.
+    {"@{ b}", "A<b|>"},
+    {"@{ \tfg shine}", "A<fg|shine>"},
     {"@{ }", "M<|>"},
+    {"@{  mymacro a}", "M<mymacro|a>"},
+    {"@{ \"Add \" link add }", "L<Add|Add |link|add|0>"},
+    {"@{\t\"x\" LINK y 3}", "L<x|x|LINK|y|3>"},
+    {"@{   Unq link n}", "L<Unq|Unq|link|n|0>"},
+    {"@{ \" Run \" system ls}", "B<Run| Run |system|ls>"},
+    // Before, "@{" was the first word here and LINK the second.
+    {"@{ link x y}", "M<link|x y>"},
     {"@{\"quoted\"}", "M<quoted|>"},
     // A blank before the "}" makes a second, empty word: a button.
     {"@{\"quoted\" }", "B<quoted|quoted||>"},
     // Bytes 16, 17 and 0 of the text are text.
     {"a\x11 b\x10 \0c"s, "'a{17} b{16} {0}c'"},
     {"@{\"\x11\" link x}", "L<{17}|{17}|link|x|0>"},
+    // An "@" after an odd number of backslashes is text, and starts no
+    // markup; after an even number the backslashes are text before it.
+    // The text keeps its backslashes: they are read when it is shown.
+    {"\\@{b}x", "'\\@{b}x'"},
+    {"\\\\@{b}x", "'\\\\' A<b|> 'x'"},
+    {"\\\\\\@{b}x", "'\\\\\\@{b}x'"},
+    {"a\\@{\"x\" link y} @{\"z\" link w}", "'a\\@{\"x\" link y} ' L<z|z|link|w|0>"},
+    {"@{b}\\@{u}", "A<b|> '\\@{u}'"},
+    {"\\@@{b}", "'\\@' A<b|>"},
+    {"@{\"a\\@b\" link x}", "L<a\\@b|a\\@b|link|x|0>"},
+    {"end\\", "'end\\'"},
     // Markup at the line's ends.
     {"text@{b}", "'text' A<b|>"},
     {"@{b}text", "A<b|> 'text'"},
@@ -175,6 +195,38 @@ TEST(MarkupReader, TokensOfLines) {
     // Every byte in one token, in order.
     EXPECT_EQ(fuzz::CheckLineTokens(c.line), "");
   }
+}
+
+// Escapes read: "\\" is one backslash and "\@" one "@"; a backslash
+// before anything else, or at the end, stays.
+TEST(MarkupReader, EscapesReadInTextAndLabels) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"geit\\@gmx.de", "geit@gmx.de"},
+      {"a\\\\b", "a\\b"},
+      {"\\\\\\\\", "\\\\"},
+      {"\\\\\\@", "\\@"},
+      {"\\n and \\t", "\\n and \\t"},
+      {"end\\", "end\\"},
+      {"\\", "\\"},
+      {"\\@{B} bold", "@{B} bold"},
+  };
+  for (const auto& [text, shown] : cases) {
+    std::string storage = "old";
+    EXPECT_EQ(Unescaped(text, storage), shown) << text;
+    std::string out = ">";
+    AppendUnescaped(out, text);
+    EXPECT_EQ(out, ">" + shown) << text;
+  }
+  // Text without a backslash is given back as it is, uncopied.
+  std::string storage;
+  const std::string_view text = "no escapes";
+  EXPECT_EQ(Unescaped(text, storage).data(), text.data());
+  EXPECT_TRUE(IsEscapedAt("\\@", 1));
+  EXPECT_FALSE(IsEscapedAt("\\\\@", 2));
+  EXPECT_TRUE(IsEscapedAt("x\\\\\\@", 4));
+  EXPECT_FALSE(IsEscapedAt("@", 0));
 }
 
 TEST(MarkupReader, PlacesInTheLine) {

@@ -41,6 +41,75 @@ std::string IndexReadAfresh(HytraRecord& r) {
   return registered != 0 ? IndexText(r) : "not registered";
 }
 
+hytra::Page LayOutLines(const std::vector<std::string>& lines, const LayoutOptions& options) {
+  PageBuilder builder(options);
+  for (const std::string& line : lines) builder.AddSourceLine(line);
+  return builder.Finish();
+}
+
+namespace {
+
+void AppendBytes(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 32) {
+      out += "{" + std::to_string(static_cast<unsigned char>(c)) + "}";
+    } else {
+      out += c;
+    }
+  }
+}
+
+}  // namespace
+
+std::string Render(const Page& page, bool markers) {
+  std::string out;
+  for (int k = 1; k <= page.LineCount(); ++k) {
+    const std::string_view line = page.Line(k);
+    std::size_t at = 0;
+    for (int j = page.FirstLinkOnLine(k); j < page.FirstLinkOnLine(k + 1); ++j) {
+      const LinkSpan& link = page.Links()[static_cast<std::size_t>(j)];
+      if (link.line != k || link.column < 1 || link.length < 0) return "<link off its line>";
+      const auto label = static_cast<std::size_t>(link.column - 1);
+      const auto length = static_cast<std::size_t>(link.length);
+      const std::size_t before = markers && !link.continued ? 1 : 0;
+      const std::size_t after = markers && !link.continues ? 1 : 0;
+      if (label < at + before || label + length + after > line.size()) return "<link misplaced>";
+      if ((before != 0 && line[label - 1] != 17) || (after != 0 && line[label + length] != 16)) {
+        return "<link without its markers>";
+      }
+      AppendBytes(out, line.substr(at, label - before - at));
+      out += link.continued ? "..." : "[";
+      AppendBytes(out, line.substr(label, length));
+      if (link.continues) {
+        out += "...";
+      } else {
+        if (!link.target.empty()) out += ">" + link.target;
+        if (link.target_line != 0) out += ":" + std::to_string(link.target_line);
+        out += ']';
+      }
+      at = label + length + after;
+    }
+    AppendBytes(out, line.substr(at));
+    out += '\n';
+  }
+  return out;
+}
+
+std::string StyleSpans(const Page& page) {
+  std::string out;
+  for (const StyleSpan& s : page.Styles()) {
+    if (!out.empty()) out += "; ";
+    out += std::to_string(s.line) + ":" + std::to_string(s.column) + "+" + std::to_string(s.length) +
+           " ";
+    if ((s.attrs & kStyleBold) != 0) out += 'b';
+    if ((s.attrs & kStyleItalic) != 0) out += 'i';
+    if ((s.attrs & kStyleUnderline) != 0) out += 'u';
+    if (s.fg >= 0) out += "f" + std::to_string(s.fg);
+    if (s.bg >= 0) out += "g" + std::to_string(s.bg);
+  }
+  return out;
+}
+
 hytra::Page PageOf(const std::vector<std::string>& lines) {
   PageBuilder builder{LayoutOptions{}};
   for (const std::string& line : lines) builder.AddSourceLine(line);

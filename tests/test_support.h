@@ -71,6 +71,23 @@ class ViewerWindowFixture : public ::testing::Test {
 // viewer's options.
 hytra::Page PageOf(const std::vector<std::string>& lines);
 
+// The page laid out from `lines` with `options`.
+hytra::Page LayOutLines(const std::vector<std::string>& lines, const LayoutOptions& options);
+
+// The page as text, each line followed by "\n": a link's label in
+// brackets, its target after ">" and its line number after ":" when it has
+// them, its markers left out (they must be there, around the label, when
+// shown: a label cut over rows has its start marker on its first row and
+// its end marker on its last, and shows as "[label..." and "...label]");
+// bytes below 32 as {N}. A page whose spans are out of place renders as a
+// message in angle brackets.
+std::string Render(const Page& page, bool markers = true);
+
+// The page's style spans, one after another, each as
+// "line:column+length" and its style: b, i, u for the attributes, f and g
+// with the pen's number for the colours; "; " between them.
+std::string StyleSpans(const Page& page);
+
 // Puts a page laid out from `lines` on show in `r`'s viewer, with no link
 // selected, and draws it from line 1, column 1 (the window loads first).
 void ShowLines(HytraRecord& r, const std::vector<std::string>& lines);

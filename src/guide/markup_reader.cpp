@@ -125,7 +125,14 @@ bool MarkupReader::Next(MarkupToken& token) {
   }
   const std::size_t from = from_;
   if (from >= line_.size()) return false;
-  const std::size_t s = line_.find("@{", from);
+  // The first "@{" whose "@" is not escaped. Text starts at the line's
+  // start or right after a "}", so a run of backslashes before an "@" lies
+  // wholly in the text being read.
+  std::size_t s = line_.find("@{", from);
+  while (s != std::string_view::npos && s > from && line_[s - 1] == '\\' &&
+         IsEscapedAt(line_.substr(from), s - from)) {
+    s = line_.find("@{", s + 1);
+  }
   // An unclosed markup, and the rest of the line after it, are text.
   const std::size_t e = s == std::string_view::npos ? s : line_.find('}', s + 2);
   if (e == std::string_view::npos) {
@@ -153,7 +160,15 @@ bool MarkupReader::Next(MarkupToken& token) {
 }
 
 void MarkupReader::ReadMarkup(std::size_t begin, std::size_t end, MarkupToken& token) {
-  const std::string_view markup = line_.substr(begin, end - begin);
+  std::string_view markup = line_.substr(begin, end - begin);
+  // Blanks after "@{" are passed over: the words are those of what follows
+  // them, so that @{ "label" link node} is the link @{"label" link node}.
+  // Without such blanks the split starts at the "@{", as registration has
+  // always split markup, and an unquoted first word keeps its "@{".
+  std::size_t blanks = 0;
+  while (2 + blanks < markup.size() && IsSeparator(markup[2 + blanks])) ++blanks;
+  const bool braced = blanks == 0;
+  if (!braced) markup.remove_prefix(2 + blanks);
   int count = 0;
   SplitWordViews(markup, count, words_);
   token = MarkupToken{};
@@ -162,7 +177,7 @@ void MarkupReader::ReadMarkup(std::size_t begin, std::size_t end, MarkupToken& t
   token.words = count;
   const std::string_view first = words_[1];
   // Every word is a piece of the markup. An unquoted first word begins
-  // where the markup does, with its "@{"; a quoted one after its quote.
+  // where the split does; a quoted one after its quote.
   const bool quoted = first.data() != markup.data();
   if (count >= 2 && (IsLinkCommand(words_[2]) || quoted)) {
     token.kind = IsLinkCommand(words_[2]) ? TokenKind::kLink : TokenKind::kButton;
@@ -177,7 +192,7 @@ void MarkupReader::ReadMarkup(std::size_t begin, std::size_t end, MarkupToken& t
   if (quoted) {
     token.name = first;
   } else {
-    token.name = first.substr(2);
+    token.name = braced ? first.substr(2) : first;
     // What follows the first word, when a blank or tab ended it.
     std::size_t at = first.size();
     while (at + 1 < markup.size() && IsSeparator(markup[at])) ++at;
@@ -192,6 +207,36 @@ void ReadTokens(std::string_view line, std::vector<MarkupToken>& tokens) {
   MarkupReader reader;
   reader.Start(line);
   for (MarkupToken t; reader.Next(t);) tokens.push_back(t);
+}
+
+bool IsEscapedAt(std::string_view line, std::size_t at) {
+  std::size_t run = 0;
+  while (run < at && line[at - 1 - run] == '\\') ++run;
+  return run % 2 == 1;
+}
+
+void AppendUnescaped(std::string& out, std::string_view text) {
+  std::size_t at = text.find('\\');
+  std::size_t from = 0;
+  while (at != std::string_view::npos) {
+    out.append(text.data() + from, at - from);
+    if (at + 1 < text.size() && (text[at + 1] == '\\' || text[at + 1] == '@')) {
+      out += text[at + 1];
+      from = at + 2;
+    } else {
+      out += '\\';
+      from = at + 1;
+    }
+    at = text.find('\\', from);
+  }
+  out.append(text.data() + from, text.size() - from);
+}
+
+std::string_view Unescaped(std::string_view text, std::string& storage) {
+  if (text.find('\\') == std::string_view::npos) return text;
+  storage.clear();
+  AppendUnescaped(storage, text);
+  return storage;
 }
 
 bool IsDirectiveLine(std::string_view line) {

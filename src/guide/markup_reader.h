@@ -1,8 +1,10 @@
 // The markup reader: one line of a topic turned into tokens, left to right.
 // Markup runs from "@{" to the first "}" after it; the text between
 // markups, and the rest of a line after an "@{" that nothing closes, is
-// text. Each markup is split into words as SplitWordViews splits it, and
-// its words say what it is:
+// text. An "@" written as "\@" is text and starts no markup (a "\\" is one
+// backslash, so "\\@{b}" is a backslash and then markup). Blanks and tabs
+// right after "@{" are passed over. Each markup is split into words as
+// SplitWordViews splits it, and its words say what it is:
 //
 //   @{"Label" link node 12}   a link button (second word LINK, any case)
 //   @{"Label" system "ls"}    another button: a quoted label and any other
@@ -69,12 +71,13 @@ struct MarkupToken {
   std::string_view text;
   // How many words the markup splits into.
   int words = 0;
-  // kLink, kButton: the label as the page shows it. A quoted label loses
-  // one blank at each end (a label of one character is kept as it is); an
-  // unquoted one loses its "@{".
+  // kLink, kButton: the label as the page shows it, escapes not yet read
+  // (Unescaped). A quoted label loses one blank at each end (a label of
+  // one character is kept as it is); an unquoted one loses its "@{".
   std::string_view label;
-  // kLink, kButton: the first word as split, which is what registration
-  // stores as a link's label ("@{" included when it was not quoted).
+  // kLink, kButton: the first word as split, which registration stores,
+  // its escapes read, as a link's label ("@{" included when it was not
+  // quoted and no blank followed the "@{").
   std::string_view raw_label;
   // kLink, kButton: the second word, the command.
   std::string_view command;
@@ -122,6 +125,17 @@ class MarkupReader {
 
 // All the tokens of `line` into `tokens`, whose storage is reused.
 void ReadTokens(std::string_view line, std::vector<MarkupToken>& tokens);
+
+// Whether the "@" at `at` in `line` is escaped: an odd number of
+// backslashes stands right before it.
+bool IsEscapedAt(std::string_view line, std::size_t at);
+
+// `text` with its escapes read: "\\" is one backslash and "\@" one "@";
+// a backslash before anything else, or at the end, stays as it is.
+// Appended to `out`; or given as `text` itself when it holds no backslash,
+// otherwise as `storage`, which is overwritten.
+void AppendUnescaped(std::string& out, std::string_view text);
+std::string_view Unescaped(std::string_view text, std::string& storage);
 
 // A whole-line test: true for a line that is a directive rather than text,
 // which the page shows as a blank row. That is a line that begins with @TOC

@@ -1,3 +1,5 @@
+// The page and what it answers, the document's settings and macros, and
+// laying out a topic straight from the working copy.
 #include "layout/page.h"
 
 #include <algorithm>
@@ -5,14 +7,12 @@
 #include <new>
 
 #include "guide/document_model.h"
+#include "guide/split_words.h"
+#include "text/letter_case.h"
 
 namespace hytra {
 
 namespace {
-
-// The most bytes a page's text holds, so that every column and length is
-// an int and every line end a 32-bit place.
-constexpr std::size_t kMostPageBytes = INT32_MAX;
 
 // Heap bytes a string holds beyond its own object: none while its text fits
 // in the room an empty string has inside it.
@@ -21,7 +21,119 @@ std::size_t HeapBytes(const std::string& s) {
   return s.capacity() > kInside ? s.capacity() + 1 : 0;
 }
 
+bool StartsWithUpper(std::string_view text, std::string_view upper) {
+  if (text.size() < upper.size()) return false;
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    if (text::UpperByte(static_cast<unsigned char>(text[i])) !=
+        static_cast<unsigned char>(upper[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(text::UpperByte(static_cast<unsigned char>(c)));
+  return out;
+}
+
+struct PenName {
+  std::string_view name;  // in capitals
+  Pen pen;
+};
+constexpr PenName kPenNames[] = {
+    {"TEXT", Pen::kText},     {"SHINE", Pen::kShine},           {"SHADOW", Pen::kShadow},
+    {"FILL", Pen::kFill},     {"FILLTEXT", Pen::kFillText},     {"BACKGROUND", Pen::kBackground},
+    {"BACK", Pen::kBackground}, {"HIGHLIGHT", Pen::kHighlight},
+};
+
 }  // namespace
+
+Pen PenNamed(std::string_view name) {
+  if (name.size() > 10) return Pen::kNone;
+  const std::string upper = Upper(name);
+  for (const PenName& p : kPenNames) {
+    if (upper == p.name) return p.pen;
+  }
+  return Pen::kNone;
+}
+
+void MacroTable::DefineFromLine(std::string_view line) {
+  // Split so that the last word keeps its last character, as directive
+  // lines are.
+  std::string whole(line);
+  whole += ' ';
+  int count = 0;
+  std::vector<std::string_view> words;
+  SplitWordViews(whole, count, words);
+  if (count < 2 || words[2].empty()) return;
+  Define(words[2], count >= 3 ? words[3] : std::string_view());
+}
+
+void MacroTable::Define(std::string_view name, std::string_view body) {
+  bodies_[Upper(name)] = std::string(body);
+}
+
+const std::string* MacroTable::Find(std::string_view name) const {
+  if (bodies_.empty()) return nullptr;
+  key_.assign(name);
+  for (char& c : key_) c = static_cast<char>(text::UpperByte(static_cast<unsigned char>(c)));
+  const auto found = bodies_.find(key_);
+  return found == bodies_.end() ? nullptr : &found->second;
+}
+
+int TabSizeOfLine(std::string_view line) {
+  // The first run of digits after the directive word.
+  std::size_t at = line.find_first_of(" \t");
+  if (at == std::string_view::npos) return 0;
+  at = line.find_first_not_of(" \t", at);
+  if (at == std::string_view::npos) return 0;
+  int value = 0;
+  bool digits = false;
+  for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
+    digits = true;
+    value = std::min(value * 10 + (line[at] - '0'), 1000);
+  }
+  if (!digits || value < 1) return 0;
+  return std::min(value, 32);
+}
+
+bool ReadDocumentSettings(LineReader& reader, DocumentSettings& settings) {
+  settings = DocumentSettings();
+  reader.Seek(0);
+  std::string storage;
+  std::string_view line;
+  for (;;) {
+    reader.SkipLinesWithout('@');
+    if (!reader.ReadLineView(line, storage)) break;
+    if (line.empty() || line[0] != '@') continue;
+    if (StartsWithUpper(line, "@NODE")) break;
+    if (!IsDirectiveLine(line)) continue;
+    const std::string_view word = line.substr(0, line.find_first_of(" \t"));
+    const std::string upper = Upper(word);
+    if (upper == "@WORDWRAP") {
+      settings.wrap = WrapMode::kWord;
+    } else if (upper == "@SMARTWRAP") {
+      settings.wrap = WrapMode::kSmart;
+    } else if (upper == "@TAB") {
+      if (const int size = TabSizeOfLine(line); size > 0) settings.tab_size = size;
+    } else if (upper == "@MACRO") {
+      settings.macros.DefineFromLine(line);
+    }
+  }
+  return !reader.Failed();
+}
+
+LayoutOptions OptionsFor(const DocumentSettings& settings, int width, bool markers) {
+  LayoutOptions options;
+  options.tab_size = settings.tab_size;
+  options.markers = markers;
+  options.width = std::max(width, 0);
+  options.wrap = settings.wrap;
+  options.macros = &settings.macros;
+  return options;
+}
 
 std::string_view Page::Line(int k) const {
   if (k < 1 || k > LineCount()) return {};
@@ -36,95 +148,38 @@ int Page::FirstLinkOnLine(int k) const {
   return static_cast<int>(first - links_.begin());
 }
 
+int Page::FirstStyleOnLine(int k) const {
+  const auto first = std::lower_bound(styles_.begin(), styles_.end(), k,
+                                      [](const StyleSpan& s, int line) { return s.line < line; });
+  return static_cast<int>(first - styles_.begin());
+}
+
+int Page::LineOfSourceLine(int s) const {
+  if (source_lines_.empty()) return 1;
+  s = std::clamp(s, 1, SourceLineCount());
+  return source_lines_[static_cast<std::size_t>(s - 1)];
+}
+
+std::uint64_t Page::PlaceOfLine(int k) const {
+  if (line_places_.empty()) return 0;
+  k = std::clamp(k, 1, LineCount());
+  return line_places_[static_cast<std::size_t>(k - 1)];
+}
+
+int Page::LineAtPlace(std::uint64_t place) const {
+  // The last line that starts at or before the place.
+  const auto after = std::upper_bound(line_places_.begin(), line_places_.end(), place);
+  return std::max(static_cast<int>(after - line_places_.begin()), 1);
+}
+
 std::size_t Page::MemoryBytes() const {
   std::size_t bytes = sizeof(Page) + text_.capacity() +
                       line_ends_.capacity() * sizeof(std::uint32_t) +
+                      line_places_.capacity() * sizeof(std::uint64_t) +
+                      source_lines_.capacity() * sizeof(std::int32_t) +
                       links_.capacity() * sizeof(LinkSpan) + styles_.capacity() * sizeof(StyleSpan);
   for (const LinkSpan& l : links_) bytes += HeapBytes(l.target);
   return bytes;
-}
-
-PageBuilder::PageBuilder(const LayoutOptions& options) : options_(options) {
-  options_.tab_size = std::max(options_.tab_size, 1);
-}
-
-std::string_view PageBuilder::ExpandTabs(std::string_view raw) {
-  std::size_t at = raw.find('\t');
-  if (at == std::string_view::npos) return raw;
-  const auto tab = static_cast<std::size_t>(options_.tab_size);
-  expanded_.clear();
-  std::size_t from = 0;
-  while (at != std::string_view::npos) {
-    expanded_.append(raw.data() + from, at - from);
-    const std::size_t p = expanded_.size() + 1;
-    expanded_.append(tab - p % tab, ' ');
-    from = at + 1;
-    at = raw.find('\t', from);
-  }
-  expanded_.append(raw.data() + from, raw.size() - from);
-  return expanded_;
-}
-
-void PageBuilder::AddSourceLine(std::string_view raw) {
-  std::vector<char>& text = page_.text_;
-  const int line = page_.LineCount() + 1;
-  const std::string_view expanded = ExpandTabs(raw);
-  const std::size_t line_start = text.size();
-  // A line lays out into no more bytes than it has expanded: every markup
-  // is longer than what it shows. Room is made for that much at once, the
-  // buffer growing at least twofold when it grows.
-  if (expanded.size() > kMostPageBytes - line_start) throw std::bad_alloc();
-  if (text.capacity() - line_start < expanded.size()) {
-    text.reserve(std::max(text.capacity() * 2, line_start + expanded.size()));
-  }
-  const auto append = [&text](std::string_view bytes) {
-    text.insert(text.end(), bytes.begin(), bytes.end());
-  };
-  if (!IsDirectiveLine(expanded)) {
-    reader_.Start(expanded);
-    for (MarkupToken t; reader_.Next(t);) {
-      switch (t.kind) {
-        case TokenKind::kText:
-          append(t.text);
-          break;
-        case TokenKind::kLink: {
-          LinkSpan span;
-          span.line = line;
-          if (options_.markers) text.push_back(kLinkStartMarker);
-          span.column = static_cast<int>(text.size() - line_start) + 1;
-          span.length = static_cast<int>(t.label.size());
-          span.target.assign(t.target);
-          span.target_line = t.line_number;
-          append(t.label);
-          if (options_.markers) text.push_back(kLinkEndMarker);
-          page_.links_.push_back(std::move(span));
-          break;
-        }
-        case TokenKind::kButton:
-          // A command is never run: its label stays as text.
-          append(t.label);
-          break;
-        case TokenKind::kAttribute:
-        case TokenKind::kMacro:
-          // Styles and macros are not shown yet.
-          break;
-      }
-    }
-  }
-  page_.line_ends_.push_back(static_cast<std::uint32_t>(text.size()));
-  // Blanks at a line's end show nothing: the page is as wide as what shows.
-  std::size_t shown = text.size();
-  while (shown > line_start && text[shown - 1] == ' ') --shown;
-  page_.width_ = std::max(page_.width_, static_cast<int>(shown - line_start));
-}
-
-Page PageBuilder::Finish() {
-  page_.text_.shrink_to_fit();
-  page_.line_ends_.shrink_to_fit();
-  page_.links_.shrink_to_fit();
-  Page page = std::move(page_);
-  page_ = Page();
-  return page;
 }
 
 bool LayOutTopic(LineReader& reader, std::int64_t start, int line_count,

@@ -1,20 +1,42 @@
-// Layout: a topic's lines made into a Page, the lines as they show, with
-// the link spans over them. A pure function of the lines and the options;
-// it knows no screen.
+// Layout: a topic's lines made into a Page, the rows as they show, with the
+// link spans and style spans over them and the map from source lines to
+// rows. A pure function of the lines and the options; it knows no screen.
 //
-// A laid-out line is its source line with the tabs expanded over the whole
-// line; a directive line (IsDirectiveLine) is empty; otherwise the markup
-// reader's tokens give it: text runs as they are, a link as its shown label
-// (between the markers byte 17 and byte 16 when they are shown) with a
-// LinkSpan over the label, another button as its shown label, and any other
-// markup removed. A document's own bytes 16 and 17 stay text: only the
-// LinkSpans are links.
+// The rules, in short (page_builder.cpp and break_lines.cpp hold them):
+//
+// - Directive lines (IsDirectiveLine) take no row. @WORDWRAP, @SMARTWRAP,
+//   @TAB N and @MACRO among them change the layout from their line to the
+//   topic's end; before the first @NODE they hold for the whole document
+//   (DocumentSettings).
+// - Without wrapping each source line is one row. With @WORDWRAP each
+//   source line is a paragraph; with @SMARTWRAP the lines of a paragraph
+//   are joined with one blank, and a paragraph ends at an empty line. A
+//   paragraph is broken into rows at blanks to fit the width; a word wider
+//   than the width is cut, and a link's label is kept whole unless it is
+//   wider than the width itself. @{line} ends a row and @{par} a paragraph
+//   (with an empty row after it) in either wrapping mode; @{code} stops the
+//   breaking (and the joining of lines) until the paragraph ends.
+// - Text shows with its escapes read ("\\\\" one backslash, "\\@" one "@").
+//   A link shows as its label, between byte 17 and byte 16 when markers are
+//   on, with a LinkSpan over the label; another button as its label. A
+//   document's own bytes 16 and 17 stay text: only the LinkSpans are links.
+// - Styles (b/ub, i/ui, u/uu, fg PEN, bg PEN, plain, body) run until their
+//   end command or the topic's end, and give StyleSpans.
+// - @{jcenter}, @{jright}, @{jleft}, @{lindent N}, @{pari N} and @{pard}
+//   place the rows that follow within the width; @{settabs N...} sets tab
+//   stops. A tab, or @{tab}, moves to the next stop: every tab_size columns
+//   from column 0, or the ones @{settabs} set.
+// - A macro call @{NAME ARGS} is replaced by the macro's body, $1 to $9
+//   taking the arguments, and read again; at most 16 deep and 64 KB of
+//   bodies a source line. A macro named inside its own expansion is not
+//   expanded again.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "guide/markup_reader.h"
@@ -29,22 +51,88 @@ struct LinkSpan {
   int length = 0;  // the label's length in cells (bytes)
   std::string target;   // the markup's third word; empty when it has none
   int target_line = 0;  // the markup's fourth word as a line number; 0 when none
+  // A label wider than the width is cut over rows, one span each: a span
+  // that goes on from the row before has no start marker before it, and
+  // one that goes on on the next row no end marker after it.
+  bool continued = false;
+  bool continues = false;
 };
 
-// A run of styled text (none are made yet: styles come later).
-struct StyleSpan {
-  int line = 0, column = 0, length = 0;
-  int fg = -1, bg = -1;    // pens/palette colours; -1: the page's own
-  std::uint8_t attrs = 0;  // bit 0 bold, 1 italic, 2 underline, 3 reverse (the toolkit's cell bits)
+// The Amiga's pens, which a style's colours name.
+enum class Pen : std::int8_t {
+  kNone = -1,  // the page's own colour
+  kText,
+  kShine,
+  kShadow,
+  kFill,
+  kFillText,
+  kBackground,
+  kHighlight,
 };
+
+// The pen that `name` names (text, shine, shadow, fill, filltext,
+// background or back, highlight; any letter case), kNone for any other.
+Pen PenNamed(std::string_view name);
+
+// A run of styled text on one laid-out line.
+struct StyleSpan {
+  int line = 0, column = 0, length = 0;  // line and first column from 1, length in cells
+  int fg = -1, bg = -1;    // a Pen as a number; -1: the page's own colour
+  std::uint8_t attrs = 0;  // kStyleBold | kStyleItalic | kStyleUnderline
+};
+inline constexpr std::uint8_t kStyleBold = 1;  // the toolkit's cell bits
+inline constexpr std::uint8_t kStyleItalic = 2;
+inline constexpr std::uint8_t kStyleUnderline = 4;
+
+enum class WrapMode : std::uint8_t { kNone, kWord, kSmart };
+
+// Macros by name (any letter case).
+class MacroTable {
+ public:
+  // Defines a macro from an @MACRO line: its second word is the name and
+  // its third the body. A line without a name defines nothing.
+  void DefineFromLine(std::string_view line);
+  void Define(std::string_view name, std::string_view body);
+  // The body of the macro `name`, or nullptr.
+  const std::string* Find(std::string_view name) const;
+  bool Empty() const { return bodies_.empty(); }
+
+ private:
+  std::unordered_map<std::string, std::string> bodies_;  // by the name in capitals
+  mutable std::string key_;
+};
+
+// What the lines before the first @NODE line set for the whole document.
+struct DocumentSettings {
+  WrapMode wrap = WrapMode::kNone;
+  int tab_size = 8;
+  MacroTable macros;
+};
+
+// Reads the lines of `reader` from its start up to the first line that
+// begins with @NODE (in any letter case). False on a read failure.
+bool ReadDocumentSettings(LineReader& reader, DocumentSettings& settings);
+
+// The tab size an @TAB line sets: its number, from 1 to 32 (larger held at
+// 32); 0 when the line gives none.
+int TabSizeOfLine(std::string_view line);
 
 struct LayoutOptions {
-  // A tab at position p (from 1, in the expanded text) becomes
-  // tab_size - p % tab_size blanks; a size below 1 counts as 1.
-  int tab_size = 4;
+  // Tab stops every tab_size columns from column 0; a size below 1 counts
+  // as 1.
+  int tab_size = 8;
   bool markers = true;  // links show between byte 17 (start) and byte 16 (end)
-  int width = 0;        // 0: no wrapping (wrapping comes later)
+  // The width rows are wrapped and aligned to; 0: no wrapping and no
+  // alignment (paragraphs stay whole however long).
+  int width = 0;
+  // The document's wrapping and macros; the macros are not owned.
+  WrapMode wrap = WrapMode::kNone;
+  const MacroTable* macros = nullptr;
 };
+
+// Options for a document with `settings`, at `width`, with or without
+// markers.
+LayoutOptions OptionsFor(const DocumentSettings& settings, int width, bool markers);
 
 class Page {
  public:
@@ -61,10 +149,25 @@ class Page {
   // [FirstLinkOnLine(k), FirstLinkOnLine(k + 1)). k may be LineCount() + 1;
   // a k below 1 gives 0, one past LineCount() + 1 the number of links.
   int FirstLinkOnLine(int k) const;
+  // Every style span, in order (line, then column); they do not overlap.
   const std::vector<StyleSpan>& Styles() const { return styles_; }
-  // The laid-out line where source line s (from 1) starts: s itself while
-  // nothing wraps.
-  int LineOfSourceLine(int s) const { return s; }
+  // The same for the style spans of line k.
+  int FirstStyleOnLine(int k) const;
+  // The number of source lines laid out.
+  int SourceLineCount() const { return static_cast<int>(source_lines_.size()); }
+  // The laid-out line where source line s (from 1) starts: where its first
+  // text shows, or for a line that shows nothing (a directive line, say)
+  // the line the text after it starts on; within 1..max(LineCount(), 1).
+  // An s outside 1..SourceLineCount() is held to that range.
+  int LineOfSourceLine(int s) const;
+  // A place in the topic's text that does not depend on the width: the
+  // start of line k's text. LineAtPlace gives the line that holds a place
+  // at another width, so that a view keeps its top line across a resize.
+  std::uint64_t PlaceOfLine(int k) const;
+  int LineAtPlace(std::uint64_t place) const;
+  // Whether laying the topic out at another width would change it: it is
+  // wrapped or aligned.
+  bool DependsOnWidth() const { return depends_on_width_; }
   // What the page holds, its own size included, in bytes.
   std::size_t MemoryBytes() const;
 
@@ -74,9 +177,12 @@ class Page {
   // text_[line_ends_[k - 2], line_ends_[k - 1]) (from 0 for line 1).
   std::vector<char> text_;
   std::vector<std::uint32_t> line_ends_;
+  std::vector<std::uint64_t> line_places_;
+  std::vector<std::int32_t> source_lines_;  // the line of each source line, from 1
   std::vector<LinkSpan> links_;
   std::vector<StyleSpan> styles_;
   int width_ = 0;
+  bool depends_on_width_ = false;
 };
 
 // Builds a page from source lines given one at a time (raw, as read from
@@ -89,16 +195,125 @@ class PageBuilder {
   // The page of the lines added; the builder starts again empty.
   Page Finish();
 
+  // The most bytes the macro bodies of one source line put in, and how
+  // deep macros are expanded.
+  static constexpr std::size_t kMacroBytesPerLine = 64 * 1024;
+  static constexpr int kMacroDepth = 16;
+
  private:
-  // `raw` with its tabs expanded: `raw` itself when it holds none,
-  // otherwise a view of expanded_.
-  std::string_view ExpandTabs(std::string_view raw);
-  void AddLink(const MarkupToken& token, int line);
+  struct Style {
+    std::uint8_t attrs = 0;
+    std::int8_t fg = -1;
+    std::int8_t bg = -1;
+    bool operator==(const Style&) const = default;
+  };
+  enum class Align : std::uint8_t { kLeft, kCenter, kRight };
+  // What places a row: its alignment and indents.
+  struct Block {
+    Align align = Align::kLeft;
+    int left_indent = 0;
+    int first_indent = 0;  // the first row's extra indent (@{pari}), may be negative
+    bool operator==(const Block&) const = default;
+  };
+  // A change at byte `at` of the paragraph, holding from there on.
+  template <typename T>
+  struct Mark {
+    std::uint32_t at;
+    T value;
+  };
+  struct LinkMark {
+    std::uint32_t begin = 0;  // the start marker, or the label when there are no markers
+    std::uint32_t label = 0;  // the label's first byte
+    std::uint32_t label_end = 0;
+    std::uint32_t end = 0;  // after the end marker
+    std::string target;
+    int target_line = 0;
+  };
+  // The paragraph being gathered: its shown bytes (a tab as 9, a forced row
+  // end as 10) and the marks over them.
+  struct Paragraph {
+    std::string bytes;
+    std::vector<Mark<Style>> styles;
+    std::vector<Mark<Block>> blocks;
+    std::vector<Mark<int>> tab_sets;  // an index into tab_stop_sets_; -1 regular stops
+    std::vector<LinkMark> links;
+    std::uint32_t unbroken_from = UINT32_MAX;  // @{code}: no breaking from here on
+    bool has_tabs = false;
+  };
+  // One row of a paragraph: bytes [begin, end), its indent and alignment
+  // offset.
+  struct Row {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    int indent = 0;
+  };
+
+  // Lines.
+  void DirectiveLine(std::string_view line);
+  void TextLine(std::string_view line);
+  // Tokens of `text`, macro bodies read at `depth`.
+  void ReadText(std::string_view text, int depth);
+  void Attribute(const MarkupToken& token);
+  bool ExpandMacro(const MarkupToken& token, int depth);
+  // Shown bytes: a text run (escapes read here), anything else shown, a
+  // link. Prepare opens the paragraph and settles a waiting join or row end
+  // first; Raw appends.
+  void AppendText(std::string_view bytes);
+  void AppendVisible(std::string_view bytes);
+  void AppendLink(const MarkupToken& token);
+  void Prepare();
+  void Raw(std::string_view bytes);
+  // The source lines waiting for their place get `place`.
+  void ResolveWaiting(std::uint64_t place);
+  // Paragraphs.
+  void BeginParagraph();
+  void EndParagraph();
+  void EmptyRow();
+  // A join or row end that waits for the next shown text of the paragraph.
+  void Join();
+  void ForceRowEnd();
+  void SetStyle(const Style& style);
+  void SetBlock(const Block& block);
+  void SetTabs(int set);
+  template <typename T>
+  static void Put(std::vector<Mark<T>>& marks, std::uint32_t at, const T& value);
+  bool Wrapping() const { return mode_ != WrapMode::kNone; }
+
+  // Rows (break_lines.cpp).
+  void BreakParagraph();
+  // The column a tab at `column` moves to, with the stops of set `set`.
+  int TabStopAfter(int column, int set) const;
+  // Appends a row; `last` for a paragraph's last row.
+  void EmitRow(const Row& row, Align align, int tab_set, bool last);
+  // Ends the page line that began at `line_start` of the text.
+  void PushLine(std::size_t line_start, std::uint64_t place);
 
   LayoutOptions options_;
   Page page_;
-  std::string expanded_;
-  MarkupReader reader_;
+  // The topic's own state.
+  WrapMode mode_ = WrapMode::kNone;
+  int tab_size_ = 8;
+  MacroTable topic_macros_;
+  Style style_;
+  Block block_;
+  int tab_set_ = -1;
+  std::vector<std::vector<int>> tab_stop_sets_;
+  bool code_ = false;
+  // The paragraph.
+  Paragraph para_;
+  bool open_ = false;
+  bool join_waiting_ = false;  // a smart-wrapped line ended: join with a blank
+  std::size_t join_marks_[3] = {};  // the style, block and tab marks made before it
+  bool row_end_waiting_ = false;  // a line ended inside @{code}: end the row
+  std::uint64_t place_ = 0;  // the place the paragraph starts at
+  // The source lines whose place waits for their first shown text.
+  std::vector<std::int32_t> waiting_lines_;
+  std::vector<std::uint64_t> line_places_of_source_;
+  std::size_t macro_budget_ = 0;
+  std::vector<std::string> expanding_;  // the macros being expanded, by name in capitals
+  std::string scratch_;
+  std::vector<MarkupReader> readers_;  // one for each depth of macros
+  std::vector<Row> rows_;
 };
 
 // Lays out `line_count` lines read from `reader` at byte position `start`.
