@@ -396,7 +396,7 @@ TEST_F(ButtonsTest, CopyGivesEveryLineAsThePageShowsItWithoutTrailingBlanks) {
   guide += "\tindented\t\n";
   guide += "@ENDNODE\n";
   Open(guide);
-  ASSERT_EQ(world_->r.view.page.LineCount(), 43);
+  ASSERT_EQ(world_->r.view.page.LineCount(), 42);  // the @TOC line takes no row
 
   std::string copy_text;
   int selection = -1;
@@ -410,8 +410,7 @@ TEST_F(ButtonsTest, CopyGivesEveryLineAsThePageShowsItWithoutTrailingBlanks) {
   std::string expected;
   for (int i = 1; i <= 40; ++i) expected += "line " + std::to_string(i) + "\r";
   expected += "see \x11Next\x10 and bold\r";
-  expected += "\r";
-  expected += "   indented\r";
+  expected += "        indented\r";
   EXPECT_EQ(copy_text, expected);
   EXPECT_EQ(selection, 0) << "nothing selected when the dialog opens";
   EXPECT_EQ(world_->tk.Clipboard(), expected) << "with nothing selected, all of it";
@@ -581,8 +580,10 @@ TEST_F(ButtonsTest, TheProgramsOptionsShowOnTheScreen) {
   DrawPage(world_->r, 1, 1);
   tk.Present();
   // The text area (rows 4 to 23, columns 1 to 78): 0 on 3; the link
-  // reversed on 11, to show in 11 on the text's 0.
-  EXPECT_EQ(s.Background(4).substr(1, 78), std::string(10, '3') + "bbbbb" + std::string(63, '3'));
+  // reversed on 11, to show in 11 on the text's 0; the others as buttons,
+  // 0 on the window's 7.
+  EXPECT_EQ(s.Background(4).substr(1, 78), std::string(10, '3') + "bbbbb" + "333" + "7777" +
+                                               "333" + "77777" + std::string(48, '3'));
   EXPECT_EQ(s.Foreground(4).substr(1, 78), std::string(78, '0'));
   EXPECT_EQ(s.Attributes(4).substr(1, 78), std::string(10, '.') + "88888" + std::string(63, '.'));
   EXPECT_EQ(s.Background(10).substr(1, 78), std::string(78, '3'));
@@ -749,7 +750,7 @@ TEST(PageCopyText, LongLinesWholeAndNoBlanksAtTheirEnds) {
   const std::string long_line = std::string(85, 'x') + " @{\" Far \" link far} end  ";
   r.view.page = testing::PageOf({long_line, "drawn @{\"Near\" link n}", "@toc main", "  "});
   EXPECT_EQ(PageCopyText(r), std::string(85, 'x') + " \x11" + "Far\x10 end\r" +
-                                 "drawn \x11Near\x10\r\r\r");
+                                 "drawn \x11Near\x10\r\r");
   HytraRecord empty;
   EXPECT_EQ(PageCopyText(empty), "");
 }

@@ -69,17 +69,22 @@ TEST_F(DrawPageTest, ScreenSnapshotOfAWholeTopic) {
   // The window fills the 80 by 25 screen; the text area is its interior
   // below the three rows of the button bar: screen rows 4 to 23, columns 1
   // to 78, with the frame at column 0.
+  // The @TOC line takes no row.
   const std::string blank_row = "│" + Blanks(78);
   const std::vector<std::string> rows = {
       "│Welcome to the guide." + Blanks(57),
       "│◄Contents► and ◄Index►." + Blanks(55),
-      blank_row,
       "│Café crème, 10°C" + Blanks(62),
       "│bold end" + Blanks(70),
   };
   const std::string plain(79, '0');
   const std::string none(79, '.');
-  const std::string reversed = std::string(17, '.') + "88888" + std::string(57, '.');
+  // The link that is not selected in the link style: on a text area of the
+  // window's own grey, bold and underlined; the selection reversed over
+  // the other; the bold word bold.
+  const std::string links =
+      ".." + std::string(8, '5') + std::string(7, '.') + "88888" + std::string(57, '.');
+  const std::string bold = "." + std::string(4, '1') + std::string(74, '.');
   for (int y = 4; y <= 23; ++y) {
     const std::size_t i = static_cast<std::size_t>(y - 4);
     EXPECT_EQ(s.Text(0, y, 79), i < rows.size() ? rows[i] : blank_row) << "row " << y;
@@ -89,7 +94,42 @@ TEST_F(DrawPageTest, ScreenSnapshotOfAWholeTopic) {
               y == 5 ? std::string(17, '0') + "bbbbb" + std::string(57, '0') : plain)
         << "row " << y;
     EXPECT_EQ(s.Background(y).substr(0, 79), std::string(79, '7')) << "row " << y;
-    EXPECT_EQ(s.Attributes(y).substr(0, 79), y == 5 ? reversed : none) << "row " << y;
+    EXPECT_EQ(s.Attributes(y).substr(0, 79), y == 5 ? links : y == 7 ? bold : none)
+        << "row " << y;
+  }
+}
+
+// Styles and links in the viewer's own colours, black on cyan with grey
+// buttons: each style and pen shows in the headless screen's colour and
+// attribute rows, and links as buttons.
+TEST_F(DrawPageTest, StylesAndLinksShowInTheirColours) {
+  v_.tk.Set(Ref(kViewerWindow, kTextArea), Prop::kBackColor, 3);
+  v_.tk.Set(Ref(kViewerWindow, kTextArea), Prop::kForeColor, 0);
+  SetPage({"@{b}B@{ub}@{i}I@{ui}@{u}U@{uu}-@{fg shine}S@{fg fill}F@{fg text}-@{bg fill}G@{bg back}"
+           "@{fg background}K@{fg text}@{\"L\" link x}.",
+           "@{fg shadow}d@{fg highlight}h@{fg filltext}t@{fg text}@{bg shine}s@{bg text}T"});
+  struct Row {
+    const char* text;
+    const char* fg;
+    const char* bg;
+    const char* attrs;
+  };
+  // Bold, italic, underline; shine white, fill blue; text on a fill
+  // background white; text in the background's colour on the text's; the
+  // link black on the buttons' grey. Shadow dark grey, highlight yellow,
+  // filltext white; black text on a shine background, white on the text's
+  // colour as background.
+  const Row rows[] = {{"BIU-SF-GK◄L►.", "0000f10f30000", "3333333103733", "124.........."},
+                      {"dhtsT", "8ef0f", "333f0", "....."}};
+  for (int y = 0; y < 2; ++y) {
+    SCOPED_TRACE(y);
+    const Row& row = rows[y];
+    const auto n = std::string_view(row.bg).size();
+    EXPECT_EQ(AreaRow(y), row.text);
+    EXPECT_EQ(AreaForeground(y).substr(0, n), std::string(row.fg).substr(0, n));
+    v_.tk.Present();
+    EXPECT_EQ(v_.screen.Background(Top() + y).substr(static_cast<std::size_t>(Left()), n), row.bg);
+    EXPECT_EQ(AreaAttributes(y).substr(0, n), row.attrs);
   }
 }
 
@@ -208,11 +248,11 @@ TEST_F(DrawPageTest, ALongLineScrolledToItsEndShowsItsLastCharacters) {
   EXPECT_EQ(AreaRow(0).substr(42), "◄far► " + tail);
 }
 
-// Directive lines inside a topic show as blank rows.
-TEST_F(DrawPageTest, DirectiveLinesShowAsBlankRows) {
+// Directive lines inside a topic take no row.
+TEST_F(DrawPageTest, DirectiveLinesTakeNoRow) {
   SetPage({"@TITLE \"x\"", "@prev\tback", "@Remark note", "@$VER: doc 1.2", "@NODEX text",
            "@PREVIOUS text", "after"});
-  const std::string shown[] = {"", "", "", "", "@NODEX text", "@PREVIOUS text", "after"};
+  const std::string shown[] = {"@NODEX text", "@PREVIOUS text", "after", "", "", "", ""};
   for (int y = 0; y < 7; ++y) EXPECT_EQ(AreaRow(y), shown[y]) << "row " << y;
   // A line that only looks like a directive once its markup is gone is text.
   SetPage({"@TITLE@{b} text", "@TO@{b}C x"});

@@ -160,14 +160,17 @@ TEST_F(PageTest, TheSelectedLinkIsDrawnReversedInTheHighlightColour) {
     std::string what;
     int back, fore, highlight;
     char cell_fg, cell_bg;  // the label's cells, before the terminal reverses them
+    const char* link;       // the label's attributes before it is selected
   };
+  // Not selected, a label shows in the link style: on the window's grey,
+  // or bold and underlined where the text area is grey too.
   const Case cases[] = {
-      {"the host's white on blue, yellow: blue on a yellow block", 1, 15, 14, 'e', '1'},
-      {"grey, light cyan: grey on a light cyan block", 7, 0, 11, 'b', '7'},
+      {"the host's white on blue, yellow: blue on a yellow block", 1, 15, 14, 'e', '1', "...."},
+      {"grey, light cyan: grey on a light cyan block", 7, 0, 11, 'b', '7', "5555"},
       {"the program's black on cyan, light cyan, which 8 colours show as cyan: light cyan on "
        "black",
-       3, 0, 11, '0', 'b'},
-      {"a highlight of the background's own colour: the same", 3, 0, 3, '0', '3'},
+       3, 0, 11, '0', 'b', "...."},
+      {"a highlight of the background's own colour: the same", 3, 0, 3, '0', '3', "...."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,7 +182,7 @@ TEST_F(PageTest, TheSelectedLinkIsDrawnReversedInTheHighlightColour) {
     ASSERT_EQ(v_.screen.Text(1, 4, 12), "go ◄Next► on");
     const std::string fore = v_.screen.Foreground(4).substr(1, 12);
     const std::string back = v_.screen.Background(4).substr(1, 12);
-    EXPECT_EQ(v_.screen.Attributes(4).substr(1, 12), "............");
+    EXPECT_EQ(v_.screen.Attributes(4).substr(1, 12), "...." + std::string(c.link) + "....");
     Tab();
     v_.tk.Present();
     // Only the label's four letters change.
@@ -398,7 +401,7 @@ TEST_F(PageTest, TheHorizontalRangeEndsAtTheWidestShownLine) {
       {"markup counts as shown, not as written",
        {std::string(75, 'x') + Link(" Label ", "a-very-long-node-name-that-is-not-shown"), "y"},
        75 + 7 - 78 + 1},
-      {"a tab counts as its blanks", {"\t" + std::string(80, 'x')}, 3 + 80 - 78 + 1},
+      {"a tab counts as its blanks", {"\t" + std::string(80, 'x')}, 8 + 80 - 78 + 1},
       {"blanks at a line's end show nothing and do not count",
        {"short" + std::string(100, ' '), std::string(80, 'x') + "   "},
        80 - 78 + 1},

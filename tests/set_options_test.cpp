@@ -106,5 +106,36 @@ TEST_F(Options, ColoursAndTheirRange) {
   EXPECT_EQ(v.r.HighlightColor, 12);
 }
 
+// Bit 2 draws links without their markers, from the next topic shown; the
+// encoding chosen through the component shows the topic's bytes as that
+// character set has them, and an unknown name changes nothing.
+TEST_F(Options, LinkMarkersAndTheEncoding) {
+  dir.Write("TMPGUIDE", std::string("@NODE main\r@{\"go\" link main} tre\xf4ni\r@ENDNODE\r") +
+                            std::string(990, '\0'));
+  v.r.working_copy.Adopt(::open("TMPGUIDE", O_RDONLY | O_CLOEXEC));
+  int ok = 0;
+  HytraRegister(v.r, ok);
+  ASSERT_NE(ok, 0);
+  const auto shown = [this] {
+    std::string name = "main";
+    HytraShowTopic(v.r, name);
+    v.tk.Present();
+    std::string row = v.screen.Text(1, 4, 15);
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+  };
+  HytraSetOptions(v.r, 3, 0, 7, 0, 7, 11, 2);
+  EXPECT_TRUE(v.r.LinkMarkers);
+  EXPECT_EQ(shown(), "◄go► treôni");
+  HytraSetOptions(v.r, 3, 0, 7, 0, 7, 11, 2 | 4);
+  EXPECT_FALSE(v.r.LinkMarkers);
+  EXPECT_EQ(shown(), "go treôni");
+  EXPECT_TRUE(HytraSetEncoding(v.r, "AmigaPL"));
+  EXPECT_EQ(shown(), "go treśni");
+  EXPECT_FALSE(HytraSetEncoding(v.r, "EBCDIC"));
+  EXPECT_EQ(v.tk.TextCharset(), toolkit::Charset::kAmigaPl);
+  EXPECT_TRUE(HytraSetEncoding(v.r, "iso-8859-1"));
+  EXPECT_EQ(shown(), "go treôni");
+}
+
 }  // namespace
 }  // namespace hytra

@@ -10,6 +10,7 @@
 
 #include "driver/convert_line_ends.h"
 #include "hytra/hytra.h"
+#include "presentation/draw_page.h"
 #include "test_support.h"
 #include "toolkit/toolkit.h"
 #include "viewer/viewer_window.h"
@@ -210,21 +211,21 @@ TEST_F(ShowTopicTest, ALostWorkingCopyClosesTheViewer) {
   EXPECT_EQ(v_.r.view.HistoryCount, 1);
 }
 
-TEST_F(ShowTopicTest, TabsExpandToMultiplesOfFour) {
+TEST_F(ShowTopicTest, TabsStopEveryEightColumnsFromColumnZero) {
   struct Case {
     std::string raw;
     std::string page;
   };
   const Case cases[] = {
-      {"\tx", "   x"},
-      {"abcd\te", "abcd   e"},
-      {"a\t\tb", "a      b"},
-      {"ab\tc", "ab c"},
+      {"\tx", "        x"},
+      {"abcd\te", "abcd    e"},
+      {"a\t\tb", "a" + std::string(15, ' ') + "b"},
+      {"ab\tc", "ab      c"},
       // Lines are kept whole: tabs past column 80 expand by the same rule.
-      {std::string(79, 'y') + "\t", std::string(79, 'y') + "    "},
-      {std::string(78, 'y') + "\t\tz", std::string(78, 'y') + "     z"},
-      {std::string(85, 'q') + "\tq", std::string(85, 'q') + "  q"},
-      {std::string(200, 'w') + "\tx\ty", std::string(200, 'w') + "   x   y"},
+      {std::string(79, 'y') + "\t", std::string(79, 'y') + " "},
+      {std::string(78, 'y') + "\t\tz", std::string(78, 'y') + std::string(10, ' ') + "z"},
+      {std::string(85, 'q') + "\tq", std::string(85, 'q') + "   q"},
+      {std::string(200, 'w') + "\tx\ty", std::string(200, 'w') + "        x       y"},
       {"no tabs", "no tabs"},
       {"", ""},
   };
@@ -239,7 +240,65 @@ TEST_F(ShowTopicTest, TabsExpandToMultiplesOfFour) {
   }
   EXPECT_EQ(v_.r.view.page.Line(static_cast<int>(std::size(cases)) + 1), "next line");
   // The page is as wide as its widest line.
-  EXPECT_EQ(v_.r.view.page.Width(), 208);
+  EXPECT_EQ(v_.r.view.page.Width(), 217);
+}
+
+// What the lines before the first @NODE set holds for every topic: the
+// wrapping, the tab size and the macros; a topic's own directives change
+// it for that topic only. The page is wrapped to the text area's width.
+TEST_F(ShowTopicTest, TheDocumentsOwnSettingsHoldForEveryTopic) {
+  const std::string words = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu";
+  Register("@DATABASE d\n@TAB 4\n@WORDWRAP\n@MACRO hi \"Hello, $1!\"\n@NODE main\n" + words +
+           " " + words + "\n\tx @{hi you}\n@ENDNODE\n@NODE other\n@TAB 2\n@MACRO hi \"Hi\"\n"
+           "\tx @{hi}\n@ENDNODE\n@NODE third\n\tx @{hi me}\n@ENDNODE\n");
+  Show("main");
+  const int width = v_.tk.Get(Ref(kViewerWindow, kTextArea), Prop::kInteriorWidth);
+  ASSERT_EQ(v_.r.view.page.LineCount(), 3);
+  EXPECT_LE(v_.r.view.page.Line(1).size(), static_cast<std::size_t>(width));
+  EXPECT_EQ(std::string(v_.r.view.page.Line(1)) + " " + std::string(v_.r.view.page.Line(2)),
+            words + " " + words);
+  EXPECT_EQ(v_.r.view.page.Line(3), "    x Hello, you!");
+  EXPECT_EQ(v_.r.view.LaidOutWidth, width);
+  Show("other");
+  EXPECT_EQ(v_.r.view.page.Line(1), "  x Hi");
+  Show("third");
+  EXPECT_EQ(v_.r.view.page.Line(1), "    x Hello, me!");
+}
+
+// A resize lays a wrapped page out again at the text area's new width,
+// with the line at the top of the view still at the top.
+TEST_F(ShowTopicTest, AResizeWrapsThePageToTheNewWidthKeepingTheTopLine) {
+  std::string guide = "@SMARTWRAP\n@NODE main\n";
+  for (int p = 1; p <= 30; ++p) {
+    guide += "Paragraph " + std::to_string(p) +
+             " begins here and goes on with words enough to fill two or three rows of a\n"
+             "narrow window, each of them counted.\n\n";
+  }
+  guide += "@ENDNODE\n@NODE plain\nno wrapping here\n@ENDNODE\n";
+  Register(guide);
+  Show("main");
+  const int wide_rows = v_.r.view.page.LineCount();
+  DrawPage(v_.r, 31, 1);
+  const std::string top(v_.r.view.page.Line(v_.r.view.TopLine));
+  ASSERT_EQ(top.rfind("Paragraph", 0), 0u) << top;
+  const std::string paragraph = top.substr(0, top.find(" begins"));
+  // Narrower: more rows, each within the new width, the same paragraph on
+  // top.
+  v_.screen.PushResize(40, 25);
+  v_.tk.Run();
+  const int narrow = v_.tk.Get(Ref(kViewerWindow, kTextArea), Prop::kInteriorWidth);
+  ASSERT_LT(narrow, 40);
+  EXPECT_EQ(v_.r.view.LaidOutWidth, narrow);
+  EXPECT_GT(v_.r.view.page.LineCount(), wide_rows);
+  EXPECT_LE(v_.r.view.page.Width(), narrow);
+  EXPECT_EQ(std::string(v_.r.view.page.Line(v_.r.view.TopLine)).rfind(paragraph + " ", 0), 0u);
+  v_.tk.Present();
+  EXPECT_EQ(v_.screen.Text(1, 4, static_cast<int>(paragraph.size())), paragraph);
+  // Wide again: the page of before.
+  v_.screen.PushResize(80, 25);
+  v_.tk.Run();
+  EXPECT_EQ(v_.r.view.page.LineCount(), wide_rows);
+  EXPECT_EQ(std::string(v_.r.view.page.Line(v_.r.view.TopLine)), top);
 }
 
 TEST_F(ShowTopicTest, LongLinesAreKeptWholeWithTheirMarkup) {
@@ -248,13 +307,12 @@ TEST_F(ShowTopicTest, LongLinesAreKeptWholeWithTheirMarkup) {
            "load a @{\"primary configuration\" LINK Configuration}.\n" + text + "\n@TOC " +
            std::string(100, 'c') + "\nend @{\n@ENDNODE\n");
   Show("main");
-  ASSERT_EQ(v_.r.view.page.LineCount(), 4);
+  ASSERT_EQ(v_.r.view.page.LineCount(), 3);
   EXPECT_EQ(v_.r.view.page.Line(1), std::string(60, 'a') + "load a " + kLinkStartMarker +
                                    "primary configuration" + kLinkEndMarker + ".");
   EXPECT_EQ(v_.r.view.page.Line(2), text);
-  // The @TOC line shows blank.
-  EXPECT_EQ(v_.r.view.page.Line(3), "");
-  EXPECT_EQ(v_.r.view.page.Line(4), "end @{");
+  // The @TOC line takes no row.
+  EXPECT_EQ(v_.r.view.page.Line(3), "end @{");
   // The widest line as shown.
   EXPECT_EQ(v_.r.view.page.Width(), 300);
   ASSERT_EQ(v_.r.view.page.Links().size(), 1u);

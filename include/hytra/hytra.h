@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace toolkit {
 class Toolkit;
@@ -49,10 +50,17 @@ void RegisterViewerWindows(HytraRecord& r);
 void HytraRegister(HytraRecord& r, int& success);
 
 // Colours 0-15 (others are ignored), and flags: bit 0 Esc closes the viewer,
-// bit 1 closing releases the document, bits 3-7 hide buttons 0-4
+// bit 1 closing releases the document, bit 2 draws links without their
+// markers (from the next topic shown), bits 3-7 hide buttons 0-4
 // (Contents, Search, Back, History, "<<").
 void HytraSetOptions(HytraRecord& r, int text_back, int text_fore, int dialog_back, int dialog_fore,
                      int window_back, int highlight, int flags);
+
+// Chooses how the document's bytes 128 to 255 show, on the screen and on
+// the clipboard: "ISO-8859-1" (the default), "ISO-8859-2", "AmigaPL" (the
+// Amiga's Polish variant) or "CP1252", in any letter case. False, with
+// nothing changed, for any other name.
+bool HytraSetEncoding(HytraRecord& r, std::string_view name);
 
 // Shows the topic named by `name`: a node name or a link label. A label
 // resolved through the link directory is replaced by its node name.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hytra/hytra.h"
+#include "presentation/page_colours.h"
 #include "presentation/viewer_names.h"
 #include "toolkit/toolkit.h"
 
@@ -46,6 +47,55 @@ toolkit::TextStyle SelectionStyle(HytraRecord& r) {
     style.bg = r.HighlightColor;
   }
   return style;
+}
+
+// The part of columns [column, column + length) of page line `line` that
+// the view shows, printed in `style`.
+void PrintInView(HytraRecord& r, const AreaSize& area, int line, int column, int length,
+                 const toolkit::TextStyle& style) {
+  const ViewState& v = r.view;
+  if (column < v.LeftColumn) {
+    length -= v.LeftColumn - column;
+    column = v.LeftColumn;
+  }
+  length = std::min(length, v.LeftColumn + area.width - column);
+  if (length <= 0) return;
+  r.ui->PrintAt(kTextAreaRef, column - v.LeftColumn, line - v.TopLine,
+                v.page.Line(line).substr(static_cast<std::size_t>(column - 1),
+                                         static_cast<std::size_t>(length)),
+                style);
+}
+
+// The style spans of the lines in view, in their colours and attributes.
+void DrawStyleSpans(HytraRecord& r, const AreaSize& area) {
+  toolkit::Toolkit& tk = *r.ui;
+  const ViewState& v = r.view;
+  const Page& page = v.page;
+  const int fore = tk.Get(kTextAreaRef, Prop::kForeColor);
+  const int back = tk.Get(kTextAreaRef, Prop::kBackColor);
+  const int last = std::min(v.TopLine + area.height, page.LineCount() + 1);
+  const std::vector<StyleSpan>& spans = page.Styles();
+  for (auto k = static_cast<std::size_t>(page.FirstStyleOnLine(v.TopLine));
+       k < spans.size() && spans[k].line < last; ++k) {
+    const StyleSpan& span = spans[k];
+    PrintInView(r, area, span.line, span.column, span.length, SpanStyle(span, fore, back));
+  }
+}
+
+// The labels of the links in view, in the link style.
+void DrawLinkSpans(HytraRecord& r, const AreaSize& area) {
+  toolkit::Toolkit& tk = *r.ui;
+  const ViewState& v = r.view;
+  const Page& page = v.page;
+  const toolkit::TextStyle style =
+      LinkStyle(tk.Get(kTextAreaRef, Prop::kForeColor), tk.Get(kTextAreaRef, Prop::kBackColor),
+                tk.Get(Ref(kViewerWindow), Prop::kBackColor));
+  const int last = std::min(v.TopLine + area.height, page.LineCount() + 1);
+  const std::vector<LinkSpan>& links = page.Links();
+  for (auto k = static_cast<std::size_t>(page.FirstLinkOnLine(v.TopLine));
+       k < links.size() && links[k].line < last; ++k) {
+    PrintInView(r, area, links[k].line, links[k].column, links[k].length, style);
+  }
 }
 
 }  // namespace
@@ -110,6 +160,8 @@ void DrawPage(HytraRecord& r, int first_line, int first_column) {
     row.resize(width, ' ');
     tk.Print(kTextAreaRef, row);
   }
+  DrawStyleSpans(r, area);
+  DrawLinkSpans(r, area);
 
   if (const LinkSpan* span = SelectedSpan(r); span != nullptr && SpanInView(r, *span)) {
     // The label, or what of it lies right of the first column shown.

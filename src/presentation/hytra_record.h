@@ -36,6 +36,8 @@ struct ViewState {
   // The first page line and page column in view, both from 1.
   int TopLine = 1;
   int LeftColumn = 1;
+  // The width the page was laid out at (LayoutOptions::width).
+  int LaidOutWidth = 0;
 
   // The selected link: its number in page.Links(), from 1; 0 for none.
   int SelectedLink = 0;
@@ -57,6 +59,15 @@ struct HytraRecord : Document {
   int EscClosesViewer = 0;  // 1 when set
   int ReleaseOnClose = 0;   // 2 when set
   int CloseRequested = 0;
+  // Links show between their markers; cleared by bit 2 of the options.
+  bool LinkMarkers = true;
+  // The width pages are laid out at without a window (--print, --dump):
+  // -1 for the text area's width, 0 for no wrapping.
+  int PageWidth = -1;
+  // What the lines before the document's first topic set, read once for
+  // each registration.
+  DocumentSettings settings;
+  bool settings_read = false;
 
   // The toolkit that shows the viewer. Not owned.
   toolkit::Toolkit* ui = nullptr;

@@ -50,6 +50,7 @@ void HytraRegister(HytraRecord& r, int& success) {
   r.HighlightColor = r.ui->Panel(toolkit::panel::kAccessKey);
   r.DialogBackColor = 7;
   r.DialogForeColor = 0;
+  r.settings_read = false;  // a new document's own settings are read at its first topic
   ViewerObserver observer(r);
   if (RegisterDocument(r, observer)) success = -1;
 }

@@ -2,6 +2,7 @@
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "toolkit/toolkit.h"
+#include "viewer/topic_layout.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {
@@ -34,6 +35,8 @@ void ViewerResized(HytraRecord& r) {
   if (inner_height > 3) {
     const int inner_width = tk.Get(window, Prop::kInteriorWidth);
     tk.Move(text_area, 0, r.ButtonBarHeight, inner_width, inner_height - r.ButtonBarHeight);
+    // A wrapped or aligned page is laid out again for the new width.
+    FitPageToWidth(r);
     FitScrollBars(r);
   }
   DrawPage(r, r.view.TopLine, r.view.LeftColumn);

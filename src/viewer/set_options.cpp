@@ -1,4 +1,7 @@
+#include <optional>
+
 #include "hytra/hytra.h"
+#include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
 #include "presentation/hytra_record.h"
 
@@ -49,6 +52,15 @@ void HytraSetOptions(HytraRecord& r, int text_back, int text_fore, int dialog_ba
   r.ButtonBarHeight = shown > 0 ? 3 : 0;
   r.EscClosesViewer = (flags & 1) != 0 ? 1 : 0;
   r.ReleaseOnClose = (flags & 2) != 0 ? 2 : 0;
+  // Bit 2 draws links without their markers, from the next topic shown.
+  r.LinkMarkers = (flags & 4) == 0;
+}
+
+bool HytraSetEncoding(HytraRecord& r, std::string_view name) {
+  const std::optional<toolkit::Charset> charset = toolkit::CharsetNamed(name);
+  if (!charset) return false;
+  r.ui->SetCharset(*charset);
+  return true;
 }
 
 }  // namespace hytra

@@ -2,7 +2,6 @@
 // the page and has it drawn.
 #include "viewer/show_topic.h"
 
-#include <new>
 #include <utility>
 
 #include "hytra/hytra.h"
@@ -10,6 +9,7 @@
 #include "layout/page.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
+#include "viewer/topic_layout.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {
@@ -58,16 +58,9 @@ void ShowTopicAt(HytraRecord& r, int i, const std::string& caption) {
   tk.Get(window, Prop::kWindowState);
 
   ViewState& v = r.view;
-  LineReader* reader = r.files.Get(r.GuideFile);
   Page page;
-  bool laid_out = false;
-  try {
-    laid_out = reader != nullptr && LayOutTopic(*reader, r.TopicSpans[i].StartPos,
-                                                r.TopicSpans[i].LineCount, LayoutOptions{}, page);
-  } catch (const std::bad_alloc&) {
-    laid_out = false;
-  }
-  if (!laid_out) {
+  const int width = ViewLayoutWidth(r);
+  if (!LayOutTopicForView(r, i, width, page)) {
     tk.MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
     CloseViewer(r);
     return;
@@ -75,6 +68,7 @@ void ShowTopicAt(HytraRecord& r, int i, const std::string& caption) {
 
   v.topic = i;
   v.page = std::move(page);
+  v.LaidOutWidth = width;
   v.SelectedLink = 0;
   v.TopLine = 1;
   v.LeftColumn = 1;
