@@ -125,15 +125,21 @@ std::string CheckTables(const HytraRecord& r, bool registered) {
   return {};
 }
 
-// The laid-out page: no tab left, no line wider than the page's width
-// (blanks at its end left out), the width reached by some line, and every link a span over its label between
-// a start and an end marker, in order, each on a line of the page.
-std::string CheckPage(const Page& page) {
+// The laid-out page: no tab and no line end left, no line wider than the
+// page's width (blanks at its end left out), the width reached by some
+// line; every link a span over its label, in order, each on a line of the
+// page, between a start and an end marker where the markers are shown (a
+// label cut over rows has its start marker on its first row and its end
+// marker on its last); every style span inside its line, in order, none
+// overlapping; the source lines' lines in order, within the page.
+std::string CheckPage(const Page& page, bool markers) {
   int widest = 0;
   for (int k = 1; k <= page.LineCount(); ++k) {
     const std::string_view line = page.Line(k);
     const std::string where = "page line " + std::to_string(k) + " " + Quote(line);
-    if (line.find('\t') != std::string_view::npos) return where + " keeps a tab";
+    if (line.find_first_of("\t\r\n") != std::string_view::npos) {
+      return where + " keeps a tab or a line end";
+    }
     const std::size_t shown = TrimRight(line).size();
     if (shown > static_cast<std::size_t>(page.Width())) {
       return where + " is wider than the page's " + std::to_string(page.Width()) + " columns";
@@ -150,15 +156,18 @@ std::string CheckPage(const Page& page) {
     const LinkSpan& link = page.Links()[i];
     const std::string where = "link " + std::to_string(i + 1) + " at " + std::to_string(link.line) +
                               ":" + std::to_string(link.column);
-    if (link.line < 1 || link.line > page.LineCount() || link.column < 2 || link.length < 0) {
+    if (link.line < 1 || link.line > page.LineCount() || link.column < 1 || link.length < 0) {
       return where + " lies outside the page";
     }
     const std::string_view line = page.Line(link.line);
     const auto at = static_cast<std::size_t>(link.column - 1);
-    if (at + static_cast<std::size_t>(link.length) >= line.size() ||
-        line[at - 1] != kLinkStartMarker ||
-        line[at + static_cast<std::size_t>(link.length)] != kLinkEndMarker) {
-      return where + " is not between its markers in " + Quote(line);
+    const auto end = at + static_cast<std::size_t>(link.length);
+    if (end > line.size()) return where + " runs past its line " + Quote(line);
+    if (markers && !link.continued && (at == 0 || line[at - 1] != kLinkStartMarker)) {
+      return where + " has no start marker in " + Quote(line);
+    }
+    if (markers && !link.continues && (end >= line.size() || line[end] != kLinkEndMarker)) {
+      return where + " has no end marker in " + Quote(line);
     }
     if (link.line < previous_line || (link.line == previous_line && link.column <= previous_end)) {
       return where + " comes before the link ahead of it";
@@ -169,6 +178,40 @@ std::string CheckPage(const Page& page) {
     }
     previous_line = link.line;
     previous_end = link.column + link.length;
+  }
+  previous_line = 0;
+  previous_end = 0;
+  for (std::size_t i = 0; i < page.Styles().size(); ++i) {
+    const StyleSpan& style = page.Styles()[i];
+    const std::string where = "style span " + std::to_string(i + 1) + " at " +
+                              std::to_string(style.line) + ":" + std::to_string(style.column);
+    if (style.line < 1 || style.line > page.LineCount() || style.column < 1 || style.length < 1 ||
+        style.column - 1 + style.length > static_cast<int>(page.Line(style.line).size())) {
+      return where + " lies outside its line";
+    }
+    if (style.line < previous_line ||
+        (style.line == previous_line && style.column < previous_end)) {
+      return where + " overlaps the span before it";
+    }
+    if (style.attrs == 0 && style.fg == -1 && style.bg == -1) return where + " has no style";
+    if (page.FirstStyleOnLine(style.line) > static_cast<int>(i)) {
+      return where + " is not among its line's spans";
+    }
+    previous_line = style.line;
+    previous_end = style.column + style.length;
+  }
+  int previous = 1;
+  for (int s = 1; s <= page.SourceLineCount(); ++s) {
+    const int line = page.LineOfSourceLine(s);
+    if (line < previous || line > std::max(page.LineCount(), 1)) {
+      return "source line " + std::to_string(s) + " starts on line " + std::to_string(line);
+    }
+    previous = line;
+  }
+  for (int k = 1; k <= page.LineCount(); ++k) {
+    if (page.LineAtPlace(page.PlaceOfLine(k)) != k) {
+      return "line " + std::to_string(k) + " is not the line at its own place";
+    }
   }
   return {};
 }
@@ -370,8 +413,30 @@ std::string CheckTopics(std::string_view data) {
     // A topic that cannot be shown by its name (an empty one) says so and
     // leaves the page as it was.
     if (s.tk.MessagesShown().size() != messages) continue;
-    if (std::string failure = CheckPage(s.r.view.page); !failure.empty()) {
+    if (std::string failure = CheckPage(s.r.view.page, true); !failure.empty()) {
       return "topic " + Quote(s.r.TopicNames[i]) + ": " + failure;
+    }
+    // A screen of another width lays a wrapped or aligned page out again
+    // at the text area's new width.
+    const int columns = 20 + static_cast<int>(data.size() % 100);
+    for (const int width : {columns, 80}) {
+      s.screen.PushResize(width, 25);
+      s.tk.Run();
+      if (s.r.CloseRequested != 0 || !s.tk.IsLoaded(kViewerWindow)) break;
+      const int area = s.tk.Get(toolkit::Ref(kViewerWindow, kTextArea), toolkit::Prop::kInteriorWidth);
+      if (s.r.view.page.DependsOnWidth() && s.r.view.LaidOutWidth != std::max(area, 1)) {
+        return "topic " + Quote(s.r.TopicNames[i]) + ": laid out at " +
+               std::to_string(s.r.view.LaidOutWidth) + " columns in a text area of " +
+               std::to_string(area);
+      }
+      if (std::string failure = CheckPage(s.r.view.page, true); !failure.empty()) {
+        return "topic " + Quote(s.r.TopicNames[i]) + " at " + std::to_string(width) +
+               " columns: " + failure;
+      }
+      if (s.r.view.TopLine < 1 || s.r.view.TopLine > PageScrollRange(s.r).last_top) {
+        return "topic " + Quote(s.r.TopicNames[i]) + " at " + std::to_string(width) +
+               " columns: the view is at line " + std::to_string(s.r.view.TopLine);
+      }
     }
     // Scrolled past the last line and the last column: the view stops at
     // the end of its range.
@@ -410,8 +475,14 @@ std::string CheckLineTokens(std::string_view line) {
         return where + " is a text run that is not its own bytes";
       }
       // Text ends where markup begins, or holds only markup that nothing
-      // closes.
-      const std::size_t s = line.find("@{", t.begin);
+      // closes; an "@{" after an odd number of backslashes is text.
+      std::size_t s = line.find("@{", t.begin);
+      while (s != std::string_view::npos) {
+        std::size_t slashes = 0;
+        while (s - slashes > t.begin && line[s - slashes - 1] == '\\') ++slashes;
+        if (slashes % 2 == 0) break;
+        s = line.find("@{", s + 1);
+      }
       const bool unclosed = s == std::string_view::npos || line.find('}', s + 2) == line.npos;
       if (last ? !unclosed : (s != t.end || tokens[i + 1].kind == TokenKind::kText)) {
         return where + " is a text run that holds markup or is followed by text";
@@ -465,29 +536,51 @@ std::string CheckLayout(std::string_view data) {
   if (!registered) return {};
   LineReader* reader = s.r.files.Get(s.r.GuideFile);
   if (reader == nullptr) return "the working copy is not open";
+  DocumentSettings settings;
+  if (!ReadDocumentSettings(*reader, settings)) return "the document's settings could not be read";
   const int topics = std::min(s.r.TopicCount, 8);
   Page page;
   std::string text;
+  // No wrapping, the width --print lays out at, and a width the input
+  // chooses; with markers and without.
+  const int widths[] = {0, 78, 1 + static_cast<int>(data.size() % 97)};
   for (int i = 1; i <= topics; ++i) {
-    const std::string where = "topic " + std::to_string(i) + " " + Quote(s.r.TopicNames[i]) + ", ";
-    if (!LayOutTopic(*reader, s.r.TopicSpans[i].StartPos, s.r.TopicSpans[i].LineCount,
-                     LayoutOptions(), page)) {
-      return where + "could not be laid out";
+    const TopicSpan& span = s.r.TopicSpans[i];
+    for (const int width : widths) {
+      for (const bool markers : {true, false}) {
+        const std::string where = "topic " + std::to_string(i) + " " + Quote(s.r.TopicNames[i]) +
+                                  " at width " + std::to_string(width) +
+                                  (markers ? ", " : " without markers, ");
+        if (!LayOutTopic(*reader, span.StartPos, span.LineCount,
+                         OptionsFor(settings, width, markers), page)) {
+          return where + "could not be laid out";
+        }
+        if (page.SourceLineCount() != span.LineCount) {
+          return where + std::to_string(page.SourceLineCount()) + " source lines laid out of " +
+                 std::to_string(span.LineCount);
+        }
+        if (std::string failure = CheckPage(page, markers); !failure.empty()) {
+          return where + failure;
+        }
+        // Macros are bounded: a source line shows at most 64 KB of macro
+        // bodies, each byte at most a tab's worth of blanks, and each row an
+        // indent and an alignment more.
+        const std::uint64_t most =
+            (static_cast<std::uint64_t>(data.size()) +
+             static_cast<std::uint64_t>(span.LineCount) * PageBuilder::kMacroBytesPerLine) * 1000 +
+            static_cast<std::uint64_t>(page.LineCount()) * (1000 + 100);
+        text.clear();
+        AppendPageText(page, '\n', text);
+        if (text.size() > most) return where + "its text passes the bounds";
+        // The page's text is its lines, trailing blanks cut, one per line.
+        std::string lines;
+        for (int k = 1; k <= page.LineCount(); ++k) {
+          lines.append(TrimRight(page.Line(k)));
+          lines += '\n';
+        }
+        if (text != lines) return where + "its text differs from its lines, trailing blanks cut";
+      }
     }
-    if (page.LineCount() != s.r.TopicSpans[i].LineCount) {
-      return where + std::to_string(page.LineCount()) + " lines laid out of " +
-             std::to_string(s.r.TopicSpans[i].LineCount);
-    }
-    if (std::string failure = CheckPage(page); !failure.empty()) return where + failure;
-    // The page's text is its lines, trailing blanks cut, one per line.
-    text.clear();
-    AppendPageText(page, '\n', text);
-    std::string lines;
-    for (int k = 1; k <= page.LineCount(); ++k) {
-      lines.append(TrimRight(page.Line(k)));
-      lines += '\n';
-    }
-    if (text != lines) return where + "its text differs from its lines, trailing blanks cut";
   }
   return {};
 }

@@ -25,7 +25,9 @@ std::string CheckDocument(std::string_view data);
 // Topic display, its layout and the navigation on a headless screen: every
 // topic registered is shown by its name; its page holds no tab, no line
 // wider than its width, and links only as spans between their markers, in
-// order; drawn past its end the view stops at its last line and column; Tab
+// order; on a screen of another width a wrapped or aligned page is laid out
+// again at the text area's width, its view within its range; drawn past
+// its end the view stops at its last line and column; Tab
 // round the page's links selects each in turn, in view; clicks and Enter
 // then follow what they reach.
 std::string CheckTopics(std::string_view data);
@@ -39,13 +41,19 @@ std::string CheckLinks(std::string_view data);
 
 // The markup reader's tokens of one line: in order, inside the line, none
 // overlapping, every byte in a text run or a markup; each markup runs from
-// an "@{" to the first "}" after it, and its views lie inside it.
+// an "@{" that no odd number of backslashes escapes to the first "}" after
+// it, and its views lie inside it.
 std::string CheckLineTokens(std::string_view line);
 
-// Layout straight from the working copy, on a document made of the bytes:
-// each of the first eight topics lays out to as many lines as it has, holds
-// no tab, no line wider than its width, and links only as spans between
-// their markers, in order; its text is its lines with trailing blanks cut.
+// Layout straight from the working copy, on a document made of the bytes,
+// with the document's own settings, at no width, at 78 columns and at a
+// width the bytes choose, with and without link markers: each of the first
+// eight topics lays out all its source lines, holds no tab, no line end,
+// no line wider than its width, links only as spans over their labels
+// (between their markers where shown), in order, style spans inside their
+// lines without overlapping, and the source lines' lines in order; its text
+// stays within the macros' bounds and is its lines with trailing blanks
+// cut.
 std::string CheckLayout(std::string_view data);
 
 // The key decoder: with no more bytes to come every byte is consumed; with

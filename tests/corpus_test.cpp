@@ -29,6 +29,10 @@ using testing::PageModel;
 using testing::ReadAll;
 using testing::TextEnd;
 
+// The text area's width in an 80-column terminal, which --print lays out
+// at and the 80 by 25 viewer of the tests shows.
+constexpr int kPrintWidth = 78;
+
 int Occurrences(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
@@ -375,11 +379,40 @@ TEST(ModelAgreement, RandomPagesFromSmallPieces) {
                                            "@REM",
                                            "\n",
                                            "\n",
-                                           std::string(1, '\x1a')};
+                                           std::string(1, '\x1a'),
+                                           // Wrapping, placement, tabs, escapes
+                                           // and macros.
+                                           "@WORDWRAP",
+                                           "@SMARTWRAP",
+                                           "@TAB 3",
+                                           "@MACRO m \"<$1@{b}$2>\"",
+                                           "@MACRO self \"s@{self}\"",
+                                           "@{m x y}",
+                                           "@{self}",
+                                           "@{line}",
+                                           "@{par}",
+                                           "@{code}",
+                                           "@{body}",
+                                           "@{jcenter}",
+                                           "@{jright}",
+                                           "@{jleft}",
+                                           "@{lindent 3}",
+                                           "@{pari -2}",
+                                           "@{pard}",
+                                           "@{settabs 5 11}",
+                                           "@{tab}",
+                                           "\\",
+                                           "\\@",
+                                           "@{ ",
+                                           "@{ \"sp\" link n}",
+                                           "\r\n",
+                                           "\n\n",
+                                           std::string(30, 'v') + " " + std::string(30, 'v')};
   std::mt19937 rng(77);
   testing::ScratchDir dir;
-  for (int round = 0; round < 200; ++round) {
-    std::string doc = "@NODE n \"t\"\n";
+  for (int round = 0; round < 400; ++round) {
+    // Half the documents set their wrapping for all topics.
+    std::string doc = round % 2 == 0 ? "@NODE n \"t\"\n" : "@SMARTWRAP\n@NODE n \"t\"\n";
     const int n = std::uniform_int_distribution<int>(0, 300)(rng);
     for (int i = 0; i < n; ++i) {
       std::string piece =
@@ -399,7 +432,7 @@ TEST(ModelAgreement, RandomPagesFromSmallPieces) {
     ASSERT_TRUE(PrepareDocument(v.r, dir.Path() + "/random.guide"));
     ShowTopicByNodeName(v.r, "n");
     const std::string want =
-        PageModel::Topic(PageModel::Lines(doc), 1, v.r.TopicSpans[1].LineCount);
+        PageModel::Topic(PageModel::Lines(doc), 1, v.r.TopicSpans[1].LineCount, kPrintWidth);
     const std::string page = PageText(v.r);
     ASSERT_EQ(page, want) << FirstDifference(page, want);
   }
@@ -420,15 +453,25 @@ TEST(Corpus, PrintAgreesWithAPlainModelOfThePage) {
     std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(RunPrint(v.r.TopicNames[1], path, out, err), 0) << err.str();
-    const std::string want = PageModel::Topic(lines, 1, v.r.TopicSpans[1].LineCount);
+    const std::string want = PageModel::Topic(lines, 1, v.r.TopicSpans[1].LineCount, kPrintWidth);
     if (out.str() != want) ADD_FAILURE() << "--print, " << FirstDifference(out.str(), want);
-    // Every topic that its name reaches, through the page: the lines drawn
-    // are converted in place, the others as the renderer would.
+    // And without wrapping.
+    std::ostringstream whole;
+    PageOutput no_width;
+    no_width.width = 0;
+    ASSERT_EQ(RunPrint(v.r.TopicNames[1], path, whole, err, no_width), 0) << err.str();
+    const std::string want_whole = PageModel::Topic(lines, 1, v.r.TopicSpans[1].LineCount, 0);
+    if (whole.str() != want_whole) {
+      ADD_FAILURE() << "--print --width 0, " << FirstDifference(whole.str(), want_whole);
+    }
+    // Every topic that its name reaches, through the page, laid out at the
+    // text area's width.
     for (int i = 1; i <= v.r.TopicCount; ++i) {
       if (v.r.links.TopicWithUpperName(toolkit::UpperText(v.r.TopicNames[i])) != i) continue;
       ShowTopicByNodeName(v.r, v.r.TopicNames[i]);
       const std::string page = PageText(v.r);
-      const std::string want_page = PageModel::Topic(lines, i, v.r.TopicSpans[i].LineCount);
+      const std::string want_page =
+          PageModel::Topic(lines, i, v.r.TopicSpans[i].LineCount, kPrintWidth);
       if (page != want_page) {
         ADD_FAILURE() << "topic " << v.r.TopicNames[i] << ", " << FirstDifference(page, want_page);
         break;

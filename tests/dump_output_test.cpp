@@ -8,6 +8,7 @@
 #include "driver/driver.h"
 #include "driver/script_output.h"
 #include "hytra/hytra.h"
+#include "corpus_support.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 
@@ -80,7 +81,7 @@ TEST(DumpOutput, EachTopicAsPrintShowsItAfterItsHeader) {
   EXPECT_EQ(dump.out, expected);
   // The header's exact form; the title's tab shows as its glyph.
   EXPECT_EQ(DumpHeader("second", "Second\ttopic"), "\fhytra-topic\tsecond\tSecond○topic\n");
-  EXPECT_NE(dump.out.find("\fhytra-topic\tmain\tDumped\n\n◄Second► and ◄Empty► bold\n"),
+  EXPECT_NE(dump.out.find("\fhytra-topic\tmain\tDumped\n◄Second► and ◄Empty► bold\n"),
             std::string::npos);
 }
 
@@ -184,6 +185,7 @@ TEST(DumpOutput, CorpusDumpsEqualThePrintOfEachTopic) {
     if (!PrepareDocument(v.r, file)) continue;  // not every file is a valid guide
     const Output dump = Dump(file);
     ASSERT_EQ(dump.status, 0) << file << ": " << dump.err;
+    const std::vector<std::string> lines = testing::PageModel::Lines(testing::ReadAll(file));
     // Sections, split where a line begins with a form feed.
     std::vector<std::string> sections;
     std::size_t at = 0;
@@ -199,10 +201,10 @@ TEST(DumpOutput, CorpusDumpsEqualThePrintOfEachTopic) {
     for (int i = 1; i <= v.r.TopicCount; ++i) {
       const std::string& name = v.r.TopicNames[i];
       const std::string& text = sections[static_cast<std::size_t>(i - 1)];
-      // Each topic shows its own lines; --print of its name shows the same
-      // unless an earlier topic has that name.
-      EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')),
-                v.r.TopicSpans[i].LineCount)
+      // Each topic shows its own lines as the model of the page lays them
+      // out at 78 columns; --print of its name shows the same unless an
+      // earlier topic has that name.
+      EXPECT_EQ(text, testing::PageModel::Topic(lines, i, v.r.TopicSpans[i].LineCount, 78))
           << file << " topic " << name;
       const bool first_of_its_name =
           !name.empty() && v.r.links.TopicWithUpperName(toolkit::UpperText(name)) == i;

@@ -7,8 +7,11 @@
 
 #include "driver/driver.h"
 #include "driver/script_output.h"
+#include "guide/markup_reader.h"
+#include "corpus_support.h"
 #include "hytra/hytra.h"
 #include "test_support.h"
+#include "toolkit/charset.h"
 
 namespace hytra {
 namespace {
@@ -19,11 +22,11 @@ struct Printed {
   std::string err;
 };
 
-Printed Print(const std::string& topic, const std::string& file) {
+Printed Print(const std::string& topic, const std::string& file, const PageOutput& output = {}) {
   std::ostringstream out;
   std::ostringstream err;
   Printed p;
-  p.status = RunPrint(topic, file, out, err);
+  p.status = RunPrint(topic, file, out, err, output);
   p.out = out.str();
   p.err = err.str();
   return p;
@@ -54,11 +57,10 @@ TEST(PrintOutput, PrintsATopicAsTheViewerShowsIt) {
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(p.err, "");
   EXPECT_EQ(p.out,
-            "\n"
             "  Title\n"
             "◄Intro►, ◄Next► and ◄Bare►\n"
             "bold shine Run\n"
-            "   Tabbed  line\n"
+            "        Tabbed  line\n"
             "Café «déjà vu»\n"
             "open @{\" unclosed\" link x\n"
             "\n");
@@ -66,10 +68,10 @@ TEST(PrintOutput, PrintsATopicAsTheViewerShowsIt) {
   EXPECT_TRUE(dir.Exists("TMPGUIDE"));
 }
 
-// Every line prints whole: markup past column 80, long plain text, tabs past
-// column 80; directive lines print blank; a byte 26 with text after it is a
-// character of the line.
-TEST(PrintOutput, EveryLineWholeDirectivesBlankAndByteTwentySixAsText) {
+// Every line of a topic that does not wrap prints whole: markup past column
+// 80, long plain text, tabs past column 80; directive lines print nothing;
+// a byte 26 with text after it is a character of the line.
+TEST(PrintOutput, EveryLineWholeDirectivesNotAtAllAndByteTwentySixAsText) {
   const std::string a70(70, 'a');
   const std::string t300(300, 't');
   struct Case {
@@ -81,7 +83,7 @@ TEST(PrintOutput, EveryLineWholeDirectivesBlankAndByteTwentySixAsText) {
        "load a ◄primary configuration►."},
       {a70 + " @{\"x\" link a} " + t300 + " @{\" y \" link b}   ", a70 + " ◄x► " + t300 + " ◄y►"},
       {t300, t300},
-      {std::string(81, 'b') + "\tc", std::string(81, 'b') + "  c"},
+      {std::string(81, 'b') + "\tc", std::string(81, 'b') + "       c"},
       {"@{\"Foo\"  link bar} @{\"Qux\"\tlink bar}", "◄Foo► ◄Qux►"},
       {"@TITLE \"shown blank\"", ""},
       {"@prev\tother", ""},
@@ -100,8 +102,64 @@ TEST(PrintOutput, EveryLineWholeDirectivesBlankAndByteTwentySixAsText) {
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(p.err, "");
   std::string expected;
-  for (const Case& c : cases) expected += c.printed + "\n";
+  for (const Case& c : cases) {
+    if (!IsDirectiveLine(c.raw)) expected += c.printed + "\n";
+  }
   EXPECT_EQ(p.out, expected);
+}
+
+// A wrapped document prints at the text area's width in an 80-column
+// terminal, --width N at N columns, --width 0 each paragraph on one line;
+// --no-markers drops the link markers; --color writes the styles as SGR
+// sequences and nothing of the document's own bytes as a control character;
+// --encoding chooses how bytes 128 to 255 print.
+TEST(PrintOutput, WidthMarkersColoursAndEncoding) {
+  testing::ScratchDir dir;
+  const std::string words = "one two three four five six seven eight nine ten eleven twelve";
+  dir.Write("wrap.guide", "@SMARTWRAP\n@NODE main\n" + words + "\n" + words + "\n\n" +
+                              "@{b}bold@{ub} @{fg shine}shine@{fg text} @{\"go\" link main} "
+                              "\x1b[31m tre\xf4" "ci\n@ENDNODE\n");
+  PageOutput narrow;
+  narrow.width = 30;
+  PageOutput none;
+  none.width = 0;
+  PageOutput bare;
+  bare.markers = false;
+  PageOutput colour;
+  colour.color = true;
+  PageOutput polish;
+  polish.charset = toolkit::Charset::kAmigaPl;
+  const std::string tail = " shine ◄go► ←[31m treôci\n";
+  struct Case {
+    const char* what;
+    PageOutput output;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"78 columns", {},
+       "one two three four five six seven eight nine ten eleven twelve one two three\n"
+       "four five six seven eight nine ten eleven twelve\n\nbold" + tail},
+      {"30 columns", narrow,
+       "one two three four five six\nseven eight nine ten eleven\ntwelve one two three four five\n"
+       "six seven eight nine ten\neleven twelve\n\nbold shine ◄go► ←[31m treôci\n"},
+      {"no wrapping", none, words + " " + words + "\n\nbold" + tail},
+      {"no markers", bare,
+       "one two three four five six seven eight nine ten eleven twelve one two three\n"
+       "four five six seven eight nine ten eleven twelve\n\nbold shine go ←[31m treôci\n"},
+      {"colours", colour,
+       "one two three four five six seven eight nine ten eleven twelve one two three\n"
+       "four five six seven eight nine ten eleven twelve\n\n"
+       "\x1b[0;1mbold\x1b[0m \x1b[0;97mshine\x1b[0m ◄\x1b[0;30;47mgo\x1b[0m► ←[31m treôci\n"},
+      {"the Amiga's Polish", polish,
+       "one two three four five six seven eight nine ten eleven twelve one two three\n"
+       "four five six seven eight nine ten eleven twelve\n\nbold shine ◄go► ←[31m treści\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Printed p = Print("main", "wrap.guide", c.output);
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.out, c.out);
+  }
 }
 
 TEST(PrintOutput, ResolvesTheTopicAsAFollowedLinkWould) {
@@ -215,6 +273,37 @@ TEST(PrintOutput, TheProgramTakesTheOption) {
   EXPECT_EQ(bad.err, "hytra: Hytra topic 'nothing' not found.\n");
   const testing::CommandResult help = testing::RunCommand(std::string(HYTRA_BINARY) + " --help");
   EXPECT_NE(help.out.find("--print TOPIC DOCUMENT"), std::string::npos);
+  // The display options before --print, or after it.
+  dir.Write("wrap.guide", "@WORDWRAP\n@NODE main\naaa bbb ccc\n@ENDNODE\n");
+  struct Case {
+    std::string args;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"--width 5 --print main wrap.guide", 0, "aaa\nbbb\nccc\n", ""},
+      {"--print main wrap.guide --width=9", 0, "aaa bbb\nccc\n", ""},
+      {"--no-markers --print Intro doc.guide", 0, "Intro text\n", ""},
+      {"--encoding iso-8859-2 --print main wrap.guide", 0, "aaa bbb ccc\n", ""},
+      {"--encoding koi8 --print main wrap.guide", 1, "",
+       "hytra: unknown encoding 'koi8': choose ISO-8859-1, ISO-8859-2, AmigaPL or CP1252\n"},
+      {"--width -3 --print main wrap.guide", 1, "",
+       "hytra: --width takes a number of columns from 0 to 10000\n"},
+      {"--width", 1, "", "hytra: --width takes a number of columns from 0 to 10000\n"},
+      {"--width 40 wrap.guide", 1, "", "hytra: --width and --color go with --print and --dump\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const testing::CommandResult r = testing::RunCommand(std::string(HYTRA_BINARY) + " " + c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, c.err);
+    } else {
+      EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);  // the usage follows
+    }
+  }
 }
 
 // Real documents: the first topic of each prints, and nothing but text and
@@ -240,9 +329,13 @@ TEST(PrintOutput, FirstTopicsOfTheCorpusPrintAsText) {
         break;
       }
     }
-    // As many lines as the topic has.
+    // No more lines than the topic has source lines, unless it wraps.
+    const std::vector<std::string> model_lines = testing::PageModel::Lines(testing::ReadAll(file));
+    const bool wraps = testing::PageModel::DocumentSettings(model_lines).wrap != 0;
     const int lines = v.r.TopicSpans[1].LineCount;
-    EXPECT_EQ(static_cast<int>(std::count(p.out.begin(), p.out.end(), '\n')), lines) << file;
+    if (!wraps) {
+      EXPECT_LE(static_cast<int>(std::count(p.out.begin(), p.out.end(), '\n')), lines) << file;
+    }
     ++printed;
   }
   EXPECT_GT(printed, 0);

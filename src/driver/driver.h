@@ -8,8 +8,33 @@
 #include <vector>
 
 #include "presentation/hytra_record.h"
+#include "toolkit/charset.h"
 
 namespace hytra {
+
+// How the options that show pages lay them out and write them: links with
+// or without their markers (--no-markers), the character set of bytes 128
+// to 255 (--encoding), and for --print and --dump the width (--width: -1
+// the text area's in an 80-column terminal, 0 no wrapping) and the styles
+// as SGR sequences (--color).
+struct PageOutput {
+  bool markers = true;
+  toolkit::Charset charset = toolkit::Charset::kLatin1;
+  int width = -1;
+  bool color = false;
+};
+
+// The program's arguments: the display options first (and, after
+// --index, --print or --dump, anywhere), then the rest. `error` is set for
+// options the program cannot take: an unknown encoding, a width that is no
+// number from 0 to 10000, an option without its value, or --width and
+// --color without --print or --dump.
+struct CommandLine {
+  PageOutput output;
+  std::vector<std::string> rest;
+  std::string error;
+};
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The document's name from the program's arguments: joined by single blanks,
 // leading blanks removed, letter case kept.
@@ -30,10 +55,11 @@ PreparedDocument PrepareDocumentFully(HytraRecord& r, std::string_view command_l
 // PrepareDocumentFully; true when the document is registered.
 bool PrepareDocument(HytraRecord& r, std::string_view command_line);
 
-// The whole start-up: prepares the document, applies the driver's display options,
-// shows the first topic and runs the event loop until no window is loaded.
-// Returns the exit status: 0 after a normal close, 1 after a start-up
-// failure.
-int RunDriver(HytraRecord& r, std::string_view command_line);
+// The whole start-up: prepares the document, applies the driver's display
+// options (and those of `output` that the viewer takes: the link markers
+// and the character set), shows the first topic and runs the event loop
+// until no window is loaded. Returns the exit status: 0 after a normal
+// close, 1 after a start-up failure.
+int RunDriver(HytraRecord& r, std::string_view command_line, const PageOutput& output = {});
 
 }  // namespace hytra

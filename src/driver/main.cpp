@@ -62,15 +62,22 @@ int main(int argc, char** argv) {
   const bool stdout_closed = HoldStandardDescriptor(STDOUT_FILENO);
   HoldStandardDescriptor(STDERR_FILENO);
 
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+  const std::vector<std::string> all(argv + 1, argv + argc);
+  if (all.size() == 1 && (all[0] == "--help" || all[0] == "-h")) {
     std::cout << hytra::HelpText();
     return 0;
   }
-  if (args.size() == 1 && args[0] == "--version") {
+  if (all.size() == 1 && all[0] == "--version") {
     std::cout << hytra::VersionText();
     return 0;
   }
+  const hytra::CommandLine line = hytra::ParseCommandLine(all);
+  if (!line.error.empty()) {
+    std::cerr << "hytra: " << line.error << "\n";
+    return UsageError();
+  }
+  const std::vector<std::string>& args = line.rest;
+  const hytra::PageOutput& output = line.output;
   if (!args.empty() && args[0] == "--index") {
     if (args.size() != 2 || args[1].empty()) return UsageError();
     return RunScript(stdout_closed,
@@ -79,13 +86,14 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "--print") {
     if (args.size() != 3 || args[2].empty()) return UsageError();
     return RunScript(stdout_closed, [&](std::ostream& out) {
-      return hytra::RunPrint(args[1], args[2], out, std::cerr);
+      return hytra::RunPrint(args[1], args[2], out, std::cerr, output);
     });
   }
   if (!args.empty() && args[0] == "--dump") {
     if (args.size() != 2 || args[1].empty()) return UsageError();
-    return RunScript(stdout_closed,
-                     [&](std::ostream& out) { return hytra::RunDump(args[1], out, std::cerr); });
+    return RunScript(stdout_closed, [&](std::ostream& out) {
+      return hytra::RunDump(args[1], out, std::cerr, output);
+    });
   }
   const std::string document = hytra::CommandLineName(args);
   if (document.empty()) return UsageError();
@@ -105,7 +113,7 @@ int main(int argc, char** argv) {
     };
     hytra::HytraRecord record;
     record.ui = &tk;
-    status = hytra::RunDriver(record, document);
+    status = hytra::RunDriver(record, document, output);
   }
   const int end_signal = terminal->EndSignal();
   terminal.reset();  // restores the terminal

@@ -1,15 +1,19 @@
 // `hytra --print TOPIC FILE` and `hytra --dump FILE`: topics as the viewer
 // shows them, with no screen.
+#include <algorithm>
 #include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/driver.h"
 #include "driver/script_output.h"
 #include "hytra/hytra.h"
 #include "layout/page.h"
+#include "presentation/page_colours.h"
 #include "viewer/show_topic.h"
+#include "viewer/topic_layout.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
 
@@ -17,13 +21,102 @@ namespace hytra {
 
 namespace {
 
+// The colours --color writes the styles in: those of the page view on a
+// text area of light grey on black, the usual terminal, whose own colours
+// are left as they are.
+constexpr int kTerminalFore = 7;
+constexpr int kTerminalBack = 0;
+constexpr int kButtonColour = 7;
+
+// The SGR parameters of a palette colour (PC order) as text or background;
+// the terminal's own colours as its default.
+void AppendColour(std::string& sgr, int colour, bool background) {
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  if (colour == (background ? kTerminalBack : kTerminalFore)) return;
+  const int base = background ? (colour < 8 ? 40 : 100) : (colour < 8 ? 30 : 90);
+  sgr += ';';
+  sgr += std::to_string(base + kAnsi[colour & 7]);
+}
+
+std::string Sgr(const toolkit::TextStyle& style) {
+  std::string sgr = "\x1b[0";
+  if ((style.attrs & toolkit::attr::kBold) != 0) sgr += ";1";
+  if ((style.attrs & toolkit::attr::kItalic) != 0) sgr += ";3";
+  if ((style.attrs & toolkit::attr::kUnderline) != 0) sgr += ";4";
+  AppendColour(sgr, style.fg, false);
+  AppendColour(sgr, style.bg, true);
+  return sgr + "m";
+}
+
+// Appends line k in UTF-8 with its styles and link labels as SGR
+// sequences; what the document holds goes through the display mapping, so
+// no byte of it reaches the terminal as a control character.
+void AppendColouredLine(const Page& page, int k, toolkit::Charset charset, std::string& out) {
+  const std::string_view line = TrimRight(page.Line(k));
+  const std::vector<StyleSpan>& spans = page.Styles();
+  const std::vector<LinkSpan>& links = page.Links();
+  const auto first_span = static_cast<std::size_t>(page.FirstStyleOnLine(k));
+  const auto first_link = static_cast<std::size_t>(page.FirstLinkOnLine(k));
+  const bool has_spans = first_span < spans.size() && spans[first_span].line == k;
+  const bool has_links = first_link < links.size() && links[first_link].line == k;
+  if (!has_spans && !has_links) {
+    toolkit::AppendBytesUtf8(out, line, charset);
+    return;
+  }
+  // Each column's style, by its number in `styles` (-1 for plain): the
+  // style spans, then the link labels over them.
+  std::vector<std::string> styles;
+  std::vector<int> column_style(line.size(), -1);
+  const auto paint = [&](int column, int length, std::string sgr) {
+    styles.push_back(std::move(sgr));
+    const int end = std::min(column - 1 + length, static_cast<int>(line.size()));
+    for (int c = std::max(column - 1, 0); c < end; ++c) {
+      column_style[static_cast<std::size_t>(c)] = static_cast<int>(styles.size()) - 1;
+    }
+  };
+  for (std::size_t i = first_span; i < spans.size() && spans[i].line == k; ++i) {
+    paint(spans[i].column, spans[i].length,
+          Sgr(SpanStyle(spans[i], kTerminalFore, kTerminalBack)));
+  }
+  const std::string link = Sgr(LinkStyle(kTerminalFore, kTerminalBack, kButtonColour));
+  for (std::size_t i = first_link; i < links.size() && links[i].line == k; ++i) {
+    paint(links[i].column, links[i].length, link);
+  }
+  const auto sgr_of = [&](int style) -> std::string_view {
+    return style < 0 ? std::string_view() : std::string_view(styles[static_cast<std::size_t>(style)]);
+  };
+  std::size_t from = 0;
+  int shown = -1;
+  for (std::size_t c = 0; c <= line.size(); ++c) {
+    const int here = c < line.size() ? column_style[c] : -1;
+    if (c < line.size() && sgr_of(here) == sgr_of(shown)) continue;
+    toolkit::AppendBytesUtf8(out, line.substr(from, c - from), charset);
+    from = c;
+    if (shown >= 0) out += "\x1b[0m";
+    if (here >= 0) out.append(sgr_of(here));
+    shown = here;
+  }
+}
+
 // Appends the page as the viewer shows it: each line whole, in UTF-8
-// through the display mapping, trailing blanks cut.
-void AppendPage(const Page& page, std::string& out) {
+// through the display mapping, trailing blanks cut; with `color`, its
+// styles and links as SGR sequences.
+void AppendPage(const Page& page, const PageOutput& output, std::string& out) {
   for (int k = 1; k <= page.LineCount(); ++k) {
-    toolkit::AppendBytesUtf8(out, TrimRight(page.Line(k)));
+    if (output.color) {
+      AppendColouredLine(page, k, output.charset, out);
+    } else {
+      toolkit::AppendBytesUtf8(out, TrimRight(page.Line(k)), output.charset);
+    }
     out += '\n';
   }
+}
+
+// The record set up for pages as `output` says.
+void ApplyOutput(HytraRecord& r, const PageOutput& output) {
+  r.LinkMarkers = output.markers;
+  r.PageWidth = output.width;
+  r.ui->SetCharset(output.charset);
 }
 
 void Write(std::ostream& to, const std::string& text) {
@@ -54,54 +147,50 @@ bool ShowNamedTopic(HytraRecord& r, const std::string& topic) {
 }  // namespace
 
 int RunPrint(const std::string& topic, const std::string& file, std::ostream& out,
-             std::ostream& err) {
+             std::ostream& err, const PageOutput& output) {
   ScriptSession session(err);
   HytraRecord& r = session.r;
+  ApplyOutput(r, output);
   if (!PrepareDocument(r, file)) return 1;
   if (!ShowNamedTopic(r, topic)) return 1;
   std::string text;
-  AppendPage(r.view.page, text);
+  AppendPage(r.view.page, output, text);
   Write(out, text);
   out.flush();
   return 0;
 }
 
-std::string DumpHeader(std::string_view name, std::string_view title) {
+std::string DumpHeader(std::string_view name, std::string_view title, toolkit::Charset charset) {
   std::string header = "\f";
   header += kDumpHeaderTag;
   header += '\t';
-  toolkit::AppendBytesUtf8(header, name);
+  toolkit::AppendBytesUtf8(header, name, charset);
   header += '\t';
-  toolkit::AppendBytesUtf8(header, title);
+  toolkit::AppendBytesUtf8(header, title, charset);
   header += '\n';
   return header;
 }
 
-int RunDump(const std::string& file, std::ostream& out, std::ostream& err) {
+int RunDump(const std::string& file, std::ostream& out, std::ostream& err,
+            const PageOutput& output) {
   ScriptSession session(err);
   HytraRecord& r = session.r;
+  ApplyOutput(r, output);
   if (!PrepareDocument(r, file)) return 1;
   std::string text;
   text.reserve(1u << 21);
   // Each topic is laid out straight from the working copy, by its place in
   // the index, so that a topic whose name is empty or an earlier topic's
   // shows its own text; no window is involved.
-  LineReader* reader = r.files.Get(r.GuideFile);
+  const int width = ViewLayoutWidth(r);
   Page page;
   for (int i = 1; i <= r.TopicCount; ++i) {
-    bool laid_out = false;
-    try {
-      laid_out = reader != nullptr && LayOutTopic(*reader, r.TopicSpans[i].StartPos,
-                                                  r.TopicSpans[i].LineCount, LayoutOptions{}, page);
-    } catch (const std::bad_alloc&) {
-      laid_out = false;
-    }
-    if (!laid_out) {
+    if (!LayOutTopicForView(r, i, width, page)) {
       r.ui->MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
       return 1;
     }
-    text += DumpHeader(r.TopicNames[i], TopicCaption(r, i));
-    AppendPage(page, text);
+    text += DumpHeader(r.TopicNames[i], TopicCaption(r, i), output.charset);
+    AppendPage(page, output, text);
     if (text.size() >= (1u << 20)) {
       Write(out, text);
       text.clear();

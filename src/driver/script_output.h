@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/driver.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
 #include "presentation/hytra_record.h"
@@ -27,11 +28,11 @@ struct ScriptSession {
 int RunIndex(const std::string& file, std::ostream& out, std::ostream& err);
 
 // `hytra --print TOPIC FILE`: writes one topic as the viewer shows it, in
-// UTF-8, trailing blanks cut. TOPIC is a node name in any letter case; only
+// UTF-8, trailing blanks cut, laid out as `output` says. TOPIC is a node name in any letter case; only
 // when no topic has that name is it resolved as HytraShowTopic resolves it.
 // Returns 0, or 1 when it cannot be shown.
 int RunPrint(const std::string& topic, const std::string& file, std::ostream& out,
-             std::ostream& err);
+             std::ostream& err, const PageOutput& output = {});
 
 // The word after the form feed that begins each topic's header in a dump.
 inline constexpr std::string_view kDumpHeaderTag = "hytra-topic";
@@ -41,13 +42,15 @@ inline constexpr std::string_view kDumpHeaderTag = "hytra-topic";
 // title go through the display mapping, as page lines do, so neither holds
 // a tab, a line feed or a form feed; no page line holds a form feed either,
 // since the mapping shows byte 12 as a glyph.
-std::string DumpHeader(std::string_view name, std::string_view title);
+std::string DumpHeader(std::string_view name, std::string_view title,
+                       toolkit::Charset charset = toolkit::Charset::kLatin1);
 
 // `hytra --dump FILE`: every topic in document order, each as --print of
 // its node name shows it, after its DumpHeader (the title is the topic's
 // caption). Returns the exit status of --index: 0 for a valid document, 1
 // for one without topics or one that cannot be read; 1 also when `out`
 // fails, which ends the dump.
-int RunDump(const std::string& file, std::ostream& out, std::ostream& err);
+int RunDump(const std::string& file, std::ostream& out, std::ostream& err,
+            const PageOutput& output = {});
 
 }  // namespace hytra
