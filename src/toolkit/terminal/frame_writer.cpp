@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "toolkit/charset.h"
 #include "toolkit/terminal/colors.h"
@@ -17,26 +18,23 @@ constexpr int kShortestErase = 8;
 
 bool Printable(char32_t u) { return u >= 0x20 && u != 0x7f && !(u >= 0x80 && u < 0xa0); }
 
-std::uint64_t Pack(const Cell& c) {
-  return static_cast<std::uint64_t>(c.ch) | static_cast<std::uint64_t>(c.fg) << 16 |
-         static_cast<std::uint64_t>(c.bg) << 24 | static_cast<std::uint64_t>(c.attrs) << 32;
-}
+std::uint16_t Code(const Cell& c) { return std::min(c.ch, GlyphCode(Glyph::kLast)); }
 
-std::uint16_t Code(std::uint64_t packed) { return static_cast<std::uint16_t>(packed & 0xffff); }
-
-// The colours and attributes of a packed cell, 4 bits each.
-std::size_t StyleKey(std::uint64_t packed) {
-  return static_cast<std::size_t>((packed >> 16 & 15) | (packed >> 24 & 15) << 4 |
-                                  (packed >> 32 & 15) << 8);
+// The colours and attributes of a cell, 4 bits each.
+std::size_t StyleKey(const Cell& c) {
+  return static_cast<std::size_t>((c.fg & 15) | (c.bg & 15) << 4 | (c.attrs & 15) << 8);
 }
 
 // A row as one number, to find where a row of the next frame is shown now:
 // a few cells spread over it. Rows that share it are compared whole.
-std::uint64_t RowHash(const std::uint64_t* row, int width) {
+std::uint64_t RowHash(const Cell* row, int width) {
   constexpr int kSamples = 16;
   std::uint64_t h = 0;
   for (int i = 0; i < kSamples; ++i) {
-    const std::uint64_t v = row[i * (width - 1) / (kSamples - 1)];
+    const Cell& c = row[i * (width - 1) / (kSamples - 1)];
+    const std::uint64_t v =
+        static_cast<std::uint64_t>(c.ch) | static_cast<std::uint64_t>(c.fg) << 16 |
+        static_cast<std::uint64_t>(c.bg) << 24 | static_cast<std::uint64_t>(c.attrs) << 32;
     h = (h << 7 | h >> 57) ^ (v * 0x9e3779b97f4a7c15ULL);
   }
   return h;
@@ -94,12 +92,11 @@ void FrameWriter::Write(const CellBuffer& next, std::string& out) {
   if (whole) {
     width_ = next.Width();
     height_ = next.Height();
-    shown_.assign(w * h, 0);
+    shown_.assign(w * h, Cell{});
     row_at_.resize(h);
     for (std::size_t y = 0; y < h; ++y) row_at_[y] = static_cast<int>(y);
     known_.assign(h, 0);
     shown_hash_.assign(h, 0);
-    next_.resize(w * h);
     next_hash_.resize(h);
     same_.resize(h);
     out += strings_.reset;
@@ -109,13 +106,11 @@ void FrameWriter::Write(const CellBuffer& next, std::string& out) {
     cursor_y_ = cursor_x_ = strings_.clear.empty() ? -1 : 0;
     valid_ = true;
   }
+  next_ = &next;
   for (int y = 0; y < height_; ++y) {
-    const Cell* row = next.Row(y);
-    Packed* packed = next_.data() + static_cast<std::size_t>(y) * w;
-    for (std::size_t x = 0; x < w; ++x) packed[x] = Pack(row[x]);
     same_[static_cast<std::size_t>(y)] = Shows(y, y);
     if (same_[static_cast<std::size_t>(y)] == 0) {
-      next_hash_[static_cast<std::size_t>(y)] = RowHash(packed, width_);
+      next_hash_[static_cast<std::size_t>(y)] = RowHash(next.Row(y), width_);
     }
   }
   if (!whole && strings_.region) Scroll(out);
@@ -130,21 +125,16 @@ std::string_view FrameWriter::Glyph(std::uint16_t code) const {
 }
 
 bool FrameWriter::Shows(int y, int next_y) const {
-  if (!Known(y)) return false;
-  const Packed* shown =
-      shown_.data() + static_cast<std::size_t>(row_at_[static_cast<std::size_t>(y)]) *
-                          static_cast<std::size_t>(width_);
-  return std::equal(shown, shown + width_, Next(next_y));
+  return Known(y) &&
+         std::memcmp(Shown(y), Next(next_y), static_cast<std::size_t>(width_) * sizeof(Cell)) == 0;
 }
 
 int FrameWriter::Differences(int y, int next_y) const {
   if (!Known(y)) return width_;
-  const Packed* shown =
-      shown_.data() + static_cast<std::size_t>(row_at_[static_cast<std::size_t>(y)]) *
-                          static_cast<std::size_t>(width_);
-  const Packed* row = Next(next_y);
+  const Cell* shown = Shown(y);
+  const Cell* row = Next(next_y);
   int n = 0;
-  for (int x = 0; x < width_; ++x) n += shown[x] != row[x] ? 1 : 0;
+  for (int x = 0; x < width_; ++x) n += shown[x] == row[x] ? 0 : 1;
   return n;
 }
 
@@ -254,7 +244,7 @@ void FrameWriter::Scroll(std::string& out) {
   }
 }
 
-int FrameWriter::Blanks(const Packed* row, int x, int end) const {
+int FrameWriter::Blanks(const Cell* row, int x, int end) const {
   if (!strings_.erase || Code(row[x]) != ' ' || styles_[StyleKey(row[x])].attrs != 0) return 0;
   int n = 1;
   while (x + n < end && row[x + n] == row[x]) ++n;
@@ -263,11 +253,11 @@ int FrameWriter::Blanks(const Packed* row, int x, int end) const {
 
 void FrameWriter::WriteRow(int y, std::string& out) {
   const bool known = Known(y);
-  Packed* shown = Shown(y);
-  const Packed* next = Next(y);
+  Cell* shown = Shown(y);
+  const Cell* next = Next(y);
   const bool skip_last = strings_.last_cell_scrolls && y == height_ - 1;
   const int end = skip_last ? width_ - 1 : width_;
-  auto differs = [&](int x) { return !known || next[x] != shown[x]; };
+  auto differs = [&](int x) { return !known || !(next[x] == shown[x]); };
   int x = 0;
   while (x < end) {
     if (!differs(x)) {
@@ -306,7 +296,7 @@ void FrameWriter::WriteRow(int y, std::string& out) {
       skip_last ? RowHash(shown, width_) : next_hash_[static_cast<std::size_t>(y)];
 }
 
-void FrameWriter::Pen(Packed c, std::string& out) {
+void FrameWriter::Pen(const Cell& c, std::string& out) {
   const Style& want = styles_[StyleKey(c)];
   if (pen_known_ && want.fg == pen_.fg && want.bg == pen_.bg && want.attrs == pen_.attrs) return;
   if (!pen_known_ || (pen_.attrs & ~want.attrs) != 0) {

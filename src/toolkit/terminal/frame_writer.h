@@ -79,16 +79,12 @@ class FrameWriter {
     char data[4];
     std::uint8_t size;
   };
-  // A cell as one number, so that rows compare and hash as plain memory.
-  using Packed = std::uint64_t;
-
-  Packed* Shown(int y) {
+  Cell* Shown(int y) {
     return shown_.data() + static_cast<std::size_t>(row_at_[static_cast<std::size_t>(y)]) *
                                static_cast<std::size_t>(width_);
   }
-  const Packed* Next(int y) const {
-    return next_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-  }
+  const Cell* Shown(int y) const { return const_cast<FrameWriter*>(this)->Shown(y); }
+  const Cell* Next(int y) const { return next_->Row(y); }
   bool Known(int y) const { return known_[static_cast<std::size_t>(y)] != 0; }
   // Row y of the screen shows row `next_y` of the next frame.
   bool Shows(int y, int next_y) const;
@@ -98,8 +94,8 @@ class FrameWriter {
   void WriteRow(int y, std::string& out);
   // How many cells from x on are the same blank as x, one that erasing can
   // write; 0 when x is none.
-  int Blanks(const Packed* row, int x, int end) const;
-  void Pen(Packed c, std::string& out);
+  int Blanks(const Cell* row, int x, int end) const;
+  void Pen(const Cell& c, std::string& out);
   void MoveTo(int y, int x, std::string& out);
 
   TerminalStrings strings_;
@@ -111,13 +107,13 @@ class FrameWriter {
   // What the screen shows: its rows in `shown_`, row y at row_at_[y], so
   // that a scroll moves numbers, not rows. A row not known shows something
   // unknown. Each known row's hash.
-  std::vector<Packed> shown_;
+  std::vector<Cell> shown_;
   std::vector<int> row_at_;
   std::vector<char> known_;
   std::vector<std::uint64_t> shown_hash_;
-  // The next frame, and per row: its hash, and whether the screen shows it
-  // already.
-  std::vector<Packed> next_;
+  // The next frame while it is written, and per row: its hash, and whether
+  // the screen shows it already.
+  const CellBuffer* next_ = nullptr;
   std::vector<std::uint64_t> next_hash_;
   std::vector<char> same_;
   // Scroll's, kept to spare allocations: where each row of the next frame
