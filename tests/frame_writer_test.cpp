@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -414,28 +415,19 @@ TEST(FrameWriterTest, AnAttributeTheTerminalLacksIsNeverSent) {
   EXPECT_EQ(Count(bytes, Token("r")), 1);
 }
 
-// A small deterministic generator, so every run checks the same frames.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  int Below(int n) {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<int>((state_ >> 33) % static_cast<std::uint64_t>(n));
-  }
+// A number below n from a fixed-seed generator, so that every run checks the
+// same frames.
+int Below(std::mt19937& rnd, int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); }
 
- private:
-  std::uint64_t state_;
-};
-
-Cell RandomCell(Random& rnd) {
+Cell RandomCell(std::mt19937& rnd) {
   // Few distinct characters and styles, so that rows repeat, as blank lines
   // and frames do; every code range now and then.
-  const int pick = rnd.Below(20);
-  std::uint16_t ch = static_cast<std::uint16_t>("ab  "[rnd.Below(4)]);
-  if (pick == 0) ch = static_cast<std::uint16_t>(rnd.Below(GlyphCode(Glyph::kLast) + 3));
-  return Cell{ch, static_cast<std::uint8_t>(rnd.Below(3) * 5),
-              static_cast<std::uint8_t>(rnd.Below(2) * 9),
-              static_cast<std::uint8_t>(rnd.Below(6) == 0 ? rnd.Below(16) : 0)};
+  const int pick = Below(rnd, 20);
+  std::uint16_t ch = static_cast<std::uint16_t>("ab  "[Below(rnd, 4)]);
+  if (pick == 0) ch = static_cast<std::uint16_t>(Below(rnd, GlyphCode(Glyph::kLast) + 3));
+  return Cell{ch, static_cast<std::uint8_t>(Below(rnd, 3) * 5),
+              static_cast<std::uint8_t>(Below(rnd, 2) * 9),
+              static_cast<std::uint8_t>(Below(rnd, 6) == 0 ? Below(rnd, 16) : 0)};
 }
 
 TEST(FrameWriterTest, EveryFrameShowsWhateverChangedAndHowever) {
@@ -450,18 +442,18 @@ TEST(FrameWriterTest, EveryFrameShowsWhateverChangedAndHowever) {
   for (const Kind& setup : setups) {
     SCOPED_TRACE("colours " + std::to_string(setup.colors) + (setup.region ? " region" : "") +
                  (setup.last_cell_scrolls ? " last cell scrolls" : ""));
-    Random rnd(99);
+    std::mt19937 rnd(99);
     constexpr int kW = 20;
     constexpr int kH = 7;
     Session s(kW, kH, setup);
     CellBuffer frame(kW, kH);
     for (int step = 0; step < 400 && !::testing::Test::HasFailure(); ++step) {
-      const int what = rnd.Below(4);
+      const int what = Below(rnd, 4);
       if (what == 0) {  // a band of rows moves, new rows come in
-        const int top = rnd.Below(kH - 1);
-        const int bottom = top + 1 + rnd.Below(kH - top - 1);
-        const int k = 1 + rnd.Below(bottom - top);
-        const bool up = rnd.Below(2) == 0;
+        const int top = Below(rnd, kH - 1);
+        const int bottom = top + 1 + Below(rnd, kH - top - 1);
+        const int k = 1 + Below(rnd, bottom - top);
+        const bool up = Below(rnd, 2) == 0;
         CellBuffer moved = frame;
         for (int y = top; y <= bottom; ++y) {
           const int from = up ? y + k : y - k;
@@ -472,12 +464,12 @@ TEST(FrameWriterTest, EveryFrameShowsWhateverChangedAndHowever) {
         frame = moved;
       }
       if (what == 3) {  // a stretch of one cell, as blank ends of lines are
-        const int x = rnd.Below(kW);
-        frame.Fill(x, rnd.Below(kH), 1 + rnd.Below(kW - x), 1, RandomCell(rnd));
+        const int x = Below(rnd, kW);
+        frame.Fill(x, Below(rnd, kH), 1 + Below(rnd, kW - x), 1, RandomCell(rnd));
       }
-      const int edits = what == 1 ? kW * kH : rnd.Below(4);
-      for (int i = 0; i < edits; ++i) frame.Put(rnd.Below(kW), rnd.Below(kH), RandomCell(rnd));
-      if (what == 2 && rnd.Below(10) == 0) s.writer.Invalidate();
+      const int edits = what == 1 ? kW * kH : Below(rnd, 4);
+      for (int i = 0; i < edits; ++i) frame.Put(Below(rnd, kW), Below(rnd, kH), RandomCell(rnd));
+      if (what == 2 && Below(rnd, 10) == 0) s.writer.Invalidate();
       s.Show(frame);
     }
   }
