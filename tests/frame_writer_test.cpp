@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/charset.h"
@@ -365,6 +366,18 @@ TEST(FrameWriterTest, InvalidateAndANewSizeWriteTheScreenAnew) {
   bytes.clear();
   writer.Write(Page(14, 6, 1, 2), bytes);
   EXPECT_EQ(bytes.rfind(Token("0") + Token("clear"), 0), 0u);
+}
+
+TEST(FrameWriterTest, AnEmptyFrameOnlyErasesTheScreen) {
+  for (const auto& [w, h] : {std::pair{0, 3}, std::pair{4, 0}, std::pair{0, 0}}) {
+    FrameWriter writer(Tokens(), 16, attr::kAll, true);
+    std::string bytes;
+    writer.Write(CellBuffer(w, h), bytes);
+    EXPECT_EQ(bytes, Token("0") + Token("clear")) << w << "x" << h;
+    bytes.clear();
+    writer.Write(CellBuffer(w, h), bytes);
+    EXPECT_EQ(bytes, "") << w << "x" << h;
+  }
 }
 
 TEST(FrameWriterTest, TheBottomRightCellIsLeftAloneWhereWritingItScrolls) {

@@ -30,6 +30,7 @@ std::size_t StyleKey(const Cell& c) {
 std::uint64_t RowHash(const Cell* row, int width) {
   constexpr int kSamples = 16;
   std::uint64_t h = 0;
+  if (width <= 0) return h;
   for (int i = 0; i < kSamples; ++i) {
     const Cell& c = row[i * (width - 1) / (kSamples - 1)];
     const std::uint64_t v =
@@ -66,7 +67,8 @@ FrameWriter::FrameWriter(TerminalStrings strings, int colors, std::uint8_t attri
     s.bg = static_cast<std::int8_t>(tc.bg);
     s.attrs = static_cast<std::uint8_t>(ShownAttributes(attrs, attributes, tc) & shown_attributes);
   }
-  // One more than the last glyph: every code from there on shows as it does.
+  // Every code up to the last glyph, and one that stands for all codes from
+  // there on, which show alike.
   glyphs_.resize(static_cast<std::size_t>(GlyphCode(Glyph::kLast)) + 1);
   for (std::size_t code = 0; code < glyphs_.size(); ++code) {
     const auto c = static_cast<std::uint16_t>(code);
@@ -106,6 +108,7 @@ void FrameWriter::Write(const CellBuffer& next, std::string& out) {
     cursor_y_ = cursor_x_ = strings_.clear.empty() ? -1 : 0;
     valid_ = true;
   }
+  if (width_ == 0) return;
   next_ = &next;
   for (int y = 0; y < height_; ++y) {
     same_[static_cast<std::size_t>(y)] = Shows(y, y);
