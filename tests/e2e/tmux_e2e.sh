@@ -345,6 +345,8 @@ run clear
 # that curses knows; either would retitle the pane if written raw.
 run "clear; '$hytra' \"\$(printf 'x\\033]2;PWNED\\007.guide')\"; echo EXIT=\$?"
 if wait_for "not found."; then
+  check "the message box shows the name's control bytes as glyphs" \
+    eventually shows "/x←]2;PWNED•.guide"
   T send-keys -t main Escape
   check "a failure's message shows the name's control bytes as hex" \
     wait_for "hytra: Hytra file $work/x\\x1b]2;PWNED\\x07.guide not found." 30
