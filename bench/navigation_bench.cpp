@@ -27,6 +27,7 @@
 #include "driver/driver.h"
 #include "guide/document_model.h"
 #include "hytra/hytra.h"
+#include "layout/page.h"
 #include "presentation/draw_page.h"
 #include "scratch_dir.h"
 #include "toolkit/backend.h"
@@ -131,31 +132,30 @@ void BM_DownKey(benchmark::State& state) {
 }
 BENCHMARK(BM_DownKey)->Unit(benchmark::kMicrosecond);
 
-// Tab on a drawn page of 100,000 lines holding a single link: every Tab
-// searches the whole page once round, as far as the rule goes, to find the
-// same link again.
-void BM_TabAroundALongPage(benchmark::State& state) {
+// Tab on a page of 100,000 lines, each holding a link: every Tab selects
+// the next link, which scrolls the view by a line once past the first
+// screen.
+void BM_TabThroughALongPage(benchmark::State& state) {
   Session s;
   hytra::HytraRecord& r = s.r;
-  for (int k = 2; k <= r.PageLines.Count(); ++k) {
-    r.PageLines[k] = "Text of line " + std::to_string(k);
-    r.PageLinks[k] = hytra::PageLineLinks{};
+  hytra::PageBuilder builder{hytra::LayoutOptions{}};
+  constexpr int kLines = 100000;
+  for (int k = 1; k <= kLines; ++k) {
+    builder.AddSourceLine("Text of line " + std::to_string(k) + " @{\" Next \" link other}");
   }
-  r.PageLines[1] = "@{\" Only \" link other}";
-  r.PageLinks[1] = hytra::PageLineLinks{};
-  const int h = s.tk.Get(toolkit::Ref(hytra::kViewerWindow, hytra::kTextArea),
-                         toolkit::Prop::kInteriorHeight);
-  for (int top = 1; top <= r.PageLines.Count(); top += h) hytra::DrawPage(r, top, 1);
+  r.view.page = builder.Finish();
+  r.view.SelectedLink = 0;
   hytra::DrawPage(r, 1, 1);
   for (auto _ : state) {
+    const int before = r.view.SelectedLink;
     hytra::ViewerKeyReleased(r, toolkit::key::kTab, 0);
-    if (r.SelectedLine != 1) {
-      state.SkipWithError("the link was not found");
+    if (r.view.SelectedLink != (before < kLines ? before + 1 : 1)) {
+      state.SkipWithError("Tab did not select the next link");
       break;
     }
   }
 }
-BENCHMARK(BM_TabAroundALongPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TabThroughALongPage)->Unit(benchmark::kMicrosecond);
 
 // The control strings of xterm-256color, as terminfo gives them.
 toolkit::TerminalStrings XtermStrings() {

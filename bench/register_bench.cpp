@@ -27,7 +27,7 @@
 #include "hytra/hytra.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace {
 
@@ -129,35 +129,36 @@ void BM_CopyAndCountLines(benchmark::State& state) {
 
 // Conversion into TMPGUIDE and registration, as the program starts up: the
 // viewer window's description is registered, so every caption reaches it.
+// Then, apart, registration again from the working copy on its own, as the
+// viewer registers a released document anew.
 void BM_PrepareDocument(benchmark::State& state) {
   const std::string& path = Documents::Get().PathFor(state.range(0));
   const std::int64_t bytes = Documents::Get().SizeOf(path);
   int topics = 0;
   int rows = 0;
   double seconds = 0;
-  double registering = 0;  // HytraRegister's share of `seconds`
+  double registering = 0;  // HytraRegister reading the working copy afresh
   for (auto _ : state) {
     toolkit::HeadlessBackend screen;
     toolkit::Toolkit tk(screen);
     hytra::HytraRecord r;
     r.ui = &tk;
     hytra::RegisterViewerWindows(r);
-    // The two halves of PrepareDocument, timed apart.
     const auto start = std::chrono::steady_clock::now();
-    const bool converted = hytra::ConvertDocument(r, path);
-    const auto middle = std::chrono::steady_clock::now();
-    int registered = 0;
-    if (converted) hytra::HytraRegister(r, registered);
-    if (registered == 0) {
+    const bool prepared = hytra::PrepareDocument(r, path);
+    const auto end = std::chrono::steady_clock::now();
+    if (!prepared) {
       state.SkipWithError("the document did not register");
       break;
     }
-    const auto end = std::chrono::steady_clock::now();
     seconds += std::chrono::duration<double>(end - start).count();
-    registering += std::chrono::duration<double>(end - middle).count();
     topics = r.TopicCount;
     rows = r.LinkDirectory.Count();
     state.PauseTiming();
+    const auto again = std::chrono::steady_clock::now();
+    int registered = 0;
+    hytra::HytraRegister(r, registered);
+    registering += std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count();
     r.files.CloseAll();  // the record's teardown is not part of the start-up
     state.ResumeTiming();
   }

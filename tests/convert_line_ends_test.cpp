@@ -15,11 +15,16 @@
 namespace hytra {
 namespace {
 
+// A topic line for documents that are to register: only a registered
+// document's working copy takes the place of TMPGUIDE.
+constexpr std::string_view kTopic = "@NODE a\n";
+
 struct Conversion : ::testing::Test {
   testing::ScratchDir dir;
   testing::Viewer v;
-  std::vector<std::string> captions;
+  std::vector<std::string> captions;  // the conversion's own
   int failed = 0;
+  int registered = 0;
 
   void SetUp() override {
     // A bare viewer window, so that its caption can be followed.
@@ -27,40 +32,45 @@ struct Conversion : ::testing::Test {
     w.name = kViewerWindow;
     v.tk.RegisterWindow(w);
     v.tk.caption_observer = [this](std::string_view, std::string_view c) {
-      captions.emplace_back(c);
+      if (c.starts_with("Converting")) captions.emplace_back(c);
     };
   }
   std::string Convert(const std::string& name) {
     v.r.DocumentName = name;
-    ConvertLineEnds(v.r, failed);
+    ConvertLineEnds(v.r, failed, registered);
     return dir.Read(kWorkingCopyName);
   }
+  std::string Listing() const { return testing::RunCommand("ls -A '" + dir.Path() + "'").out; }
   static std::string Caption(int n) {
     return "Converting to DOS CR's. " + std::to_string(n) + " Kbyte done.";
   }
 };
 
 TEST_F(Conversion, SizesAndCaptions) {
+  // One caption for each megabyte read, with the kilobytes done before it.
   struct Case {
     std::size_t size;
     std::size_t copy_size;
-    int captions;
+    std::vector<int> kilobytes;
   };
-  const Case cases[] = {{0, 1024, 1},
-                        {1, 1024, 1},
-                        {1023, 1024, 1},
-                        {1024, 2048, 2},
-                        {2500, 3072, 3},
-                        {2048, 3072, 3},
-                        {1024 * 1024 * 2 + 5, 1024 * 2049, 2049}};
+  const Case cases[] = {{kTopic.size(), 1024, {0}},
+                        {1023, 1024, {0}},
+                        {1024, 2048, {0}},
+                        {2500, 3072, {0}},
+                        {2048, 3072, {0}},
+                        {1024 * 1024 - 1, 1024 * 1024, {0}},
+                        {1024 * 1024, 1024 * 1025, {0, 1024}},
+                        {1024 * 1024 * 2 + 5, 1024 * 2049, {0, 1024, 2048}}};
   for (const Case& c : cases) {
     SCOPED_TRACE("document of " + std::to_string(c.size) + " bytes");
     captions.clear();
     std::string doc(c.size, 'a');
     for (std::size_t i = 7; i < doc.size(); i += 13) doc[i] = '\n';
+    doc.replace(0, kTopic.size(), kTopic);
     dir.Write("doc.guide", doc);
     const std::string copy = Convert("doc.guide");
     EXPECT_EQ(failed, 0);
+    EXPECT_EQ(registered, -1);
     ASSERT_EQ(copy.size(), c.copy_size);
     // Every line feed became a carriage return, the rest is unchanged, and
     // the padding is bytes 0.
@@ -68,56 +78,60 @@ TEST_F(Conversion, SizesAndCaptions) {
       ASSERT_EQ(copy[i], doc[i] == '\n' ? '\r' : doc[i]) << "at " << i;
     }
     EXPECT_EQ(copy.find_first_not_of('\0', doc.size()), std::string::npos);
-    ASSERT_EQ(static_cast<int>(captions.size()), c.captions);
-    for (int i = 0; i < c.captions; ++i)
-      EXPECT_EQ(captions[static_cast<std::size_t>(i)], Caption(i));
+    std::vector<std::string> want;
+    for (const int k : c.kilobytes) want.push_back(Caption(k));
+    EXPECT_EQ(captions, want);
   }
 }
 
 TEST_F(Conversion, CarriageReturnLineFeedGivesAnEmptyLineAfterEachLine) {
-  dir.Write("doc.guide", "one\r\ntwo\r\n");
+  dir.Write("doc.guide", "@NODE a\r\ntwo\r\n");
   Convert("doc.guide");
   auto reader = LineReader::Open(kWorkingCopyName);
   std::vector<std::string> lines;
   std::string line;
   while (reader->ReadLine(line)) lines.push_back(line);
-  EXPECT_EQ(lines, (std::vector<std::string>{"one", "", "two", "", ""}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"@NODE a", "", "two", "", ""}));
 }
 
 TEST_F(Conversion, Byte26IsCopiedUnchanged) {
-  dir.Write("doc.guide", std::string("a\n\x1a\nb\n", 6));
+  dir.Write("doc.guide", std::string(kTopic) + std::string("a\n\x1a\nb\n", 6));
   const std::string copy = Convert("doc.guide");
-  EXPECT_EQ(copy.substr(0, 6), std::string("a\r\x1a\rb\r", 6));
+  EXPECT_EQ(copy.substr(kTopic.size(), 6), std::string("a\r\x1a\rb\r", 6));
 }
 
 TEST_F(Conversion, AShortDocumentAfterALongOneLeavesNoTrace) {
-  dir.Write("long.guide", std::string(5000, 'L'));
+  dir.Write("long.guide", std::string(kTopic) + std::string(5000, 'L'));
   Convert("long.guide");
-  dir.Write("short.guide", "s\n");
+  dir.Write("short.guide", "@NODE s\n");
   const std::string copy = Convert("short.guide");
   ASSERT_EQ(copy.size(), 1024u);
-  EXPECT_EQ(copy.substr(0, 2), "s\r");
+  EXPECT_EQ(copy.substr(0, 8), "@NODE s\r");
   EXPECT_EQ(copy.find('L'), std::string::npos);
 }
 
 TEST_F(Conversion, ReplacingAWorkingCopyLeavesNoOtherFile) {
-  dir.Write("a.guide", std::string(3000, 'a') + "\n");
-  dir.Write("b.guide", "b\n");
+  dir.Write("a.guide", "@NODE a\n" + std::string(3000, 'a') + "\n");
+  dir.Write("b.guide", "@NODE b\n");
   for (const char* name : {"a.guide", "b.guide", "a.guide"}) {
     SCOPED_TRACE(name);
     const std::string copy = Convert(name);
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(copy[0], name[0]);
-    EXPECT_EQ(testing::RunCommand("ls -A '" + dir.Path() + "'").out,
-              "TMPGUIDE\na.guide\nb.guide\n");
+    EXPECT_EQ(copy[6], name[0]);
+    EXPECT_EQ(Listing(), "TMPGUIDE\na.guide\nb.guide\n");
   }
 }
 
 TEST_F(Conversion, ADirectoryNamedTmpguideIsNotReplaced) {
   ASSERT_EQ(::mkdir(kWorkingCopyName, 0755), 0);
-  dir.Write("doc.guide", "doc\n");
+  dir.Write("doc.guide", "@NODE doc\n");
   Convert("doc.guide");
   EXPECT_NE(failed, 0);
+  // Registered, then let go, as its copy could not be put in place.
+  EXPECT_EQ(registered, 0);
+  EXPECT_EQ(v.r.GuideFile, 0);
+  EXPECT_EQ(v.r.DocumentPath, "");
+  EXPECT_FALSE(v.r.working_copy.IsOpen());
   struct stat st {};
   ASSERT_EQ(::lstat(kWorkingCopyName, &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -157,36 +171,67 @@ TEST_F(Conversion, PathsInMessagesKeepTheNameAsGiven) {
 }
 
 TEST_F(Conversion, AFailedConversionLeavesTheEarlierWorkingCopy) {
-  dir.Write("doc.guide", "first\n");
+  dir.Write("doc.guide", "@NODE first\n");
   Convert("doc.guide");
   // A directory cannot be read as a document.
   ASSERT_EQ(::mkdir("folder.guide", 0755), 0);
   Convert("folder.guide");
   EXPECT_NE(failed, 0);
-  EXPECT_EQ(dir.Read(kWorkingCopyName).substr(0, 6), "first\r");
+  EXPECT_EQ(dir.Read(kWorkingCopyName).substr(0, 12), "@NODE first\r");
   EXPECT_EQ(testing::RunCommand("ls -A '" + dir.Path() + "'").out,
             "TMPGUIDE\ndoc.guide\nfolder.guide\n");
+}
+
+// A document is known to be valid only once it has a topic: until then its
+// copy stays under its temporary name, and one without topics is removed.
+TEST_F(Conversion, ADocumentWithoutTopicsKeepsTheEarlierWorkingCopy) {
+  dir.Write("first.guide", "@NODE first\nits text\n");
+  Convert("first.guide");
+  ASSERT_EQ(registered, -1);
+  const std::string earlier = dir.Read(kWorkingCopyName);
+  struct Case {
+    const char* what;
+    std::string document;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"text without @NODE", "@DATABASE \"Title\"\n@{\"Go\" link first}\ntext\n"},
+      {"an @NODE line not in column 1", " @NODE indented\n"},
+      {"a large document without topics", std::string(3 << 20, 'x') + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t messages = v.tk.MessagesShown().size();
+    dir.Write("doc.guide", c.document);
+    EXPECT_EQ(Convert("doc.guide"), earlier);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(registered, 0);
+    ASSERT_EQ(v.tk.MessagesShown().size(), messages + 1);
+    EXPECT_EQ(v.tk.MessagesShown().back(), "Hytra: doc.guide is not a valid Hytra file.");
+    EXPECT_EQ(Listing(), "TMPGUIDE\ndoc.guide\nfirst.guide\n");
+    EXPECT_FALSE(v.r.working_copy.IsOpen());
+  }
 }
 
 TEST_F(Conversion, ASymbolicLinkNamedTmpguideIsReplacedNotFollowed) {
   dir.Write("victim", "keep me");
   ASSERT_EQ(::symlink("victim", kWorkingCopyName), 0);
-  dir.Write("doc.guide", "doc\n");
+  dir.Write("doc.guide", "@NODE doc\n");
   Convert("doc.guide");
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(dir.Read("victim"), "keep me");
   struct stat st {};
   ASSERT_EQ(::lstat(kWorkingCopyName, &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
-  EXPECT_EQ(dir.Read(kWorkingCopyName).substr(0, 4), "doc\r");
+  EXPECT_EQ(dir.Read(kWorkingCopyName).substr(0, 10), "@NODE doc\r");
 }
 
 TEST_F(Conversion, TheDocumentIsOnlyRead) {
-  dir.Write("doc.guide", "text\n");
+  dir.Write("doc.guide", "@NODE a\ntext\n");
   ASSERT_EQ(::chmod("doc.guide", 0444), 0);
   Convert("doc.guide");
   EXPECT_EQ(failed, 0);
-  EXPECT_EQ(dir.Read("doc.guide"), "text\n");
+  EXPECT_EQ(dir.Read("doc.guide"), "@NODE a\ntext\n");
 }
 
 }  // namespace
@@ -204,8 +249,8 @@ std::vector<std::string> LinesOf(LineReader* reader) {
 }
 
 TEST_F(Conversion, TheRecordKeepsTheCopyItWroteWhateverReplacesTmpguide) {
-  dir.Write("a.guide", "alpha\n");
-  dir.Write("b.guide", "beta\n");
+  dir.Write("a.guide", "@NODE alpha\n");
+  dir.Write("b.guide", "@NODE beta\n");
   Convert("a.guide");
   ASSERT_EQ(failed, 0);
   ASSERT_TRUE(v.r.working_copy.IsOpen());
@@ -214,25 +259,25 @@ TEST_F(Conversion, TheRecordKeepsTheCopyItWroteWhateverReplacesTmpguide) {
   testing::Viewer other;
   other.r.DocumentName = "b.guide";
   int other_failed = 0;
-  ConvertLineEnds(other.r, other_failed);
+  int other_registered = 0;
+  ConvertLineEnds(other.r, other_failed, other_registered);
   ASSERT_EQ(other_failed, 0);
-  EXPECT_EQ(dir.Read(kWorkingCopyName).substr(0, 5), "beta\r");
+  EXPECT_EQ(dir.Read(kWorkingCopyName).substr(0, 11), "@NODE beta\r");
   // Each record reads its own, from the first byte, as often as it asks.
+  const std::vector<std::string> alpha{"@NODE alpha", ""};
+  const std::vector<std::string> beta{"@NODE beta", ""};
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    EXPECT_EQ(LinesOf(v.r.working_copy.OpenReader().get()),
-              (std::vector<std::string>{"alpha", ""}));
-    EXPECT_EQ(LinesOf(other.r.working_copy.OpenReader().get()),
-              (std::vector<std::string>{"beta", ""}));
+    EXPECT_EQ(LinesOf(v.r.working_copy.OpenReader().get()), alpha);
+    EXPECT_EQ(LinesOf(other.r.working_copy.OpenReader().get()), beta);
   }
   // Removed from the directory, it can still be read.
   ASSERT_EQ(std::remove(kWorkingCopyName), 0);
-  EXPECT_EQ(LinesOf(other.r.working_copy.OpenReader().get()),
-            (std::vector<std::string>{"beta", ""}));
+  EXPECT_EQ(LinesOf(other.r.working_copy.OpenReader().get()), beta);
   // A failed conversion keeps the copy the record had.
   Convert("missing.guide");
   EXPECT_NE(failed, 0);
-  EXPECT_EQ(LinesOf(v.r.working_copy.OpenReader().get()), (std::vector<std::string>{"alpha", ""}));
+  EXPECT_EQ(LinesOf(v.r.working_copy.OpenReader().get()), alpha);
 }
 
 }  // namespace

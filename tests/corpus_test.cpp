@@ -15,7 +15,7 @@
 #include "guide/split_words.h"
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
-#include "presentation/show_topic.h"
+#include "viewer/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "viewer/viewer_window.h"
@@ -183,10 +183,9 @@ void ExpectAgreement(const std::string& path, const std::string& bytes) {
   v.r.ContentsNode = "(none)";
   v.r.DocumentName = path;
   int failed = 0;
-  ConvertLineEnds(v.r, failed);
-  ASSERT_EQ(failed, 0);
   int success = 0;
-  HytraRegister(v.r, success);
+  ConvertLineEnds(v.r, failed, success);
+  ASSERT_EQ(failed, 0);
   EXPECT_EQ(success != 0, !model.names.empty());
   EXPECT_EQ(v.r.DatabaseTitle, model.has_database ? model.database : "(none)");
   EXPECT_EQ(v.r.ContentsNode, model.has_contents ? model.contents : "(none)");
@@ -204,6 +203,12 @@ void ExpectAgreement(const std::string& path, const std::string& bytes) {
     ASSERT_EQ(got.Label, want.Label) << "row " << i;
     ASSERT_EQ(got.NodeName, want.NodeName) << "row " << i;
     ASSERT_EQ(got.Title, want.Title) << "row " << i;
+  }
+  // Read from the conversion's buffers as the copy was written, the index
+  // is the one the copy read afresh from its file gives.
+  if (success != 0) {
+    const std::string index = testing::IndexText(v.r);
+    EXPECT_EQ(testing::IndexReadAfresh(v.r), index);
   }
 }
 
@@ -326,19 +331,11 @@ TEST(Corpus, RegistrationAgreesWithAPlainModelOfTheRules) {
   }
 }
 
-// The page as shown, each line followed by a line feed: the lines drawn are
-// converted in place, the others are converted as the renderer would.
+// The page as shown, each line followed by a line feed, trailing blanks cut.
 std::string PageText(const HytraRecord& r) {
   std::string page;
-  for (int k = 1; k <= r.PageLines.Count(); ++k) {
-    std::string line = r.PageLines[k];
-    if (!r.PageLinks[k].converted) {
-      if (IsBlankedLine(line)) {
-        line.clear();
-      } else {
-        ConvertLinkMarkup(line);
-      }
-    }
+  for (int k = 1; k <= r.view.page.LineCount(); ++k) {
+    std::string line(r.view.page.Line(k));
     line.erase(line.find_last_not_of(' ') + 1);
     page += toolkit::BytesToUtf8(line) + "\n";
   }

@@ -99,6 +99,13 @@ TEST_F(ProgramFaults, RefusalsAndFailuresAreToldAndLeaveTheWorkingCopy) {
       {"a document past the file-size limit", "head -c 300000 a.guide /dev/zero > long.guide",
        "(ulimit -f 100; \"$H\" --index long.guide)", CannotWrite(d, "File too large"),
        "long.guide\n"},
+      {"an empty document", ": > empty.guide", "\"$H\" --index empty.guide >/dev/null",
+       "hytra: empty.guide is not a valid Hytra file.\n", "empty.guide\n"},
+      {"a document without @NODE", "printf '@DATABASE \"D\"\\ntext\\n' > text.guide",
+       "\"$H\" --print alpha text.guide", "hytra: text.guide is not a valid Hytra file.\n",
+       "text.guide\n"},
+      {"a file of the system without topics", "", "\"$H\" --index /proc/cpuinfo >/dev/null",
+       "hytra: /proc/cpuinfo is not a valid Hytra file.\n", ""},
       {"an unreadable document", "echo x > secret.guide; chmod 000 secret.guide; chmod 755 .",
        "if [ \"$(id -u)\" = 0 ]; then setpriv --reuid=65534 --regid=65534 --clear-groups "
        "\"$H\" --index \"$PWD/secret.guide\"; else \"$H\" --index \"$PWD/secret.guide\"; fi",
@@ -114,7 +121,8 @@ TEST_F(ProgramFaults, RefusalsAndFailuresAreToldAndLeaveTheWorkingCopy) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
     ExpectEarlierWorkingCopy(c.added);
-    Run("rm -rf sub link.guide hard.guide folder.guide big.guide long.guide secret.guide");
+    Run("rm -rf sub link.guide hard.guide folder.guide big.guide long.guide secret.guide "
+        "empty.guide text.guide");
   }
 }
 
@@ -128,6 +136,11 @@ TEST_F(ProgramFaults, OutputThatCannotBeWrittenIsAnError) {
       {"\"$H\" --print alpha a.guide >/dev/full", "hytra: write error: No space left on device\n"},
       {"\"$H\" --index a.guide >&-", "hytra: write error: Bad file descriptor\n"},
       {"\"$H\" --print alpha a.guide >&-", "hytra: write error: Bad file descriptor\n"},
+      {"\"$H\" --help >/dev/full", "hytra: write error: No space left on device\n"},
+      {"\"$H\" -h >/dev/full", "hytra: write error: No space left on device\n"},
+      {"\"$H\" --version >/dev/full", "hytra: write error: No space left on device\n"},
+      {"\"$H\" --help >&-", "hytra: write error: Bad file descriptor\n"},
+      {"\"$H\" --version >&-", "hytra: write error: Bad file descriptor\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -155,6 +168,29 @@ TEST_F(ProgramFaults, OutputThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(limited.err, "hytra: write error: File too large\n");
 }
 
+TEST_F(ProgramFaults, ControlBytesOfNamesInMessagesShowAsHex) {
+  const std::string d = dir.Path();
+  struct Case {
+    std::string command;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"\"$H\" --print \"$(printf '\\033]2;x\\007')\" a.guide",
+       "hytra: Hytra topic '\\x1b]2;x\\x07' not found.\n"},
+      {"\"$H\" --index \"$(printf 'b\\033[2J\\233.guide')\"",
+       "hytra: Hytra file " + d + "/b\\x1b[2J\\x9b.guide not found.\n"},
+      {"\"$H\" --dump \"$(printf 'tab\\tline\\n.guide')\"",
+       "hytra: Hytra file " + d + "/tab\\x09line\\x0a.guide not found.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const testing::CommandResult r = Run(c.command);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 TEST_F(ProgramFaults, AMissingArgumentPrintsTheUsage) {
   for (const char* args : {"", "--index", "--print alpha", "--index a.guide b.guide",
                            "--print alpha a.guide b.guide", "''", "' '", "--index ''",
@@ -165,6 +201,14 @@ TEST_F(ProgramFaults, AMissingArgumentPrintsTheUsage) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, kUsage);
     ExpectEarlierWorkingCopy("");
+  }
+  // A usage that cannot be written still fails, and does not turn up on
+  // standard output instead.
+  for (const char* redirection : {"2>/dev/full", "2>&-"}) {
+    SCOPED_TRACE(redirection);
+    const testing::CommandResult r = Run(std::string("\"$H\" --index ") + redirection);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
   }
 }
 
@@ -227,10 +271,21 @@ TEST_F(ProgramFaults, ARemovedCurrentDirectoryIsNamedWithItsReason) {
 }
 
 // A run reading a pipe that stalls after 3 MB, stopped by a signal while its
-// temporary file is open.
+// temporary file is open: before any topic, and after its topics have been
+// found.
 TEST_F(ProgramFaults, AnInterruptedConversionLeavesNoTemporaryFile) {
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    SCOPED_TRACE(sig);
+  struct Case {
+    int sig;
+    std::string head;  // what the pipe gives before the 3 MB of text
+  };
+  const Case cases[] = {{SIGTERM, ""},
+                        {SIGINT, ""},
+                        {SIGHUP, ""},
+                        {SIGTERM, "@NODE one \"One\"\ntext\n@NODE two\n"},
+                        {SIGINT, "@NODE one\n@{\" Two \" link two}\n"}};
+  for (const Case& c : cases) {
+    const int sig = c.sig;
+    SCOPED_TRACE(std::to_string(sig) + " after " + c.head);
     int feed[2];
     ASSERT_EQ(::pipe(feed), 0);
     posix_spawn_file_actions_t actions;
@@ -257,6 +312,7 @@ TEST_F(ProgramFaults, AnInterruptedConversionLeavesNoTemporaryFile) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     ::close(feed[0]);
+    ASSERT_EQ(::write(feed[1], c.head.data(), c.head.size()), static_cast<ssize_t>(c.head.size()));
     const std::string chunk(1 << 20, 'x');
     for (int i = 0; i < 3; ++i) {
       ASSERT_EQ(::write(feed[1], chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));

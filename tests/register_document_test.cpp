@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,28 +35,34 @@ TEST(RegisterDocument, ReportsCaptionsAndFailuresInOrder) {
   const std::string end = "caption End of AmigaGuide file. Showing ....";
   struct Case {
     const char* what;
-    const char* working_copy;  // nullptr: none on disk
+    std::optional<std::string> working_copy;  // none on disk
     bool registered;
     std::vector<std::string> reports;
   };
   const Case cases[] = {
+      // One caption for the first topic read from each megabyte.
       {"valid",
        "@DATABASE \"Title\"\r@NODE main \"Main\"\rtext\r@ENDNODE\r@NODE two\r@ENDNODE\r",
        true,
-       {parsing + "main", parsing + "two", end, "caption Title", "topics ready"}},
+       {parsing + "main", end, "caption Title", "topics ready"}},
+      {"valid, of three megabytes",
+       "@NODE one\r@NODE two\r" + std::string(1 << 20, 'x') + "\r@NODE three\r@NODE four\r" +
+           std::string(1 << 20, 'y') + "\r@NODE five\r",
+       true,
+       {parsing + "one", parsing + "three", parsing + "five", end, "caption ", "topics ready"}},
       // A node line without a name still gives a caption, with no name.
       {"nameless node", "@NODE\rtext\r", true, {parsing, end, "caption ", "topics ready"}},
       {"no topics",
        "@DATABASE \"Title\"\rtext only\r",
        false,
        {end, "stay: doc.guide is not a valid Hytra file."}},
-      {"missing", nullptr, false, {"close: Hytra file " + dir.Path() + "/doc.guide not found."}},
+      {"missing", std::nullopt, false, {"close: Hytra file " + dir.Path() + "/doc.guide not found."}},
   };
   for (const Case& c : cases) {
     ::unlink(kWorkingCopyName);
-    GuideRecord r;
-    if (c.working_copy != nullptr) {
-      dir.Write(kWorkingCopyName, c.working_copy);
+    Document r;
+    if (c.working_copy) {
+      dir.Write(kWorkingCopyName, *c.working_copy);
       // Held as the conversion holds the copy it wrote.
       r.working_copy.Adopt(::open(kWorkingCopyName, O_RDONLY | O_CLOEXEC));
       ASSERT_TRUE(r.working_copy.IsOpen()) << c.what;

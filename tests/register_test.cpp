@@ -11,7 +11,7 @@
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 namespace {
@@ -47,18 +47,19 @@ class Registration : public ::testing::Test {
     const std::string inside = dir_.Path() + "/";
     dir_.Write(name.rfind(inside, 0) == 0 ? name.substr(inside.size()) : name, document);
     v_.r.DocumentName = name;
-    int failed = 0;
-    ConvertLineEnds(v_.r, failed);
-    EXPECT_EQ(failed, 0);
     captions_.clear();
     room_at_caption_.clear();
+    int failed = 0;
     int success = 0;
-    HytraRegister(v_.r, success);
+    ConvertLineEnds(v_.r, failed, success);
+    EXPECT_EQ(failed, 0);
     return success;
   }
   void WatchCaptions() {
     v_.tk.RegisterWindow(BareViewerWindow());
     v_.tk.caption_observer = [this](std::string_view, std::string_view caption) {
+      // Registration's captions only, not the conversion's before them.
+      if (caption.starts_with("Converting to DOS CR's.")) return;
       captions_.emplace_back(caption);
       room_at_caption_.push_back(v_.r.TopicNames.Count());
     };
@@ -212,17 +213,72 @@ TEST_F(Registration, TopicTablesGrowInStepsOfFiftyAndAreCut) {
     EXPECT_EQ(v_.r.TopicNames.Count(), c.topics);
     EXPECT_EQ(v_.r.TopicSpans.Count(), c.topics);
     EXPECT_EQ(v_.r.TopicNames[c.topics], "n" + std::to_string(c.topics));
-    // The captions: one per topic, then the end, then the database title.
-    ASSERT_EQ(captions_.size(), static_cast<std::size_t>(c.topics) + 2);
+    // The captions: the first topic (all lie in the first megabyte read),
+    // then the end, then the database title.
+    ASSERT_EQ(captions_.size(), 3u);
     EXPECT_EQ(captions_[0], "Parsing AmigaGuide file. Nodename= n1");
-    EXPECT_EQ(captions_[static_cast<std::size_t>(c.topics)],
-              "End of AmigaGuide file. Showing ....");
-    EXPECT_EQ(room_at_caption_[static_cast<std::size_t>(c.topics)], c.room_at_end);
-    // While topic 50 is entered the room is still 50; topic 51 sees 100.
-    if (c.topics >= 51) {
-      EXPECT_EQ(room_at_caption_[49], 50);
-      EXPECT_EQ(room_at_caption_[50], 100);
-    }
+    EXPECT_EQ(captions_[1], "End of AmigaGuide file. Showing ....");
+    EXPECT_EQ(room_at_caption_[1], c.room_at_end);
+  }
+}
+
+// A caption for the first topic read from each megabyte of the copy, with
+// the room the tables have then: while topic 50 is entered the room is
+// still 50; topic 51 sees 100.
+TEST_F(Registration, ACaptionForTheFirstTopicOfEachMegabyteRead) {
+  constexpr std::size_t kMB = std::size_t{1} << 20;
+  std::string doc;
+  for (int i = 1; i <= 49; ++i) doc += "@NODE n" + std::to_string(i) + "\n";
+  doc.resize(kMB, 'x');
+  doc += "\n@NODE n50\n";
+  doc.resize(2 * kMB, 'y');
+  doc += "\n@NODE n51\n@NODE n52\n";
+  WatchCaptions();
+  ASSERT_EQ(Register(doc), -1);
+  const std::string parsing = "Parsing AmigaGuide file. Nodename= ";
+  EXPECT_EQ(captions_, Strings({parsing + "n1", parsing + "n50", parsing + "n51",
+                                "End of AmigaGuide file. Showing ....", ""}));
+  EXPECT_EQ(room_at_caption_, std::vector<int>({50, 50, 100, 100, 52}));
+}
+
+TEST_F(Registration, RegisteringAsTheCopyIsWrittenGivesTheIndexOfTheCopyReadAfresh) {
+  constexpr std::size_t kMB = std::size_t{1} << 20;
+  const std::string head = "@DATABASE \"D\"\n@NODE a \"A\"\n@{\" b \" link b}\n";
+  // `text` made `size` bytes long with lines of filler after it.
+  const auto upto = [](std::string text, std::size_t size) {
+    while (text.size() < size) text += text.size() % 97 == 0 ? "@{\"x\" link a}\n" : "filler\n";
+    text.resize(size, 'x');
+    return text;
+  };
+  const std::string trailer("\x1a \0\t\n", 5);
+  struct Case {
+    const char* what;
+    std::string document;
+  };
+  const Case cases[] = {
+      {"a short document", head + "@NODE b\ntext\n@ENDNODE\n"},
+      {"a trailer at the end of a piece, text after it",
+       upto(head, kMB - 3) + trailer + "@NODE b\n@{\"a\" link a}\n"},
+      {"an @NODE line ended in held bytes",
+       upto(head, kMB - 11) + "\n@NODE c\x1a  " + "\nmore\n@NODE d\n"},
+      {"a link whose markup goes on after held bytes",
+       upto(head, kMB - 16) + "\n@{\"x\" link q\x1a \0"s + "\t}\n@NODE q\n"},
+      {"a whole piece of trailer bytes",
+       upto(head, kMB - 1) + "\x1a" + std::string(kMB + 7, '\0') + "@NODE e \"E\"\n"},
+      {"a trailer that ends the text at a piece's edge", upto(head, kMB - 2) + "\x1a\n" +
+                                                             std::string(5000, ' ')},
+      {"a trailer that ends the text", head + "\x1a\n\n"},
+      {"a byte 26 in the text at a piece's edge", upto(head, kMB - 1) + "\x1ay\n@NODE f\n"},
+      {"a document of several pieces", upto(head, 3 * kMB + 77) + "\n@NODE g\n@TOC g\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Register(c.document), -1);
+    const std::string index = testing::IndexText(v_.r);
+    // The case holds what it is about: the topic or row after the piece's
+    // edge is there.
+    EXPECT_GE(v_.r.TopicCount + v_.r.LinkDirectory.Count(), 3);
+    EXPECT_EQ(testing::IndexReadAfresh(v_.r), index);
   }
 }
 
@@ -328,7 +384,7 @@ TEST_F(Registration, DatabaseAndTocLines) {
 TEST_F(Registration, SuccessSetsTheDefaultsAndEnablesContentsAndSearch) {
   WatchCaptions();
   v_.tk.SetPanel(toolkit::panel::kAccessKey, 4);
-  v_.r.HistoryCount = 5;
+  v_.r.view.HistoryCount = 5;
   v_.r.EscClosesViewer = 1;
   ASSERT_EQ(Register("@DATABASE \"My guide\"\n@NODE main \"Main\"\ntext\n@ENDNODE\n"), -1);
   EXPECT_EQ(v_.r.ButtonBarHeight, 3);
@@ -336,10 +392,9 @@ TEST_F(Registration, SuccessSetsTheDefaultsAndEnablesContentsAndSearch) {
   EXPECT_EQ(v_.r.DialogBackColor, 7);
   EXPECT_EQ(v_.r.DialogForeColor, 0);
   EXPECT_EQ(v_.r.EscClosesViewer, 1);
-  EXPECT_EQ(v_.r.HistoryCount, 0);
-  EXPECT_EQ(v_.r.HistoryCapacity, 20);
-  EXPECT_EQ(v_.r.TopicHistory.Count(), 20);
-  EXPECT_EQ(v_.r.BlankLine, std::string(80, ' '));
+  EXPECT_EQ(v_.r.view.HistoryCount, 0);
+  EXPECT_EQ(v_.r.view.HistoryCapacity, 20);
+  EXPECT_EQ(v_.r.view.TopicHistory.Count(), 20);
   EXPECT_NE(v_.r.GuideFile, 0);
   EXPECT_NE(v_.r.files.Get(v_.r.GuideFile), nullptr);
   EXPECT_EQ(captions_.back(), "My guide");
@@ -352,18 +407,6 @@ TEST_F(Registration, SuccessSetsTheDefaultsAndEnablesContentsAndSearch) {
         i < 2);
   }
   EXPECT_TRUE(v_.tk.MessagesShown().empty());
-}
-
-TEST_F(Registration, BlankLineFollowsTheScreenWidth) {
-  testing::Viewer wide(132, 40);
-  dir_.Write("w.guide", "@NODE a\n");
-  wide.r.DocumentName = "w.guide";
-  int failed = 0;
-  ConvertLineEnds(wide.r, failed);
-  int success = 0;
-  HytraRegister(wide.r, success);
-  ASSERT_EQ(success, -1);
-  EXPECT_EQ(wide.r.BlankLine, std::string(132, ' '));
 }
 
 TEST_F(Registration, DocumentWithoutNodeIsNotValid) {

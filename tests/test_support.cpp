@@ -12,15 +12,55 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "presentation/draw_page.h"
+
 namespace hytra::testing {
 
 ViewerWindowFixture::ViewerWindowFixture(int columns, int rows) : v_(columns, rows) {
   RegisterViewerWindows(v_.r);
 }
 
-std::string Page(std::string text) {
-  text.resize(static_cast<std::size_t>(kPageWidth), ' ');
-  return text;
+std::string IndexText(const Document& r) {
+  std::ostringstream out;
+  out << "database " << r.DatabaseTitle << "\ncontents " << r.ContentsNode << "\ntopics "
+      << r.TopicCount << "\n";
+  for (int i = 1; i <= r.TopicCount; ++i) {
+    out << "topic " << r.TopicNames[i] << " " << r.TopicSpans[i].StartPos << " "
+        << r.TopicSpans[i].LineCount << "\n";
+  }
+  for (int i = 1; i <= r.LinkDirectory.Count(); ++i) {
+    const LinkEntry e = r.LinkDirectory[i];
+    out << "row " << e.Label << "|" << e.NodeName << "|" << e.Title << "\n";
+  }
+  return out.str();
+}
+
+std::string IndexReadAfresh(HytraRecord& r) {
+  int registered = 0;
+  HytraRegister(r, registered);
+  return registered != 0 ? IndexText(r) : "not registered";
+}
+
+hytra::Page PageOf(const std::vector<std::string>& lines) {
+  PageBuilder builder{LayoutOptions{}};
+  for (const std::string& line : lines) builder.AddSourceLine(line);
+  return builder.Finish();
+}
+
+void ShowLines(HytraRecord& r, const std::vector<std::string>& lines) {
+  r.ui->Get(toolkit::Ref(kViewerWindow), toolkit::Prop::kWidth);  // loads the window
+  r.view.page = PageOf(lines);
+  r.view.SelectedLink = 0;
+  ViewerResized(r);
+  DrawPage(r, 1, 1);
+}
+
+std::string SelectedLabel(const HytraRecord& r) {
+  const LinkSpan* span = SelectedSpan(r);
+  if (span == nullptr) return {};
+  return std::string(r.view.page.Line(span->line)
+                         .substr(static_cast<std::size_t>(span->column - 1),
+                                 static_cast<std::size_t>(span->length)));
 }
 
 bool RowMatches(const LinkEntry& e, std::string_view node, std::string_view label,

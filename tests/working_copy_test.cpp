@@ -1,6 +1,8 @@
 #include "guide/working_copy.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
@@ -439,6 +441,162 @@ TEST(WorkingCopy, ReadingAgreesWithThePlainRulesOnAwkwardDocuments) {
       EXPECT_FALSE(reader->Failed());
     }
   }
+}
+
+}  // namespace
+}  // namespace hytra
+
+namespace hytra {
+namespace {
+
+// A working copy given in pieces as the conversion gives it: each piece of
+// the sizes given in turn, written to the file just before it is given (or
+// not at all, to show what is read from the file), in a buffer of its own
+// that is freed at the next piece.
+class PiecesOf : public CopyPieces {
+ public:
+  PiecesOf(const std::string& copy, std::vector<std::size_t> sizes, int file, bool write)
+      : copy_(copy), sizes_(std::move(sizes)), file_(file), write_(write) {}
+  std::string_view Next() override {
+    if (at_ >= copy_.size()) return {};
+    const std::size_t size = std::min(sizes_[given_++ % sizes_.size()], copy_.size() - at_);
+    piece_ = std::vector<char>(copy_.begin() + static_cast<std::ptrdiff_t>(at_),
+                               copy_.begin() + static_cast<std::ptrdiff_t>(at_ + size));
+    if (write_) {
+      EXPECT_EQ(::write(file_, piece_.data(), size), static_cast<ssize_t>(size));
+    }
+    at_ += size;
+    return std::string_view(piece_.data(), size);
+  }
+  std::int64_t ExpectedSize() const override { return static_cast<std::int64_t>(copy_.size()); }
+
+ private:
+  const std::string& copy_;
+  std::vector<std::size_t> sizes_;
+  int file_;
+  bool write_;
+  std::size_t at_ = 0;
+  std::size_t given_ = 0;
+  std::vector<char> piece_;
+};
+
+// Every line read from a reader, with its start: SkipLinesWithout and
+// ReadLineView, as registration reads.
+std::vector<Line> ReadWithSkipping(LineReader& reader) {
+  std::vector<Line> lines;
+  std::string storage;
+  std::string_view line;
+  for (;;) {
+    const std::int64_t skipped = reader.SkipLinesWithout('@');
+    for (std::int64_t i = 0; i < skipped; ++i) lines.push_back(Line{"(skipped)", -1});
+    const std::int64_t start = reader.Position();
+    if (!reader.ReadLineView(line, storage)) break;
+    lines.push_back(Line{std::string(line), start});
+  }
+  return lines;
+}
+
+// The plain lines with those that hold no "@" marked as skipped, as
+// ReadWithSkipping gives them: a line without "@" may be skipped, and then
+// it shows as skipped.
+bool SameLines(const std::vector<Line>& got, const std::vector<Line>& want, std::string& why) {
+  if (got.size() != want.size()) {
+    why = std::to_string(got.size()) + " lines for " + std::to_string(want.size());
+    return false;
+  }
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    const bool skipped = got[i].start == -1;
+    if (skipped ? want[i].text.find('@') != std::string::npos
+                : got[i].text != want[i].text || got[i].start != want[i].start) {
+      why = "line " + std::to_string(i) + ": " + (skipped ? "(skipped)" : got[i].text) + " at " +
+            std::to_string(got[i].start) + " for " + want[i].text + " at " +
+            std::to_string(want[i].start);
+      return false;
+    }
+  }
+  return true;
+}
+
+// A reader of pieces gives the lines, line starts and end of the text that
+// the finished file gives, whatever the pieces' sizes, also where a byte 26
+// and the bytes that may end the text lie at a piece's end and turn out to
+// be text, or fill whole pieces. Once the pieces are at their end it reads
+// the file as a reader of the file does.
+TEST(WorkingCopy, ReadingPiecesAgreesWithReadingTheFinishedFile) {
+  constexpr std::size_t kMB = std::size_t{1} << 20;
+  const std::string trailer = std::string("\x1a \0\t\r\x1a", 6);
+  struct Case {
+    std::string name;
+    std::string copy;
+    std::vector<std::size_t> sizes;
+  };
+  std::vector<Case> cases = {
+      {"nothing", "", {kMB}},
+      {"one short piece", "@a\rb\r", {kMB}},
+      {"a piece a byte", "@a\rbc\r@d\0e\r\x1a"s, {1}},
+      {"a trailer at a piece's end, text after it", "@a\rb" + trailer + "c@\rd\r", {4, 100}},
+      {"a trailer over three pieces, text after it", "@a\rb" + trailer + trailer + "@c\r", {4, 3}},
+      {"a piece that is all trailer", "@a\r" + trailer + "@b\r", {3, 6, 10}},
+      {"a trailer that ends the text", "@a\rb\r" + trailer + trailer, {5, 2}},
+      {"a trailer that ends the text at once", trailer + "@a\r", {1}},
+      {"only a trailer", trailer, {2}},
+      {"a byte 26 in the text at a piece's end", "@a\x1a"s + "b\r@c\x1a\r", {3, 7}},
+      {"an @NODE line ended in held bytes", "@NODE x\x1a \r\0more\r@y\r"s, {9, kMB}},
+      {"a trailer at a megabyte's edge",
+       "@a\r" + std::string(kMB - 6, 'x') + trailer + "@b\r" + std::string(kMB, 'y') + "\r",
+       {kMB}},
+      {"a megabyte of trailer bytes", "@a\r\x1a" + std::string(kMB, '\0') + "@b\r", {kMB}},
+  };
+  std::mt19937 rng(1618);
+  for (int i = 0; i < 60; ++i) {
+    const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 20000)(rng);
+    std::vector<std::size_t> sizes;
+    for (int k = 0; k < 5; ++k) {
+      sizes.push_back(std::uniform_int_distribution<std::size_t>(1, 3000)(rng));
+    }
+    cases.push_back({"awkward document " + std::to_string(i), AwkwardDocument(rng, size), sizes});
+  }
+  cases.push_back({"a large awkward document", AwkwardDocument(rng, 3 * kMB + 5), {kMB}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Line> want = PlainLines(c.copy);
+    testing::ScratchDir dir;
+    const int file = ::open("wc", O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    PiecesOf pieces(c.copy, c.sizes, file, true);
+    auto reader = LineReader::Stream(::dup(file), pieces);
+    ASSERT_NE(reader, nullptr);
+    std::string why;
+    EXPECT_TRUE(SameLines(ReadWithSkipping(*reader), want, why)) << why;
+    EXPECT_TRUE(reader->AtEnd());
+    EXPECT_FALSE(reader->Failed());
+    // The file is read from here on: every line again from its start.
+    for (std::size_t i = 0; i < want.size(); i += 1 + want.size() / 40) {
+      reader->Seek(want[i].start);
+      std::string line;
+      ASSERT_TRUE(reader->ReadLine(line)) << "line " << i;
+      EXPECT_EQ(line, want[i].text) << "line " << i;
+    }
+    ::close(file);
+  }
+}
+
+// The bytes of the pieces are read from the pieces: with nothing written to
+// the file, the lines still come out whole. Only held bytes that turn out to
+// be text are read from the file.
+TEST(WorkingCopy, ReadingPiecesTakesTheBytesFromThePieces) {
+  const std::string copy = "@NODE a\rtext\r@{\"x\" link a}\r" + std::string(3000, 'z') + "\r";
+  testing::ScratchDir dir;
+  const int file = ::open("wc", O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(file, 0);
+  PiecesOf pieces(copy, {100, 1000}, file, false);
+  auto reader = LineReader::Stream(::dup(file), pieces);
+  std::string why;
+  EXPECT_TRUE(SameLines(ReadWithSkipping(*reader), PlainLines(copy), why)) << why;
+  EXPECT_FALSE(reader->Failed());
+  // One new buffer for each piece: 100, 1000, 100, 1000, 100 and 730 bytes.
+  EXPECT_EQ(reader->Refills(), 6);
+  ::close(file);
 }
 
 }  // namespace

@@ -13,9 +13,10 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "guide/byte_scan.h"
+#include "guide/large_memory.h"
+#include "guide/working_copy.h"
 #include "hytra/hytra.h"
 #include "toolkit/toolkit.h"
 
@@ -270,12 +271,86 @@ std::string Message(const ConversionFailed& f, const std::string& name) {
          DirectoryForMessage() + ": " + reason + ".";
 }
 
-// The conversion proper; throws ConversionFailed, Interrupted or bad_alloc.
-void Convert(HytraRecord& r, Files& f) {
+// The conversion, a chunk at a time, as the pieces that registration reads:
+// each chunk is read from the document, its line feeds turned into carriage
+// returns, padded when it is the last, and written to the new file before
+// registration is given it, still in the cache. Next throws
+// ConversionFailed or Interrupted.
+class Conversion : public CopyPieces {
+ public:
+  Conversion(HytraRecord& r, int doc, int out, std::int64_t expected)
+      : r_(r), doc_(doc), out_(out), expected_(expected), buf_(kChunk) {}
+
+  std::string_view Next() override {
+    if (end_) return {};
+    StopIfInterrupted();
+    // The caption tells the kilobytes done before the chunk.
+    SetProgress(r_, blocks_);
+    const std::size_t have = ReadFull(doc_, buf_.data(), kChunk);
+    // A pipe has no size to look at beforehand.
+    total_ += static_cast<std::int64_t>(have);
+    if (total_ >= kLargestSize) throw ConversionFailed{ConversionFailed::kTooLarge};
+    // Whole blocks of 1024 bytes. Where the document ends, what is left is
+    // padded with bytes 0 into a last block, which is a whole block of them
+    // when nothing is left; a chunk is a whole number of blocks, so there is
+    // room for it.
+    std::size_t size = have;
+    if (have < kChunk) {
+      size = (have / kBlock + 1) * kBlock;
+      std::memset(buf_.data() + have, 0, size - have);
+      end_ = true;
+    }
+    ReplaceByte(buf_.data(), have, 10, 13);
+    WriteFull(out_, buf_.data(), size);
+    blocks_ += static_cast<std::int64_t>(size / kBlock);
+    return std::string_view(buf_.data(), size);
+  }
+
+  std::int64_t ExpectedSize() const override { return expected_; }
+
+ private:
+  static constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
+  HytraRecord& r_;
+  const int doc_;
+  const int out_;
+  const std::int64_t expected_;
+  PageBuffer buf_;
+  std::int64_t blocks_ = 0;
+  std::int64_t total_ = 0;
+  bool end_ = false;
+};
+
+// The size of the working copy of a document that is a file of `st`'s
+// size; -1 for a pipe.
+std::int64_t CopySize(int doc) {
+  struct stat st {};
+  if (::fstat(doc, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return (static_cast<std::int64_t>(st.st_size) / kBlockSize + 1) * kBlockSize;
+}
+
+// Takes the pieces back from the working copy on every way out.
+class PiecesGiven {
+ public:
+  PiecesGiven(WorkingCopyFile& copy, CopyPieces& pieces) : copy_(copy) {
+    copy_.TakePiecesFrom(&pieces);
+  }
+  ~PiecesGiven() { copy_.TakePiecesFrom(nullptr); }
+  PiecesGiven(const PiecesGiven&) = delete;
+  PiecesGiven& operator=(const PiecesGiven&) = delete;
+
+ private:
+  WorkingCopyFile& copy_;
+};
+
+// The conversion into a new file under a temporary name, with registration
+// reading it as it is written; once registered, the file is put in place of
+// TMPGUIDE. `replaced` tells whether r.working_copy was given the new file.
+// Throws ConversionFailed, Interrupted or bad_alloc.
+void ConvertAndRegister(HytraRecord& r, Files& f, int& registered, bool& replaced) {
   f.doc = OpenDocument(r.DocumentName);
   r.GuideFile = r.files.FreeNumber();
 
-  // A new file beside the working copy, renamed over it once complete: a
+  // A new file beside the working copy, renamed over it once registered: a
   // symbolic link named TMPGUIDE is replaced, never followed.
   {
     const SignalsHeld held;
@@ -288,52 +363,43 @@ void Convert(HytraRecord& r, Files& f) {
   StopIfInterrupted();
   ::fchmod(f.out, 0644);
 
-  // A chunk is a whole number of blocks, with room for the padding of a
-  // last, short block.
-  std::vector<char> buf(kChunk);
-  constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
-  std::int64_t blocks = 0;
-  std::int64_t total = 0;
-  bool end = false;
-  while (!end) {
-    StopIfInterrupted();
-    const std::size_t have = ReadFull(f.doc, buf.data(), kChunk);
-    // A pipe has no size to look at beforehand.
-    total += static_cast<std::int64_t>(have);
-    if (total >= kLargestSize) throw ConversionFailed{ConversionFailed::kTooLarge};
-    // One caption per block: the next 1024 bytes, or what is left padded
-    // with bytes 0, which is the last block.
-    std::size_t size = 0;
-    while (size < have || !end) {
-      SetProgress(r, blocks);
-      ++blocks;
-      if (have - size < kBlock) {
-        std::memset(buf.data() + have, 0, size + kBlock - have);
-        end = true;
-      }
-      size += kBlock;
-      if (size == kChunk) break;
-    }
-    ReplaceByte(buf.data(), have, 10, 13);
-    WriteFull(f.out, buf.data(), size);
-  }
-  {
-    const SignalsHeld held;
-    StopIfInterrupted();
-    if (const int error = PutInPlace(g_temp_name); error != 0) {
-      throw ConversionFailed{ConversionFailed::kNoCopy, error};
-    }
-    g_temp_name[0] = '\0';
-  }
-  // The registration reads the copy through the descriptor it was written
-  // with.
+  Conversion conversion(r, f.doc, f.out, CopySize(f.doc));
+  // The record holds the new file by the descriptor it is written with, and
+  // registration reads it through that.
   r.working_copy.Adopt(f.out);
   f.out = -1;
+  replaced = true;
+  {
+    const PiecesGiven given(r.working_copy, conversion);
+    HytraRegister(r, registered);
+  }
+  if (registered == 0) return;
+  // Registration has read the copy to its end; the copy is complete.
+  while (!conversion.Next().empty()) {
+  }
+  const SignalsHeld held;
+  StopIfInterrupted();
+  if (const int error = PutInPlace(g_temp_name); error != 0) {
+    throw ConversionFailed{ConversionFailed::kNoCopy, error};
+  }
+  g_temp_name[0] = '\0';
+}
+
+// Lets go of a registration whose copy is not kept, or that came with a
+// signal to end: nothing of it is to be shown.
+void LetGo(HytraRecord& r, int& registered) {
+  registered = 0;
+  r.files.Close(r.GuideFile);
+  r.GuideFile = 0;
+  r.DocumentPath.clear();
+  r.working_copy.Reset();
 }
 
 }  // namespace
 
-void ConvertLineEnds(HytraRecord& r, int& startup_failed) {
+void ConvertLineEnds(HytraRecord& r, int& startup_failed, int& registered) {
+  registered = 0;
+  bool replaced = false;
   std::string message;
   bool memory = false;
   int interrupted = 0;
@@ -341,7 +407,7 @@ void ConvertLineEnds(HytraRecord& r, int& startup_failed) {
     const SignalGuard guard;
     try {
       Files f;
-      Convert(r, f);
+      ConvertAndRegister(r, f, registered, replaced);
     } catch (const std::bad_alloc&) {
       memory = true;
     } catch (const ConversionFailed& failure) {
@@ -351,6 +417,10 @@ void ConvertLineEnds(HytraRecord& r, int& startup_failed) {
     }
     if (interrupted == 0) interrupted = g_interrupt;  // came after the last step
   }
+  // A registration already made is undone when its copy could not be kept;
+  // a new copy that is not kept is let go.
+  if (registered != 0 && (interrupted != 0 || !message.empty())) LetGo(r, registered);
+  if (registered == 0 && replaced) r.working_copy.Reset();
   if (interrupted != 0) {
     // Whoever handled the signal before handles it now; by default it ends
     // the program.

@@ -1,17 +1,26 @@
-// Copies the document into the working copy "TMPGUIDE", line feeds turned
-// into carriage returns, in blocks of 1024 bytes padded with bytes 0.
+// The working copy "TMPGUIDE": the document copied with its line feeds
+// turned into carriage returns, in blocks of 1024 bytes padded with bytes 0,
+// and registered.
 #pragma once
 
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 
 inline constexpr int kBlockSize = 1024;
 
-// Converts the document named by r.DocumentName. On a failure the user is
-// told in a message box and `startup_failed` is set (-1). The working copy is
-// written under a temporary name and renamed when complete, so a failed run
-// leaves the earlier "TMPGUIDE" as it was.
-void ConvertLineEnds(HytraRecord& r, int& startup_failed);
+// Converts the document named by r.DocumentName into a new working copy and
+// registers it with HytraRegister. The new copy is written under a
+// temporary name beside "TMPGUIDE" and held by its descriptor in
+// r.working_copy, which registration reads. It takes the place of
+// "TMPGUIDE" only once it is registered, that is once the document is known
+// to hold topics; a document that is not valid, and any failure, removes it,
+// so that the earlier "TMPGUIDE" stays as it was.
+//
+// A failure of the conversion is told in a message box and sets
+// `startup_failed` (-1); registration tells its own. `registered` is
+// HytraRegister's success: -1 when the document was registered and its copy
+// put in place.
+void ConvertLineEnds(HytraRecord& r, int& startup_failed, int& registered);
 
 }  // namespace hytra

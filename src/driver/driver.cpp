@@ -19,24 +19,19 @@ std::string CommandLineName(const std::vector<std::string>& args) {
 
 namespace {
 
-// DocumentName, then the working copy; a failure has been shown already.
-bool WriteWorkingCopy(HytraRecord& r, std::string_view name) {
+// DocumentName, then the working copy and its registration; a failure has
+// been shown already.
+PreparedDocument MakeWorkingCopy(HytraRecord& r, std::string_view name) {
   r.DocumentName = std::string(name);
   int startup_failed = 0;
-  ConvertLineEnds(r, startup_failed);
-  return startup_failed == 0;
-}
-
-// Registration shows its own failures.
-bool Register(HytraRecord& r) {
   int registered = 0;
-  HytraRegister(r, registered);
-  return registered != 0;
+  ConvertLineEnds(r, startup_failed, registered);
+  return PreparedDocument{startup_failed == 0, registered != 0};
 }
 
 }  // namespace
 
-bool ConvertDocument(HytraRecord& r, std::string_view command_line) {
+PreparedDocument PrepareDocumentFully(HytraRecord& r, std::string_view command_line) {
   toolkit::Toolkit& tk = *r.ui;
   // The colours of the title bar, the desktop and the access keys.
   tk.SetPanel(toolkit::panel::kActiveTitle, 5);
@@ -45,16 +40,16 @@ bool ConvertDocument(HytraRecord& r, std::string_view command_line) {
   // The name is kept as typed, leading blanks removed: file names are
   // case-sensitive here.
   const std::size_t first = command_line.find_first_not_of(' ');
-  return WriteWorkingCopy(
+  return MakeWorkingCopy(
       r, first == std::string_view::npos ? std::string_view() : command_line.substr(first));
 }
 
 bool PrepareDocument(HytraRecord& r, std::string_view command_line) {
-  return ConvertDocument(r, command_line) && Register(r);
+  return PrepareDocumentFully(r, command_line).registered;
 }
 
 bool HytraOpenDocument(HytraRecord& r, std::string_view name) {
-  return WriteWorkingCopy(r, name) && Register(r);
+  return MakeWorkingCopy(r, name).registered;
 }
 
 int RunDriver(HytraRecord& r, std::string_view command_line) {

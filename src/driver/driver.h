@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 
@@ -15,12 +15,19 @@ namespace hytra {
 // leading blanks removed, letter case kept.
 std::string CommandLineName(const std::vector<std::string>& args);
 
-// Sets the viewer's colours and DocumentName, then writes the working copy.
-// True when the working copy was written.
-bool ConvertDocument(HytraRecord& r, std::string_view command_line);
+// What became of a document at start-up: whether its working copy was
+// written whole, and whether it registered (which puts the copy in place of
+// TMPGUIDE). A document without topics is converted, and not registered.
+struct PreparedDocument {
+  bool converted = false;
+  bool registered = false;
+};
 
-// ConvertDocument, then the registration. True when the document is
-// registered.
+// Sets the viewer's colours and DocumentName, then writes the working copy
+// and registers it (ConvertLineEnds).
+PreparedDocument PrepareDocumentFully(HytraRecord& r, std::string_view command_line);
+
+// PrepareDocumentFully; true when the document is registered.
 bool PrepareDocument(HytraRecord& r, std::string_view command_line);
 
 // The whole start-up: prepares the document, applies the driver's display options,

@@ -119,17 +119,16 @@ int RunIndex(const std::string& file, std::ostream& out, std::ostream& err) {
   ScriptSession session(err);
   HytraRecord& r = session.r;
 
-  // As the viewer starts: the working copy, then registration.
-  if (!ConvertDocument(r, file)) return 1;
-  int registered = 0;
-  HytraRegister(r, registered);
+  // As the viewer starts: the working copy and its registration.
+  const PreparedDocument prepared = PrepareDocumentFully(r, file);
+  if (!prepared.converted) return 1;
   // A registration that could not read the working copy, or ran out of
   // memory, closed the viewer; one that read it all has an index to show.
-  if (registered == 0 && r.CloseRequested != 0) return 1;
-  WriteIndex(r, registered != 0, out);
+  if (!prepared.registered && r.CloseRequested != 0) return 1;
+  WriteIndex(r, prepared.registered, out);
   out.flush();
   r.files.CloseAll();
-  return registered != 0 ? 0 : 1;
+  return prepared.registered ? 0 : 1;
 }
 
 }  // namespace hytra

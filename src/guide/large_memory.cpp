@@ -1,6 +1,7 @@
 #include "guide/large_memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -44,6 +45,15 @@ void AdviseHugePages(void* p, std::size_t bytes) {
 }
 
 void FreeLarge(void* p) { std::free(p); }
+
+PageBuffer::PageBuffer(std::size_t bytes) {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  const auto align = static_cast<std::size_t>(page > 0 ? page : 4096);
+  const std::size_t rounded = (bytes + align - 1) / align * align;
+  data_ = static_cast<char*>(std::aligned_alloc(align, rounded == 0 ? align : rounded));
+  if (data_ == nullptr) throw std::bad_alloc();
+  size_ = bytes;
+}
 
 FrontRelease::FrontRelease(const void* block)
     : begin_(reinterpret_cast<std::uintptr_t>(block)),

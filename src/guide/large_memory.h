@@ -21,6 +21,36 @@ void FreeLarge(void* p);
 // Asks for huge pages behind a block allocated elsewhere; a hint only.
 void AdviseHugePages(void* p, std::size_t bytes);
 
+// A buffer for reading and writing files that starts on a memory page. The
+// kernel copies file data into and out of such a buffer faster than into one
+// that starts part-way into a page, as one from the heap does. Its bytes are
+// left as the system hands them out.
+class PageBuffer {
+ public:
+  PageBuffer() = default;
+  explicit PageBuffer(std::size_t bytes);
+  ~PageBuffer() { FreeLarge(data_); }
+  PageBuffer(const PageBuffer&) = delete;
+  PageBuffer& operator=(const PageBuffer&) = delete;
+  PageBuffer(PageBuffer&& other) noexcept { swap(other); }
+  PageBuffer& operator=(PageBuffer&& other) noexcept {
+    PageBuffer(std::move(other)).swap(*this);
+    return *this;
+  }
+  void swap(PageBuffer& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+  }
+  char* data() { return data_; }
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // Gives the front of a large block back to the system while the block is
 // read for the last time, from its start on: each Upto(bytes) hands back
 // the whole 2 MB pieces before `bytes` that are not back yet, so that a

@@ -94,12 +94,12 @@ class NameWork {
         } else {
           row = Match(side, TrimBlanks(q.text), ordinal[i]);
         }
-        rows_[row].set_at[side] = at[i];
+        Take(rows_[row].side[side], at[i], q.text);
       }
-      rows_[row].node_at = at[i];
+      Take(rows_[row].node, at[i], q.node);
     }
     for (const Row& row : rows_) {
-      outcomes[row.ordinal] = Outcome{row.node_at, row.set_at[kLabel], row.set_at[kTitle]};
+      outcomes[row.ordinal] = Outcome{row.node.at, row.side[kLabel].at, row.side[kTitle].at};
       made[row.ordinal / 64] |= std::uint64_t{1} << (row.ordinal % 64);
     }
   }
@@ -107,12 +107,26 @@ class NameWork {
  private:
   static constexpr std::size_t kLabel = 0;
   static constexpr std::size_t kTitle = 1;
-  struct Row {
-    std::uint32_t ordinal;  // of the request that made it
-    std::array<bool, 2> empty{true, true};
-    LinkLog::Place node_at = kNotSet;
-    std::array<LinkLog::Place, 2> set_at{kNotSet, kNotSet};
+  // A column's text: the request it was last given by, and the text.
+  struct Column {
+    LinkLog::Place at = kNotSet;
+    std::string_view text;
   };
+  struct Row {
+    std::uint32_t ordinal = 0;  // of the request that made it
+    std::array<bool, 2> empty{true, true};
+    Column node;
+    std::array<Column, 2> side;
+  };
+  // Gives a column the text of the request at `at`. A text the column holds
+  // already, byte for byte, keeps the place it came from: most rows then
+  // take their texts from the request that made them, so that the rows,
+  // made in the order of those requests, read the log from front to back.
+  static void Take(Column& column, LinkLog::Place at, std::string_view text) {
+    if (column.at != kNotSet && column.text == text) return;
+    column.at = at;
+    column.text = text;
+  }
   // One trimmed label or title of this name, and its stack of rows. The
   // slots are a table of their own rather than a TextMap: their keys are
   // views into the log, never copied, and a stamp empties the table for
@@ -150,7 +164,9 @@ class NameWork {
     if (rows_.size() >= INT_MAX) throw std::bad_alloc();
     // The row's outcome is written when the name is done.
     __builtin_prefetch(outcomes_ + ordinal, 1);
-    rows_.push_back(Row{ordinal});
+    Row row;
+    row.ordinal = ordinal;
+    rows_.push_back(row);
     return static_cast<std::uint32_t>(rows_.size() - 1);
   }
 

@@ -19,7 +19,6 @@ namespace hytra {
 namespace {
 
 constexpr int kTopicRoomStep = 50;
-constexpr int kHistoryCapacity = 20;
 constexpr std::string_view kParsingCaption = "Parsing AmigaGuide file. Nodename= ";
 constexpr std::string_view kEndCaption = "End of AmigaGuide file. Showing ....";
 
@@ -53,7 +52,7 @@ const char* MarkupEnd(const char* from, const char* end, bool& may_be_link) {
 // The state of one registration run.
 class Pass {
  public:
-  Pass(GuideRecord& r, LineReader& in, LinkLog& links, RegisterObserver& observer)
+  Pass(Document& r, LineReader& in, LinkLog& links, RegisterObserver& observer)
       : r_(r), in_(in), links_(links), observer_(observer) {}
 
   void Run() {
@@ -119,9 +118,13 @@ class Pass {
 
     links_.AddNodeLine(name, title, has_title);
 
-    caption_.assign(kParsingCaption);
-    caption_ += name;
-    observer_.Caption(caption_);
+    // One caption for each buffer of the copy read: the first topic in it.
+    if (in_.Refills() != caption_refill_) {
+      caption_refill_ = in_.Refills();
+      caption_.assign(kParsingCaption);
+      caption_ += name;
+      observer_.Caption(caption_);
+    }
 
     TopicSpan& span = r_.TopicSpans[topic_number_];
     span.StartPos = in_.Position();
@@ -205,7 +208,7 @@ class Pass {
     links_.AddLink(words_[3], words_[1]);
   }
 
-  GuideRecord& r_;
+  Document& r_;
   LineReader& in_;
   LinkLog& links_;
   RegisterObserver& observer_;
@@ -214,20 +217,21 @@ class Pass {
   std::int64_t line_counter_ = 0;  // lines since the last @NODE line, that line included
   bool node_seen_ = false;
   bool topic_ended_ = false;  // the topic started last has had an @ENDNODE line
+  std::int64_t caption_refill_ = -1;  // the reader's refill of the last caption
   int word_count_ = 0;
   std::vector<std::string_view> words_;  // views into scratch_ or the line
   std::string scratch_;
   std::string caption_;
 };
 
-void ReleaseWorkingCopy(GuideRecord& r) {
+void ReleaseWorkingCopy(Document& r) {
   r.files.Close(r.GuideFile);
   r.GuideFile = 0;
 }
 
 }  // namespace
 
-bool RegisterDocument(GuideRecord& r, RegisterObserver& observer) {
+bool RegisterDocument(Document& r, RegisterObserver& observer) {
   try {
     r.TopicSpans.Recreate(kTopicRoomStep);
     r.TopicNames.Recreate(kTopicRoomStep);
@@ -249,7 +253,7 @@ bool RegisterDocument(GuideRecord& r, RegisterObserver& observer) {
     // links costs no more than the requests of a 200 MB one; past it, the
     // log grows as it fills.
     LinkLog links;
-    if (const std::int64_t size = r.working_copy.Size(); size > 0) {
+    if (const std::int64_t size = r.working_copy.ExpectedSize(); size > 0) {
       constexpr std::int64_t kMostGuessed = std::int64_t{40} << 20;
       links.Reserve(static_cast<std::size_t>(std::min<std::int64_t>(size / 5, kMostGuessed)));
     }
@@ -267,16 +271,17 @@ bool RegisterDocument(GuideRecord& r, RegisterObserver& observer) {
     }
     r.TopicSpans.Resize(r.TopicCount);
     r.TopicNames.Resize(r.TopicCount);
-    r.HistoryCount = 0;
     observer.Caption(r.DatabaseTitle);
     observer.TopicsReady();
-    r.HistoryCapacity = kHistoryCapacity;
-    r.TopicHistory.Recreate(kHistoryCapacity);
     r.links.BuildLookups(r.LinkDirectory, r.TopicNames, r.TopicCount);
   } catch (const std::bad_alloc&) {
     ReleaseWorkingCopy(r);
     observer.Failed("Insufficient memory to display Hytra.", true);
     return false;
+  } catch (...) {
+    // The copy being written stopped; its writer tells why.
+    ReleaseWorkingCopy(r);
+    throw;
   }
   r.DocumentPath = FullPath(r.DocumentName);
   return true;

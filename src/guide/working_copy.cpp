@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
@@ -47,7 +48,8 @@ std::int64_t TextEnd(int fd) {
 
 }  // namespace
 
-LineReader::LineReader(int fd) : fd_(fd), buf_(kBufferSize), text_end_(TextEnd(fd)) {}
+LineReader::LineReader(int fd, CopyPieces* pieces)
+    : fd_(fd), text_end_(pieces != nullptr ? kNoLimit : TextEnd(fd)), pieces_(pieces) {}
 
 LineReader::~LineReader() {
   if (fd_ >= 0) ::close(fd_);
@@ -56,15 +58,22 @@ LineReader::~LineReader() {
 std::unique_ptr<LineReader> LineReader::Open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  return std::unique_ptr<LineReader>(new LineReader(fd));
+  return std::unique_ptr<LineReader>(new LineReader(fd, nullptr));
 }
 
 std::unique_ptr<LineReader> LineReader::Adopt(int fd) {
   if (fd < 0) return nullptr;
-  std::unique_ptr<LineReader> reader(new LineReader(fd));
+  std::unique_ptr<LineReader> reader(new LineReader(fd, nullptr));
   reader->Seek(0);
   if (reader->failed_) return nullptr;
   return reader;
+}
+
+std::unique_ptr<LineReader> LineReader::Stream(int fd, CopyPieces& pieces) {
+  if (fd < 0) return nullptr;
+  // No seek: the file is being written, and may share its position with
+  // the writer's descriptor.
+  return std::unique_ptr<LineReader>(new LineReader(fd, &pieces));
 }
 
 bool LineReader::Fill() {
@@ -73,16 +82,27 @@ bool LineReader::Fill() {
   end_ = 0;
   map_at_ = map_end_ = 0;
   known_line_ = kNone;
+  if (pieces_ == nullptr) return FillFromFile(text_end_);
+  if (file_pos_ < file_until_) return FillFromFile(file_until_);
+  return FillFromPieces();
+}
+
+bool LineReader::FillFromFile(std::int64_t until) {
   // Nothing is read past the end of the text.
-  const std::int64_t left = text_end_ - file_pos_;
+  const std::int64_t left = std::min(until, text_end_) - file_pos_;
   if (left <= 0) {
     eof_ = true;
     return false;
   }
+  if (buf_.empty()) buf_ = PageBuffer(kBufferSize);
   const auto want = static_cast<std::size_t>(
       std::min<std::int64_t>(left, static_cast<std::int64_t>(buf_.size())));
   for (;;) {
-    const ssize_t n = ::read(fd_, buf_.data(), want);
+    // Held bytes are read where they lie, without moving the position the
+    // file may share with its writer.
+    const ssize_t n = pieces_ != nullptr
+                          ? ::pread(fd_, buf_.data(), want, static_cast<off_t>(file_pos_))
+                          : ::read(fd_, buf_.data(), want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       failed_ = true;
@@ -92,8 +112,49 @@ bool LineReader::Fill() {
       eof_ = true;
       return false;
     }
+    data_ = buf_.data();
     end_ = static_cast<std::size_t>(n);
     file_pos_ += n;
+    ++refills_;
+    return true;
+  }
+}
+
+bool LineReader::FillFromPieces() {
+  for (;;) {
+    const std::string_view piece = pieces_->Next();
+    if (piece.empty()) {
+      // The copy is complete, and what is still held lies past the end of
+      // its text. From here on the file is read as Adopt's reader reads it.
+      pieces_ = nullptr;
+      text_end_ = TextEnd(fd_);
+      if (::lseek(fd_, static_cast<off_t>(file_pos_), SEEK_SET) < 0) {
+        failed_ = true;
+        return false;
+      }
+      return FillFromFile(text_end_);
+    }
+    const std::int64_t start = given_;
+    given_ += static_cast<std::int64_t>(piece.size());
+    // After the piece's last byte that is not a trailer byte, the text may
+    // end at the first byte 26.
+    std::size_t tail = piece.size();
+    while (tail > 0 && IsTrailer(static_cast<unsigned char>(piece[tail - 1]))) --tail;
+    std::size_t cut = tail;
+    while (cut < piece.size() && piece[cut] != 26) ++cut;
+    if (file_pos_ < start) {
+      // Bytes are held from an earlier piece. Trailer bytes alone keep them
+      // held; text shows that they belong to the text, and they are read
+      // from the file with this piece up to `cut`.
+      if (tail == 0) continue;
+      file_until_ = start + static_cast<std::int64_t>(cut);
+      return FillFromFile(file_until_);
+    }
+    if (cut == 0) continue;  // all of it held
+    data_ = piece.data();
+    end_ = cut;
+    file_pos_ = start + static_cast<std::int64_t>(cut);
+    ++refills_;
     return true;
   }
 }
@@ -108,7 +169,7 @@ void LineReader::MapAt(std::size_t at, char mark) {
   map_at_ = at & ~std::size_t{63};
   map_end_ = std::min(end_, map_at_ + kMapBytes);
   map_mark_ = mark;
-  MapBytes(buf_.data() + map_at_, map_end_ - map_at_, 13, mark, 0, 0, ends_, marks_, dirt_);
+  MapBytes(data_ + map_at_, map_end_ - map_at_, 13, mark, 0, 0, ends_, marks_, dirt_);
 }
 
 std::size_t LineReader::FindLineEnd(std::size_t at) {
@@ -132,8 +193,8 @@ bool LineReader::TakeCleanLine(std::string_view& line) {
   // found it already.
   if (next_ >= end_) return false;
   const std::size_t stop = next_ == known_line_ ? known_end_ : FindLineEnd(next_);
-  if (stop == end_ || buf_[stop] != 13) return false;
-  line = std::string_view(buf_.data() + next_, stop - next_);
+  if (stop == end_ || data_[stop] != 13) return false;
+  line = std::string_view(data_ + next_, stop - next_);
   next_ = stop + 1;
   return true;
 }
@@ -147,7 +208,7 @@ bool LineReader::ReadLine(std::string& line) {
   if (AtEnd()) return false;
   for (;;) {
     if (next_ == end_ && !Fill()) return true;  // the last line ends the file
-    const char* start = buf_.data() + next_;
+    const char* start = data_ + next_;
     const std::size_t avail = end_ - next_;
     const void* cr = std::memchr(start, 13, avail);
     const std::size_t len =
@@ -218,6 +279,7 @@ std::int64_t LineReader::SkipLinesWithout(char mark) {
 }
 
 void LineReader::Seek(std::int64_t pos) {
+  assert(pieces_ == nullptr);
   if (pos < 0) pos = 0;
   // A position among the bytes already in the buffer is reached without
   // reading them again: topics shown one after another lie close together.
@@ -250,7 +312,12 @@ std::unique_ptr<LineReader> WorkingCopyFile::OpenReader() const {
   if (fd_ < 0) return nullptr;
   // The duplicate shares the file position with fd_, which is never read
   // from itself: only one reader is open at a time.
-  return LineReader::Adopt(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
+  const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  return pieces_ != nullptr ? LineReader::Stream(fd, *pieces_) : LineReader::Adopt(fd);
+}
+
+std::int64_t WorkingCopyFile::ExpectedSize() const {
+  return pieces_ != nullptr ? pieces_->ExpectedSize() : Size();
 }
 
 std::int64_t WorkingCopyFile::Size() const {

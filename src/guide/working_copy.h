@@ -12,9 +12,27 @@
 #include <string_view>
 #include <vector>
 
+#include "guide/large_memory.h"
+
 namespace hytra {
 
 inline constexpr const char* kWorkingCopyName = "TMPGUIDE";
+
+// The working copy as it is being written, one piece after another. A line
+// reader that takes its bytes from the pieces reads each one from the
+// writer's own buffer, while it is still in the cache, instead of reading
+// the copy back from the file.
+class CopyPieces {
+ public:
+  virtual ~CopyPieces() = default;
+  // The next piece of the copy, after those given before; empty once the
+  // copy is complete. A piece is in the file before it is given, and stays
+  // valid until the next call. It may throw, which ends the reading.
+  virtual std::string_view Next() = 0;
+  // The size the copy will have, or -1 when it cannot be known beforehand
+  // (the document is a pipe).
+  virtual std::int64_t ExpectedSize() const = 0;
+};
 
 // No end found for the text of a file: every byte of it is read.
 inline constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
@@ -30,6 +48,15 @@ class LineReader {
   // Reads lines from the open file `fd`, from its first byte on. The reader
   // owns `fd` and closes it.
   static std::unique_ptr<LineReader> Adopt(int fd);
+  // Reads lines from `pieces`, the open file `fd` as it is being written,
+  // and once the pieces are at their end from the file itself, as Adopt's
+  // reader would: the lines, their positions and the end of the text are
+  // the same either way. Bytes that may lie past the end of the text, a byte
+  // 26 and the trailer bytes after it at the end of a piece, are held back
+  // until a later piece shows whether text follows them; where it does,
+  // they are read from the file. The reader owns `fd`; `pieces` must outlive
+  // its end.
+  static std::unique_ptr<LineReader> Stream(int fd, CopyPieces& pieces);
 
   // True when no line is left: the end of the text was reached.
   bool AtEnd();
@@ -48,17 +75,25 @@ class LineReader {
   std::int64_t SkipLinesWithout(char mark);
   // The byte position of the next unread byte.
   std::int64_t Position() const { return file_pos_ - static_cast<std::int64_t>(end_ - next_); }
-  // Moves the read position; reading goes on from there.
+  // Moves the read position; reading goes on from there. Not while the
+  // reader takes its bytes from pieces.
   void Seek(std::int64_t pos);
   bool Failed() const { return failed_; }
+  // How many times the reader has taken new bytes, from the file or a
+  // piece: each time, the lines after it lie in a new buffer.
+  std::int64_t Refills() const { return refills_; }
 
  private:
   // The bit maps cover kMapBytes of the buffer at a time.
   static constexpr std::size_t kMapWords = 128;
   static constexpr std::size_t kMapBytes = 64 * kMapWords;
 
-  explicit LineReader(int fd);
+  LineReader(int fd, CopyPieces* pieces);
   bool Fill();
+  // Fill from the file, up to `until` (and the end of the text).
+  bool FillFromFile(std::int64_t until);
+  // Fill from the next pieces, holding back what may lie past the text.
+  bool FillFromPieces();
   // Takes the next line when it lies whole in the buffer with no byte 0 in
   // it; false, with nothing taken, otherwise.
   bool TakeCleanLine(std::string_view& line);
@@ -71,12 +106,22 @@ class LineReader {
   std::size_t FindLineEnd(std::size_t at);
 
   int fd_;
-  std::vector<char> buf_;
+  // The bytes being read: buf_, or the piece the reader was given last.
+  const char* data_ = nullptr;
+  PageBuffer buf_;  // made on the first read from the file
   // The file offset where the text ends: a final byte 26, or the file's end.
+  // Not known while pieces are read.
   std::int64_t text_end_;
+  CopyPieces* pieces_ = nullptr;
+  // While pieces are read: the file offset after the last piece given; the
+  // bytes from file_pos_ up to it are held back. From the file to
+  // `file_until_` when held bytes turned out to be text.
+  std::int64_t given_ = 0;
+  std::int64_t file_until_ = 0;
+  std::int64_t refills_ = 0;
   std::size_t next_ = 0;
   std::size_t end_ = 0;
-  std::int64_t file_pos_ = 0;  // file offset of buf_[end_]
+  std::int64_t file_pos_ = 0;  // file offset of data_[end_]
   bool eof_ = false;           // the file has no more bytes
   bool failed_ = false;
   // Where the line ends (byte 13), the mark and bytes 0 lie in
@@ -110,14 +155,21 @@ class WorkingCopyFile {
   void Adopt(int fd);
   void Reset() { Adopt(-1); }
   bool IsOpen() const { return fd_ >= 0; }
+  // While the copy is being written: the pieces that the next reader opened
+  // takes its bytes from (LineReader::Stream). Null when the copy is
+  // complete.
+  void TakePiecesFrom(CopyPieces* pieces) { pieces_ = pieces; }
   // A reader of its own over the whole file; null when none is held or the
   // descriptor cannot be duplicated.
   std::unique_ptr<LineReader> OpenReader() const;
   // The file's size in bytes, or -1 when none is held.
   std::int64_t Size() const;
+  // The size the copy has, or will have once written; -1 when unknown.
+  std::int64_t ExpectedSize() const;
 
  private:
   int fd_ = -1;
+  CopyPieces* pieces_ = nullptr;
 };
 
 // Open files by number, the way the system refers to them. 0 means none.
