@@ -1,7 +1,6 @@
 // `hytra --print TOPIC FILE` and `hytra --dump FILE`: topics as the viewer
 // shows them, with no screen.
 #include <algorithm>
-#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>

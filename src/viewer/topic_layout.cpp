@@ -19,18 +19,17 @@ int ViewLayoutWidth(HytraRecord& r) {
 }
 
 bool LayOutTopicForView(HytraRecord& r, int i, int width, Page& page) {
-  LineReader* reader = r.files.Get(r.GuideFile);
-  if (reader == nullptr || i < 1 || i > r.TopicCount) return false;
-  try {
-    if (!r.settings_read) {
+  if (!r.settings_read) {
+    LineReader* reader = r.files.Get(r.GuideFile);
+    if (reader == nullptr) return false;
+    try {
       if (!ReadDocumentSettings(*reader, r.settings)) return false;
-      r.settings_read = true;
+    } catch (const std::bad_alloc&) {
+      return false;
     }
-    return LayOutTopic(*reader, r.TopicSpans[i].StartPos, r.TopicSpans[i].LineCount,
-                       OptionsFor(r.settings, width, r.LinkMarkers), page);
-  } catch (const std::bad_alloc&) {
-    return false;
+    r.settings_read = true;
   }
+  return LayOutDocumentTopic(r, i, OptionsFor(r.settings, width, r.LinkMarkers), page);
 }
 
 void FitPageToWidth(HytraRecord& r) {
