@@ -290,6 +290,7 @@ bool StartsWithKeyword(std::string_view line, std::string_view upper) {
 std::string ReplayLinks(LineReader& in, LinkLog& log) {
   std::string line;
   std::string scratch;
+  std::string label;
   std::vector<std::string_view> words;
   int count = 0;
   MarkupReader reader;
@@ -308,7 +309,9 @@ std::string ReplayLinks(LineReader& in, LinkLog& log) {
     if (StartsWithKeyword(line, "@TOC")) continue;
     reader.Start(line);
     for (MarkupToken t; reader.Next(t);) {
-      if (t.kind == TokenKind::kLink && t.words >= 3) log.AddLink(t.target, t.raw_label);
+      if (t.kind == TokenKind::kLink && t.words >= 3) {
+        log.AddLink(t.target, Unescaped(t.raw_label, label));
+      }
     }
   }
   if (in.Failed()) return "reading the working copy failed";

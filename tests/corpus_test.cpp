@@ -130,15 +130,30 @@ struct Model {
     }
     std::string rest = line;
     for (;;) {
-      const std::size_t s = rest.find("@{");
+      // An "@{" after an odd number of backslashes is text.
+      std::size_t s = rest.find("@{");
+      while (s != std::string::npos) {
+        std::size_t slashes = 0;
+        while (slashes < s && rest[s - slashes - 1] == '\\') ++slashes;
+        if (slashes % 2 == 0) break;
+        s = rest.find("@{", s + 1);
+      }
       if (s == std::string::npos) break;
       const std::size_t e = rest.find('}', s);
       if (e == std::string::npos) break;
-      const std::vector<std::string> w = Words(rest.substr(s, e - s + 1));
+      // Blanks after "@{" are passed over.
+      std::string markup = rest.substr(s, e - s + 1);
+      std::size_t blanks = 0;
+      while (2 + blanks < markup.size() && (markup[2 + blanks] == ' ' || markup[2 + blanks] == '\t')) {
+        ++blanks;
+      }
+      if (blanks > 0) markup.erase(0, 2 + blanks);
+      const std::vector<std::string> w = Words(markup);
       rest = rest.substr(e + 1);
       if (w.size() >= 3 && toolkit::UpperText(w[1]) == "LINK") {
-        const std::size_t row = Find(w[2], w[0], "");
-        rows[row].Label = w[0];
+        const std::string label = PageModel::Unescape(w[0]);
+        const std::size_t row = Find(w[2], label, "");
+        rows[row].Label = label;
         rows[row].NodeName = w[2];
       }
     }
@@ -309,6 +324,11 @@ TEST(ModelAgreement, RandomMarkupFromSmallPieces) {
       "\n",
       "\r",
       std::string(1, '\0'),
+      // Escapes and blanks after "@{".
+      "\\",
+      "\\@",
+      "@{ ",
+      "@{\t\"",
   };
   std::mt19937 rng(9001);
   testing::ScratchDir dir;

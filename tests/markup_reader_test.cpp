@@ -376,6 +376,11 @@ TEST(MarkupReaderLinks, AgreeWithRegistrationOnAwkwardDocuments) {
       "@NODE a\n@{link link link} @{\"L\" lInK  \"two words\" 3} @{\"\" link} @{\"u\" link \"\"}\n",
       "@NODE a\n@{\"x\" li}nk y} @{\"x\" link}y} @{\"x\"\tlink\tb}\t@{ \"y\" LINK \"c d\" }\n",
       "@NODE a\n@@{\"x\" link b} @{@{\"y\" link c}} {@{\"z\" link d}\n",
+      // Blanks after "@{", and escapes, in labels and before markup.
+      "@NODE a\n@{ \"Add \" link add } @{\t\"t\"\tlink b} @{  u link c} @{ link x y}\n",
+      "@NODE a\n\\@{\"no\" link b} \\\\@{\"yes\" link c} \\\\\\@{\"no\" link d}\n",
+      "@NODE a\n@{\"a\\\\b\" link x} @{\"mail\\@host\" link y} @{\"\\q\" link z}\n",
+      "@NODE a\n@{\"same\" link x} @{\"s\\ame\" link x} @{\"s\\\\ame\" link x}\n",
   };
   // Markup at every place across the 64 bytes that registration reads
   // through bit maps, and past them.
@@ -386,6 +391,8 @@ TEST(MarkupReaderLinks, AgreeWithRegistrationOnAwkwardDocuments) {
         doc += std::string(before, 'w') + markup + std::string(after, 'v') + "\n";
         doc += std::string(before, 'w') + markup.substr(0, markup.size() - 1) + "\n";
         doc += std::string(before, 'w') + "@{ b}" + markup + "\n";
+        doc += std::string(before, 'w') + "\\" + markup + " \\\\" + markup + "\n";
+        doc += std::string(before, 'w') + "@{ " + markup.substr(2) + "\n";
       }
       documents.push_back(doc);
     }

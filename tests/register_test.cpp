@@ -339,6 +339,35 @@ TEST_F(Registration, LinkRowsFollowTheMatchingRules) {
   }
 }
 
+// Blanks after "@{" are passed over, as the page passes them; an escaped
+// "@" starts no link; a label's escapes are read, so that it is the label
+// the page shows. Short lines and long ones take different scans.
+TEST_F(Registration, BlanksAfterTheBraceAndEscapesAsThePageReadsThem) {
+  for (const std::string& pad : {std::string(), std::string(80, 'w') + " "}) {
+    SCOPED_TRACE(pad.size());
+    struct Case {
+      std::string line;
+      Strings rows;
+    };
+    const Case cases[] = {
+        {"@{ \"Add \" link add }", {"|n|", "Add |add|"}},
+        {"@{\t \"x\"\tLINK y 3}", {"|n|", "x|y|"}},
+        {"@{  Unq link z}", {"|n|", "Unq|z|"}},
+        {"@{Unq link z}", {"|n|", "@{Unq|z|"}},
+        {"\\@{\"no\" link a}", {"|n|"}},
+        {"\\\\@{\"yes\" link b}", {"|n|", "yes|b|"}},
+        {"\\\\\\@{\"no\" link c}", {"|n|"}},
+        {"@{\"a\\\\b \\@ \\c\" link d}", {"|n|", "a\\b @ \\c|d|"}},
+        {"@{ link x y}", {"|n|"}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.line);
+      ASSERT_EQ(Register("@NODE n\n" + pad + c.line + "\n"), -1);
+      EXPECT_EQ(Rows(), c.rows);
+    }
+  }
+}
+
 TEST_F(Registration, LinksOnNodeAndTocLinesAreNotRegistered) {
   ASSERT_EQ(Register("@DATABASE \"D\" @{\"OnDatabase\" link a}\n"
                      "@NODE a \"A\" @{\"OnNode\" link a}\n"

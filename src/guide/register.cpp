@@ -11,6 +11,7 @@
 
 #include "guide/byte_scan.h"
 #include "guide/link_log.h"
+#include "guide/markup_reader.h"
 #include "guide/split_words.h"
 #include "text/letter_case.h"
 
@@ -156,12 +157,12 @@ class Pass {
     const char* p = rest.data();
     const char* const end = p + rest.size();
     for (;;) {
-      // The next "@{".
+      // The next "@{" whose "@" is not escaped.
       const char* s = p;
       for (;;) {
         s = static_cast<const char*>(std::memchr(s, '@', static_cast<std::size_t>(end - s)));
         if (s == nullptr || end - s < 2) return;
-        if (s[1] == '{') break;
+        if (s[1] == '{' && !Escaped(rest, static_cast<std::size_t>(s - rest.data()))) break;
         ++s;
       }
       bool may_be_link = false;
@@ -181,6 +182,10 @@ class Pass {
     std::uint64_t opens = maps.a & (maps.b >> 1);  // an "@" with a "{" after it
     while (opens != 0) {
       const auto s = static_cast<std::size_t>(__builtin_ctzll(opens));
+      if (Escaped(rest, s)) {
+        opens &= opens - 1;  // text; the search goes on after its "@"
+        continue;
+      }
       // The "{" is at s + 1, so the text of the markup begins at s + 2 <= 64.
       const std::uint64_t closes = s + 2 < kShortRest ? maps.c >> (s + 2) << (s + 2) : 0;
       if (closes == 0) return;  // unclosed markup ends the line's scan
@@ -200,12 +205,25 @@ class Pass {
     }
   }
 
+  // Whether the "@" at `at` of `rest` is escaped by a backslash. A run of
+  // backslashes before it lies in the text after the markup before: a "}"
+  // ends every markup.
+  static bool Escaped(std::string_view rest, std::size_t at) {
+    return at > 0 && rest[at - 1] == '\\' && IsEscapedAt(rest, at);
+  }
+
   // Writes down the link of markup that may be one, when its second word is
-  // LINK.
+  // LINK. Blanks after "@{" are passed over, and the label's escapes read,
+  // as the markup reader does.
   void Link(std::string_view markup) {
+    std::size_t blanks = 0;
+    while (2 + blanks < markup.size() && (markup[2 + blanks] == ' ' || markup[2 + blanks] == '\t')) {
+      ++blanks;
+    }
+    if (blanks > 0) markup.remove_prefix(2 + blanks);
     SplitWordViews(markup, word_count_, words_);
     if (word_count_ < 3 || !IsLinkCommand(words_[2])) return;
-    links_.AddLink(words_[3], words_[1]);
+    links_.AddLink(words_[3], Unescaped(words_[1], label_));
   }
 
   Document& r_;
@@ -221,6 +239,7 @@ class Pass {
   int word_count_ = 0;
   std::vector<std::string_view> words_;  // views into scratch_ or the line
   std::string scratch_;
+  std::string label_;  // a label with its escapes read
   std::string caption_;
 };
 
