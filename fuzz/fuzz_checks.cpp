@@ -92,13 +92,23 @@ std::string CheckWorkingCopy(std::string_view data, bool registered, const std::
   if (!registered) {
     return copy == earlier ? std::string() : "a document without topics replaced the working copy";
   }
-  const std::size_t want = (data.size() / 1024 + 1) * 1024;
+  // Line feeds become carriage returns, and one after a carriage return
+  // goes; then bytes 0 to the end of a block of 1024, at least one.
+  std::string text;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (data[i] != '\n') {
+      text += data[i];
+    } else if (i == 0 || data[i - 1] != '\r') {
+      text += '\r';
+    }
+  }
+  const std::size_t want = (text.size() / 1024 + 1) * 1024;
   if (copy.size() != want) {
     return "working copy of " + std::to_string(copy.size()) + " bytes for a document of " +
-           std::to_string(data.size());
+           std::to_string(data.size()) + " that converts to " + std::to_string(text.size());
   }
   for (std::size_t i = 0; i < copy.size(); ++i) {
-    const char expected = i < data.size() ? (data[i] == '\n' ? '\r' : data[i]) : '\0';
+    const char expected = i < text.size() ? text[i] : '\0';
     if (copy[i] != expected) return "working copy differs at byte " + std::to_string(i);
   }
   return {};

@@ -16,7 +16,8 @@ std::string CheckWords(std::string_view data);
 
 // Conversion and registration of a document made of the bytes, in the
 // current directory: a registered document's working copy is in place, with
-// the padded size and no line feed, and its topic tables are equal in length
+// the padded size, its line feeds turned into carriage returns (one after a
+// carriage return left out), and its topic tables are equal in length
 // with their starts in order and inside the working copy; a document without
 // topics leaves the earlier working copy as it was; no temporary file is
 // left.

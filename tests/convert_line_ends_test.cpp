@@ -84,14 +84,50 @@ TEST_F(Conversion, SizesAndCaptions) {
   }
 }
 
-TEST_F(Conversion, CarriageReturnLineFeedGivesAnEmptyLineAfterEachLine) {
-  dir.Write("doc.guide", "@NODE a\r\ntwo\r\n");
-  Convert("doc.guide");
-  auto reader = LineReader::Open(kWorkingCopyName);
-  std::vector<std::string> lines;
-  std::string line;
-  while (reader->ReadLine(line)) lines.push_back(line);
-  EXPECT_EQ(lines, (std::vector<std::string>{"@NODE a", "", "two", "", ""}));
+// CR LF is one line end: the line feed after a carriage return goes. A lone
+// carriage return or line feed is a line end as it was, and LF CR is two.
+TEST_F(Conversion, CarriageReturnLineFeedIsOneLineEnd) {
+  struct Case {
+    std::string document;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"@NODE a\r\ntwo\r\n", {"@NODE a", "two", ""}},
+      {"@NODE a\r\n\r\ntwo", {"@NODE a", "", "two"}},
+      {"@NODE a\rone\ntwo\n\rthree\r\r\nfour", {"@NODE a", "one", "two", "", "three", "", "four"}},
+      {"@NODE a\n\n\r\n", {"@NODE a", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    dir.Write("doc.guide", c.document);
+    const std::string copy = Convert("doc.guide");
+    EXPECT_EQ(copy.find('\n'), std::string::npos);
+    auto reader = LineReader::Open(kWorkingCopyName);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader->ReadLine(line)) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+// A CR LF split over the conversion's 1 MB chunks is one line end too, and
+// the copy stays a whole number of blocks, as long as what it holds.
+TEST_F(Conversion, CarriageReturnLineFeedAcrossChunks) {
+  const std::size_t chunk = 1024 * 1024;
+  std::string doc = "@NODE a\r\n";
+  doc += std::string(chunk - doc.size() - 1, 'x') + "\r";  // the chunk ends with the CR
+  doc += "\nafter\r\n" + std::string(3000, 'y') + "\r\n";
+  dir.Write("doc.guide", doc);
+  const std::string copy = Convert("doc.guide");
+  std::string want;
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    if (doc[i] != '\n') want += doc[i];
+  }
+  ASSERT_EQ(copy.size(), (want.size() / 1024 + 1) * 1024);
+  EXPECT_EQ(copy.substr(0, want.size()), want);
+  EXPECT_EQ(copy.find_first_not_of('\0', want.size()), std::string::npos);
+  // x..., after, y... and the last line, of the padding.
+  EXPECT_EQ(v.r.TopicSpans[1].LineCount, 4);
 }
 
 TEST_F(Conversion, Byte26IsCopiedUnchanged) {

@@ -130,13 +130,17 @@ struct PageModel {
     row.erase(row.find_last_not_of(' ') + 1);
     return row;
   }
-  // The document's lines as the working copy gives them: a line feed or a
-  // carriage return ends a line; bytes 0 are left out.
+  // The document's lines as the working copy gives them: a line feed, a
+  // carriage return, or a carriage return and a line feed together end a
+  // line; bytes 0 are left out.
   static std::vector<std::string> Lines(const std::string& bytes) {
     std::vector<std::string> lines(1);
     const std::size_t end = TextEnd(bytes);
     for (std::size_t i = 0; i < end; ++i) {
-      if (bytes[i] == 10 || bytes[i] == 13) {
+      if (bytes[i] == 13 && i + 1 < end && bytes[i + 1] == 10) {
+        lines.emplace_back();
+        ++i;
+      } else if (bytes[i] == 10 || bytes[i] == 13) {
         lines.emplace_back();
       } else if (bytes[i] != 0) {
         lines.back() += bytes[i];

@@ -159,8 +159,13 @@ struct Model {
     }
   }
   // The document as the working copy holds it: line feeds are carriage
-  // returns, and the last line ends in the padding of bytes 0.
-  void Run(const std::string& bytes) {
+  // returns (one after a carriage return is left out), and the last line
+  // ends in the padding of bytes 0.
+  void Run(const std::string& document) {
+    std::string bytes;
+    for (std::size_t i = 0; i < document.size(); ++i) {
+      if (document[i] != 10 || i == 0 || document[i - 1] != 13) bytes += document[i];
+    }
     std::int64_t counter = 0;
     std::string line;
     const std::size_t end = TextEnd(bytes);

@@ -515,9 +515,10 @@ TEST_F(Registration, ByteTwentySixEndsTheDocumentOnlyWhereNothingButBlanksFollow
   }
 }
 
-TEST_F(Registration, CarriageReturnLineFeedGivesEmptyLinesBetween) {
+TEST_F(Registration, CarriageReturnLineFeedIsOneLineEnd) {
   ASSERT_EQ(Register("@NODE a\r\nx\r\n@ENDNODE\r\n"), -1);
-  EXPECT_EQ(v_.r.TopicSpans[1].LineCount, 3);  // "", "x", ""
+  EXPECT_EQ(v_.r.TopicSpans[1].LineCount, 1);  // "x"
+  EXPECT_EQ(v_.r.TopicSpans[1].StartPos, 8);
 }
 
 TEST_F(Registration, LookupsAnswerWithTheFirstMatch) {

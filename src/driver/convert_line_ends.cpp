@@ -273,13 +273,14 @@ std::string Message(const ConversionFailed& f, const std::string& name) {
 
 // The conversion, a chunk at a time, as the pieces that registration reads:
 // each chunk is read from the document, its line feeds turned into carriage
-// returns, padded when it is the last, and written to the new file before
+// returns (a line feed after a carriage return left out), padded when it is
+// the last, and written to the new file before
 // registration is given it, still in the cache. Next throws
 // ConversionFailed or Interrupted.
 class Conversion : public CopyPieces {
  public:
   Conversion(HytraRecord& r, int doc, int out, std::int64_t expected)
-      : r_(r), doc_(doc), out_(out), expected_(expected), buf_(kChunk) {}
+      : r_(r), doc_(doc), out_(out), expected_(expected), buf_(kChunk + kBlockSize) {}
 
   std::string_view Next() override {
     if (end_) return {};
@@ -290,25 +291,53 @@ class Conversion : public CopyPieces {
     // A pipe has no size to look at beforehand.
     total_ += static_cast<std::int64_t>(have);
     if (total_ >= kLargestSize) throw ConversionFailed{ConversionFailed::kTooLarge};
+    const std::size_t kept = LineEnds(have);
     // Whole blocks of 1024 bytes. Where the document ends, what is left is
-    // padded with bytes 0 into a last block, which is a whole block of them
-    // when nothing is left; a chunk is a whole number of blocks, so there is
-    // room for it.
-    std::size_t size = have;
+    // padded with bytes 0 to the end of a last block, which is a whole
+    // block of them when the copy ends on a block's end; the buffer has a
+    // block's room beyond a chunk for it.
+    std::size_t size = kept;
     if (have < kChunk) {
-      size = (have / kBlock + 1) * kBlock;
-      std::memset(buf_.data() + have, 0, size - have);
+      const std::int64_t copy = written_ + static_cast<std::int64_t>(kept);
+      size = kept + (kBlock - static_cast<std::size_t>(copy % kBlockSize));
+      std::memset(buf_.data() + kept, 0, size - kept);
       end_ = true;
     }
-    ReplaceByte(buf_.data(), have, 10, 13);
     WriteFull(out_, buf_.data(), size);
-    blocks_ += static_cast<std::int64_t>(size / kBlock);
+    written_ += static_cast<std::int64_t>(size);
+    blocks_ = written_ / kBlockSize;
     return std::string_view(buf_.data(), size);
   }
 
   std::int64_t ExpectedSize() const override { return expected_; }
 
  private:
+  // The line ends of the `have` bytes just read: a line feed becomes a
+  // carriage return, and one right after a carriage return (in this chunk
+  // or at the end of the one before) goes, so that CR LF is one line end.
+  // Gives how many bytes are left.
+  std::size_t LineEnds(std::size_t have) {
+    char* const b = buf_.data();
+    const bool cr_before = after_return_;
+    if (have > 0) after_return_ = b[have - 1] == '\r';
+    if (std::memchr(b, '\r', have) == nullptr && !(cr_before && have > 0 && b[0] == '\n')) {
+      ReplaceByte(b, have, 10, 13);
+      return have;
+    }
+    std::size_t kept = 0;
+    bool after = cr_before;
+    for (std::size_t i = 0; i < have; ++i) {
+      const char c = b[i];
+      if (c != '\n') {
+        b[kept++] = c;
+      } else if (!after) {
+        b[kept++] = '\r';
+      }
+      after = c == '\r';
+    }
+    return kept;
+  }
+
   static constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
   HytraRecord& r_;
   const int doc_;
@@ -316,7 +345,9 @@ class Conversion : public CopyPieces {
   const std::int64_t expected_;
   PageBuffer buf_;
   std::int64_t blocks_ = 0;
-  std::int64_t total_ = 0;
+  std::int64_t total_ = 0;     // bytes read from the document
+  std::int64_t written_ = 0;   // bytes of the copy written
+  bool after_return_ = false;  // the last byte read was a carriage return
   bool end_ = false;
 };
 

@@ -1,6 +1,7 @@
 // The working copy "TMPGUIDE": the document copied with its line feeds
-// turned into carriage returns, in blocks of 1024 bytes padded with bytes 0,
-// and registered.
+// turned into carriage returns (a line feed right after a carriage return
+// left out, so that CR LF is one line end), in blocks of 1024 bytes padded
+// with bytes 0, and registered.
 #pragma once
 
 #include "presentation/hytra_record.h"
