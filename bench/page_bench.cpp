@@ -67,6 +67,39 @@ Page OneLongLine() {
   return p;
 }
 
+// A @WORDWRAP topic of 100,000 lines of some 120 characters, each a
+// paragraph of two or three rows, with a link and a bold word now and then.
+Page WrappedLines() {
+  Page p;
+  std::string text;
+  for (std::int64_t i = 0; i < kPageLinesCount; ++i) {
+    text += "Paragraph " + std::to_string(i) +
+            " of the long wrapped page holds words enough to fill a row and go on to the next "
+            "one as well";
+    if (i % 4 == 0) text += " @{\" Next \" link other} and @{b}bold@{ub}";
+    text += '\n';
+  }
+  p.text_bytes = static_cast<std::int64_t>(text.size());
+  p.document = "@WORDWRAP\n@NODE main \"Wrapped lines\"\n" + text +
+               "@ENDNODE\n@NODE other\nx\n@ENDNODE\n";
+  return p;
+}
+
+// A @WORDWRAP topic of one paragraph of 3,586 characters, as real manuals
+// hold them.
+Page OneParagraph() {
+  Page p;
+  std::string paragraph;
+  for (int i = 0; paragraph.size() < 3586; ++i) {
+    paragraph += i % 17 == 0 ? "@{b}programming@{ub} " : "computer ";
+  }
+  paragraph.resize(3586);
+  p.text_bytes = static_cast<std::int64_t>(paragraph.size()) + 1;
+  p.document =
+      "@WORDWRAP\n@NODE main \"One paragraph\"\n" + paragraph + "\n@ENDNODE\n@NODE other\nx\n";
+  return p;
+}
+
 // A scratch directory holding the document, made the current directory
 // (where TMPGUIDE lands) while a benchmark runs, and a viewer on a headless
 // screen with the document registered.
@@ -87,6 +120,13 @@ class Viewer {
     hytra::HytraShowTopic(r, topic);
   }
 
+  // The screen becomes `columns` wide, through the event loop: the window
+  // follows it and its page is laid out again and drawn.
+  void Resize(int columns) {
+    screen_.PushResize(columns, 50);
+    tk_.Run();
+  }
+
   hytra::HytraRecord r;
 
  private:
@@ -98,7 +138,18 @@ class Viewer {
 const Page& PageOf(std::int64_t kind) {
   static const Page many = ManyLines();
   static const Page one = OneLongLine();
-  return kind == 0 ? many : one;
+  static const Page wrapped = WrappedLines();
+  static const Page paragraph = OneParagraph();
+  switch (kind) {
+    case 0:
+      return many;
+    case 1:
+      return one;
+    case 2:
+      return wrapped;
+    default:
+      return paragraph;
+  }
 }
 
 void SetMegabytes(benchmark::State& state, std::int64_t bytes, double seconds) {
@@ -223,10 +274,61 @@ void BM_LayOutEveryTopic(benchmark::State& state) {
   state.counters["most_memory_per_byte"] = most;
 }
 
-// Argument 0: 100,000 lines; 1: one line of 10 MB with 100,000 links.
+// A resize of a wrapped page, through the event loop as the terminal's
+// would: the screen goes from 160 columns to 100 and back, the page is laid
+// out again for each width, the top line kept, and drawn. `ms_per_resize`
+// is one resize's time.
+void BM_ResizeWrappedPage(benchmark::State& state) {
+  const Page& page = PageOf(state.range(0));
+  Viewer v(page);
+  v.Show("main");
+  hytra::DrawPage(v.r, v.r.view.page.LineCount() / 2, 1);
+  double seconds = 0;
+  int resizes = 0;
+  for (auto _ : state) {
+    for (const int columns : {100, 160}) {
+      const auto start = std::chrono::steady_clock::now();
+      v.Resize(columns);
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      ++resizes;
+    }
+  }
+  state.counters["page_lines"] = v.r.view.page.LineCount();
+  state.counters["ms_per_resize"] = seconds * 1000.0 / resizes;
+  SetMegabytes(state, page.text_bytes * 2, seconds);
+}
+
+// Laying the wrapped pages out at 77 and at 98 columns, as a resize does,
+// without the window: LayOutTopic alone.
+void BM_LayOutWrappedTopic(benchmark::State& state) {
+  const Page& page = PageOf(state.range(0));
+  Viewer v(page);
+  hytra::LineReader& reader = *v.r.files.Get(v.r.GuideFile);
+  hytra::DocumentSettings settings;
+  hytra::ReadDocumentSettings(reader, settings);
+  const hytra::TopicSpan& span = v.r.TopicSpans[1];
+  hytra::Page laid_out;
+  int layouts = 0;
+  for (auto _ : state) {
+    for (const int width : {77, 98}) {
+      hytra::LayOutTopic(reader, span.StartPos, span.LineCount,
+                         hytra::OptionsFor(settings, width, true), laid_out);
+      benchmark::DoNotOptimize(laid_out.Links().data());
+      ++layouts;
+    }
+  }
+  state.counters["lines"] = laid_out.LineCount();
+  state.counters["layouts"] = layouts;
+  state.SetBytesProcessed(state.iterations() * page.text_bytes * 2);
+}
+
+// Argument 0: 100,000 lines; 1: one line of 10 MB with 100,000 links;
+// 2: 100,000 wrapped lines; 3: one wrapped paragraph of 3,586 characters.
 BENCHMARK(BM_LoadPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScrollPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayOutTopic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayOutEveryTopic)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ResizeWrappedPage)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayOutWrappedTopic)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

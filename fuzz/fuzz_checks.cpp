@@ -179,7 +179,11 @@ std::string CheckPage(const Page& page, bool markers) {
     if (markers && !link.continues && (end >= line.size() || line[end] != kLinkEndMarker)) {
       return where + " has no end marker in " + Quote(line);
     }
-    if (link.line < previous_line || (link.line == previous_line && link.column <= previous_end)) {
+    // Without markers two links may touch; with them, the end marker and
+    // the start marker stand between.
+    const int gap = markers ? 2 : 0;
+    if (link.line < previous_line ||
+        (link.line == previous_line && link.column < previous_end + gap)) {
       return where + " comes before the link ahead of it";
     }
     if (page.FirstLinkOnLine(link.line) > static_cast<int>(i) ||

@@ -699,6 +699,75 @@ many_links_e2e() {
 }
 many_links_e2e
 
+# --- Documents as their authors wrote them: wrapping, styles, resize ---------
+# A document of styles, and a real @WORDWRAP document of the corpus when
+# there is one: no row wider than the text area (End moves nothing), wrapped
+# again to the new width after a resize.
+styles_e2e() {
+  {
+    printf '@DATABASE "Styles"\n@NODE main "Styles"\n'
+    printf 'plain @{b}boldword@{ub} plain\n'
+    printf 'plain @{fg shine}shineword@{fg text} plain\n'
+    printf '@{"linkword" link main} and \\@{b} escaped\n'
+    printf '@ENDNODE\n'
+  } >"$work/styles.guide"
+  resize_to 80 24
+  run "'$hytra' styles.guide; echo EXIT=\$?"
+  if wait_for "boldword"; then
+    check "a bold word has SGR 1" eventually sh -c \
+      "tmux -L '$sock' capture-pane -p -e -t main | grep -q '\[\([0-9;]*;\)\?1\(;[0-9;]*\)\?mboldword'"
+    # sgr_before WORD ROW: the last escape before the first WORD of the row
+    # that holds ROW, as capture-pane -e writes the screen.
+    sgr_before() {
+      line=$(screen_colours | grep -F -- "$2" | head -n 1)
+      printf '%s' "${line%%"$1"*}" | grep -o '.\[[0-9;]*m' | tail -n 1
+    }
+    differ() { [ -n "$1" ] && [ -n "$2" ] && [ "$1" != "$2" ]; }
+    check "a @{fg shine} run differs from plain text" \
+      differ "$(sgr_before shineword shineword)" "$(sgr_before plain shineword)"
+    check "a link shows in a style of its own" \
+      differ "$(sgr_before linkword linkword)" "$(sgr_before ' and' linkword)"
+    check "an escaped @ shows the markup as text" eventually shows "and @{b} escaped"
+    T send-keys -t main C-q
+    wait_for "EXIT=0" 30 >/dev/null
+  else
+    fail "the viewer shows a document of styles"
+  fi
+  run clear
+
+  corpus=${HYTRA_CORPUS:-$(dirname "$0")/../../../shared/corpus}
+  wrapped="$corpus/011-Money97.guide"
+  if [ ! -f "$wrapped" ]; then
+    echo "skip - no corpus: the wrapped document"
+    return
+  fi
+  cp "$wrapped" "$work/wrapped.guide"
+  resize_to 80 24
+  run "'$hytra' wrapped.guide; echo EXIT=\$?"
+  if wait_for "Sammelt alle Daten"; then
+    before=$(screen_text)
+    T send-keys -t main End
+    sleep 0.3
+    check "on a @WORDWRAP document no row is wider than the text area: End moves nothing" \
+      [ "$(screen_text)" = "$before" ]
+    check "  the paragraph goes on on the next row" \
+      eventually sh -c "tmux -L '$sock' capture-pane -p -t main | grep -A1 'Sammelt alle Daten' | tail -n 1 | grep -q '^│ist\.'"
+    resize_to 60 24
+    check "after a resize the page is wrapped to the new width" \
+      wait_until 30 sh -c "tmux -L '$sock' capture-pane -p -t main | grep -q '^│Sammelt alle Daten über Ausgaben und Einnahmen und sagt wo *│\?'"
+    before=$(screen_text)
+    T send-keys -t main End
+    sleep 0.3
+    check "  and End moves nothing there either" [ "$(screen_text)" = "$before" ]
+    T send-keys -t main C-q
+    check "the wrapped document closes" wait_for "EXIT=0" 30
+  else
+    fail "the viewer shows a wrapped document"
+  fi
+  run clear
+}
+styles_e2e
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
