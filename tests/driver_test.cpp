@@ -94,7 +94,11 @@ TEST(Program, HelpAndVersionPrintAndWriteNoWorkingCopy) {
   const std::string bin = HYTRA_BINARY;
   const testing::CommandResult help = testing::RunCommand("'" + bin + "' --help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: hytra DOCUMENT"), std::string::npos);
+  EXPECT_NE(help.out.find("Usage: hytra [--encoding NAME] [--no-markers] DOCUMENT"),
+            std::string::npos);
+  for (const char* option : {"--encoding NAME", "--no-markers", "--width N", "--color"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
   EXPECT_NE(help.out.find("--index"), std::string::npos);
   EXPECT_NE(help.out.find("--print"), std::string::npos);
   const testing::CommandResult h = testing::RunCommand("'" + bin + "' -h");

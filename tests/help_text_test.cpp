@@ -26,7 +26,9 @@ TEST(HelpText, TheProgramPrintsHelpAndVersion) {
 TEST(HelpText, NamesEveryOptionTheMainKeysAndTheExitStatuses) {
   const std::string help = HelpText();
   for (const char* text :
-       {"hytra DOCUMENT", "--index DOCUMENT", "--print TOPIC DOCUMENT", "--dump DOCUMENT", "--help",
+       {"[--no-markers] DOCUMENT", "--encoding NAME", "ISO-8859-2", "AmigaPL", "CP1252",
+        "--width N", "0\n                        for no wrapping", "--color", "less -R",
+        "--index DOCUMENT", "--print TOPIC DOCUMENT", "--dump DOCUMENT", "--help",
         "--version", "exactly or else in any letter case", "hytra-topic", "Tab, Shift+Tab", "Enter",
         "C S B T P", "Ctrl+Q", "Exit status: 0", "1 after", "2 when"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;

@@ -14,6 +14,8 @@
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "viewer/show_topic.h"
+#include "corpus_support.h"
+#include "layout/page.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 
@@ -86,16 +88,61 @@ TEST_F(Manual, SearchFindsEveryTopicByItsTitle) {
   }
 }
 
+// Markup shows only where the manual shows it on purpose, escaped.
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
 TEST_F(Manual, EveryTopicPrintsAsTextWithoutMarkup) {
+  const std::vector<std::string> lines = testing::PageModel::Lines(ReadBytes(kManual));
   for (int i = 1; i <= v_.r.TopicCount; ++i) {
     const std::string name = v_.r.TopicNames[i];
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(RunPrint(name, kManual, out, err), 0) << name;
     EXPECT_EQ(err.str(), "") << name;
-    EXPECT_EQ(out.str().find("@{"), std::string::npos) << name;
+    std::string source;
+    for (const std::string& line :
+         testing::PageModel::TopicLines(lines, i, v_.r.TopicSpans[i].LineCount)) {
+      source += line + "\n";
+    }
+    EXPECT_EQ(Count(out.str(), "@{"), Count(source, "\\@{")) << name;
     EXPECT_GT(out.str().size(), 100u) << name;
   }
+}
+
+// The manual shows what it describes: a topic wraps, and holds styles,
+// placement, tabs, escapes and a macro, which show as such.
+TEST_F(Manual, ItUsesTheMarkupItDescribes) {
+  HytraRecord& r = v_.r;
+  ASSERT_EQ(ShowTopicByNodeName(r, "pages"), r.links.TopicWithUpperName("PAGES"));
+  const Page& page = r.view.page;
+  EXPECT_TRUE(page.DependsOnWidth());
+  EXPECT_LE(page.Width(), r.view.LaidOutWidth);
+  std::string attrs;
+  std::set<int> pens;
+  for (const StyleSpan& span : page.Styles()) {
+    attrs += static_cast<char>('0' + span.attrs);
+    if (span.fg >= 0) pens.insert(span.fg);
+  }
+  EXPECT_NE(attrs.find('1'), std::string::npos) << "bold";
+  EXPECT_NE(attrs.find('2'), std::string::npos) << "italic";
+  EXPECT_NE(attrs.find('4'), std::string::npos) << "underline";
+  EXPECT_GE(pens.size(), 4u);
+  std::string text;
+  AppendPageText(page, '\n', text);
+  EXPECT_NE(text.find("        key     what it does"), std::string::npos);
+  const std::size_t drive = text.find("C:\\");
+  ASSERT_NE(drive, std::string::npos);
+  EXPECT_NE(text[drive + 3], '\\') << "one backslash of two";
+  EXPECT_NE(text.find("mail@host"), std::string::npos) << "an @";
+  EXPECT_NE(text.find("Wrapping. A @WORDWRAP"), std::string::npos) << "the macro's text";
+  EXPECT_NE(text.find(std::string(31, ' ') + "How a page shows"), std::string::npos)
+      << "centred";
 }
 
 // The file is written in ISO-8859-1, as Amiga documents are: its accents

@@ -22,10 +22,10 @@ namespace hytra {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: hytra DOCUMENT\n"
+    "Usage: hytra [--encoding NAME] [--no-markers] DOCUMENT\n"
     "       hytra --index DOCUMENT\n"
-    "       hytra --print TOPIC DOCUMENT\n"
-    "       hytra --dump DOCUMENT\n"
+    "       hytra [OPTIONS] --print TOPIC DOCUMENT\n"
+    "       hytra [OPTIONS] --dump DOCUMENT\n"
     "       hytra --help | -h | --version\n";
 
 struct ProgramFaults : ::testing::Test {

@@ -3,24 +3,37 @@
 namespace hytra {
 
 std::string UsageText() {
-  return "Usage: hytra DOCUMENT\n"
+  return "Usage: hytra [--encoding NAME] [--no-markers] DOCUMENT\n"
          "       hytra --index DOCUMENT\n"
-         "       hytra --print TOPIC DOCUMENT\n"
-         "       hytra --dump DOCUMENT\n"
+         "       hytra [OPTIONS] --print TOPIC DOCUMENT\n"
+         "       hytra [OPTIONS] --dump DOCUMENT\n"
          "       hytra --help | -h | --version\n";
 }
 
 std::string HelpText() {
   return UsageText() +
          "\n"
-         "Shows an AmigaGuide document in a full-screen window. The document is\n"
-         "first copied to the working copy TMPGUIDE in the current directory.\n"
+         "Shows an AmigaGuide document in a full-screen window, wrapped, styled\n"
+         "and aligned as its author wrote it. The document is first copied to\n"
+         "the working copy TMPGUIDE in the current directory.\n"
          "\n"
-         "Options (with no screen; messages go to standard error):\n"
+         "Options of the page, before the document or the option that prints:\n"
+         "  --encoding NAME       how bytes 128 to 255 show: ISO-8859-1 (the\n"
+         "                        default), ISO-8859-2, AmigaPL (the Amiga's Polish\n"
+         "                        variant) or CP1252\n"
+         "  --no-markers          links without their markers, so that tables\n"
+         "                        keep their columns\n"
+         "  --width N             (--print, --dump) lay out at N columns: 78 by\n"
+         "                        default, as an 80-column terminal shows it; 0\n"
+         "                        for no wrapping\n"
+         "  --color               (--print, --dump) the styles and links as SGR\n"
+         "                        sequences, for less -R\n"
+         "\n"
+         "Options with no screen (messages go to standard error):\n"
          "  --index DOCUMENT      print the document's topics and links as JSON\n"
          "  --print TOPIC DOCUMENT\n"
-         "                        print one topic as the viewer shows it, every\n"
-         "                        line whole, trailing blanks cut. TOPIC is\n"
+         "                        print one topic as the viewer shows it,\n"
+         "                        trailing blanks cut. TOPIC is\n"
          "                        a node name, exactly or else in any letter case;\n"
          "                        only when no topic has that name is it taken as\n"
          "                        a link label (or part of one), as a followed\n"
