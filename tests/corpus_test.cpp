@@ -33,13 +33,7 @@ using testing::TextEnd;
 // at and the 80 by 25 viewer of the tests shows.
 constexpr int kPrintWidth = 78;
 
-int Occurrences(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-    ++n;
-  }
-  return n;
-}
+using testing::Occurrences;
 
 TEST(Corpus, IndexOfEveryDocumentHasOneTopicPerNodeLine) {
   const std::vector<std::string> files = testing::CorpusDocuments();

@@ -89,13 +89,6 @@ TEST_F(Manual, SearchFindsEveryTopicByItsTitle) {
 }
 
 // Markup shows only where the manual shows it on purpose, escaped.
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-    ++n;
-  }
-  return n;
-}
 
 TEST_F(Manual, EveryTopicPrintsAsTextWithoutMarkup) {
   const std::vector<std::string> lines = testing::PageModel::Lines(ReadBytes(kManual));
@@ -110,7 +103,7 @@ TEST_F(Manual, EveryTopicPrintsAsTextWithoutMarkup) {
          testing::PageModel::TopicLines(lines, i, v_.r.TopicSpans[i].LineCount)) {
       source += line + "\n";
     }
-    EXPECT_EQ(Count(out.str(), "@{"), Count(source, "\\@{")) << name;
+    EXPECT_EQ(testing::Occurrences(out.str(), "@{"), testing::Occurrences(source, "\\@{")) << name;
     EXPECT_GT(out.str().size(), 100u) << name;
   }
 }

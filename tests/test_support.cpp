@@ -110,6 +110,14 @@ std::string StyleSpans(const Page& page) {
   return out;
 }
 
+int Occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
 hytra::Page PageOf(const std::vector<std::string>& lines) {
   PageBuilder builder{LayoutOptions{}};
   for (const std::string& line : lines) builder.AddSourceLine(line);

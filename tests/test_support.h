@@ -128,6 +128,9 @@ std::string CorpusDir();
 // in name order; none when there is no corpus.
 std::vector<std::string> CorpusDocuments();
 
+// How many times `what` occurs in `text`, overlapping ones too.
+int Occurrences(const std::string& text, const std::string& what);
+
 // Runs a command and gives its exit status and standard output.
 struct CommandResult {
   int status = -1;

@@ -21,23 +21,6 @@ std::size_t HeapBytes(const std::string& s) {
   return s.capacity() > kInside ? s.capacity() + 1 : 0;
 }
 
-bool StartsWithUpper(std::string_view text, std::string_view upper) {
-  if (text.size() < upper.size()) return false;
-  for (std::size_t i = 0; i < upper.size(); ++i) {
-    if (text::UpperByte(static_cast<unsigned char>(text[i])) !=
-        static_cast<unsigned char>(upper[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(text::UpperByte(static_cast<unsigned char>(c)));
-  return out;
-}
-
 struct PenName {
   std::string_view name;  // in capitals
   Pen pen;
@@ -52,7 +35,7 @@ constexpr PenName kPenNames[] = {
 
 Pen PenNamed(std::string_view name) {
   if (name.size() > 10) return Pen::kNone;
-  const std::string upper = Upper(name);
+  const std::string upper = text::UpperText(name);
   for (const PenName& p : kPenNames) {
     if (upper == p.name) return p.pen;
   }
@@ -72,7 +55,7 @@ void MacroTable::DefineFromLine(std::string_view line) {
 }
 
 void MacroTable::Define(std::string_view name, std::string_view body) {
-  bodies_[Upper(name)] = std::string(body);
+  bodies_[text::UpperText(name)] = std::string(body);
 }
 
 const std::string* MacroTable::Find(std::string_view name) const {
@@ -108,10 +91,10 @@ bool ReadDocumentSettings(LineReader& reader, DocumentSettings& settings) {
     reader.SkipLinesWithout('@');
     if (!reader.ReadLineView(line, storage)) break;
     if (line.empty() || line[0] != '@') continue;
-    if (StartsWithUpper(line, "@NODE")) break;
+    if (text::UpperText(line.substr(0, 5)) == "@NODE") break;
     if (!IsDirectiveLine(line)) continue;
     const std::string_view word = line.substr(0, line.find_first_of(" \t"));
-    const std::string upper = Upper(word);
+    const std::string upper = text::UpperText(word);
     if (upper == "@WORDWRAP") {
       settings.wrap = WrapMode::kWord;
     } else if (upper == "@SMARTWRAP") {

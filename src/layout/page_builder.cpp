@@ -101,11 +101,6 @@ void Substitute(std::string_view body, const std::vector<std::string_view>& args
   }
 }
 
-std::string UpperName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) c = static_cast<char>(text::UpperByte(static_cast<unsigned char>(c)));
-  return out;
-}
 
 }  // namespace
 
@@ -140,7 +135,7 @@ void PageBuilder::AddSourceLine(std::string_view raw) {
 }
 
 void PageBuilder::DirectiveLine(std::string_view line) {
-  const std::string word = UpperName(line.substr(0, line.find_first_of(" \t")));
+  const std::string word = text::UpperText(line.substr(0, line.find_first_of(" \t")));
   if (word == "@WORDWRAP" || word == "@SMARTWRAP") {
     const WrapMode mode = word == "@WORDWRAP" ? WrapMode::kWord : WrapMode::kSmart;
     if (mode != mode_ && open_) EndParagraph();
@@ -199,7 +194,7 @@ bool PageBuilder::ExpandMacro(const MarkupToken& token, int depth) {
   const std::string* body = topic_macros_.Find(token.name);
   if (body == nullptr && options_.macros != nullptr) body = options_.macros->Find(token.name);
   if (body == nullptr) return false;
-  const std::string name = UpperName(token.name);
+  const std::string name = text::UpperText(token.name);
   // A macro named in its own expansion is not expanded again: a command's
   // name is the command there, any other name shows nothing.
   if (std::find(expanding_.begin(), expanding_.end(), name) != expanding_.end()) return false;
