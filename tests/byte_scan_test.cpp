@@ -77,6 +77,38 @@ TEST(ByteScan, ReplaceByteChangesWhatAPlainLoopChanges) {
   }
 }
 
+// ReplaceByteUntil replaces as ReplaceByte does, up to a place no later
+// than the first stop byte (the end when there is none), and leaves the
+// rest as it was.
+TEST(ByteScan, ReplaceByteUntilStopsBeforeTheFirstStopByte) {
+  for (const std::string& buffer : AwkwardBuffers('\n')) {
+    for (const std::size_t stop_at : {std::string::npos, std::size_t{0}, std::size_t{1},
+                                      std::size_t{15}, std::size_t{16}, std::size_t{17},
+                                      std::size_t{40}, buffer.size() / 2}) {
+      std::string input = buffer;
+      for (char& c : input) {
+        if (c == '\r') c = 'r';
+      }
+      if (stop_at != std::string::npos && stop_at < input.size()) input[stop_at] = '\r';
+      const std::size_t first = input.find('\r');
+      std::string got = input;
+      const std::size_t k = ReplaceByteUntil(got.data(), got.size(), '\n', '\r', '\r');
+      SCOPED_TRACE("length " + std::to_string(input.size()) + " stop at " +
+                   std::to_string(first));
+      if (first == std::string::npos) {
+        EXPECT_EQ(k, input.size());
+      } else {
+        EXPECT_LE(k, first);
+      }
+      std::string want = input;
+      for (std::size_t i = 0; i < k; ++i) {
+        if (want[i] == '\n') want[i] = '\r';
+      }
+      EXPECT_EQ(got, want);
+    }
+  }
+}
+
 // Maps made a byte at a time: the words MapBytes must write.
 struct PlainMaps {
   std::vector<std::uint64_t> first, second, either;

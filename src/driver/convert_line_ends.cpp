@@ -318,15 +318,15 @@ class Conversion : public CopyPieces {
   // Gives how many bytes are left.
   std::size_t LineEnds(std::size_t have) {
     char* const b = buf_.data();
-    const bool cr_before = after_return_;
+    bool after = after_return_;
     if (have > 0) after_return_ = b[have - 1] == '\r';
-    if (std::memchr(b, '\r', have) == nullptr && !(cr_before && have > 0 && b[0] == '\n')) {
-      ReplaceByte(b, have, 10, 13);
-      return have;
-    }
-    std::size_t kept = 0;
-    bool after = cr_before;
-    for (std::size_t i = 0; i < have; ++i) {
+    // Up to the first carriage return, which nearly every document lacks,
+    // line feeds become carriage returns in place; from there on a byte at
+    // a time, a line feed after a carriage return left out.
+    std::size_t kept = after && have > 0 && b[0] == '\n' ? 0 : ReplaceByteUntil(b, have, 10, 13, 13);
+    if (kept == have) return have;
+    if (kept > 0) after = false;  // no carriage return came before `kept`
+    for (std::size_t i = kept; i < have; ++i) {
       const char c = b[i];
       if (c != '\n') {
         b[kept++] = c;

@@ -59,6 +59,26 @@ void ReplaceByte(char* p, std::size_t n, char from, char to) {
   }
 }
 
+std::size_t ReplaceByteUntil(char* p, std::size_t n, char from, char to, char stop) {
+  std::size_t i = 0;
+#if defined(HYTRA_SSE2_PATH)
+  const __m128i match = _mm_set1_epi8(from);
+  const __m128i change = _mm_set1_epi8(static_cast<char>(from ^ to));
+  const __m128i halt = _mm_set1_epi8(stop);
+  for (; n - i >= 16; i += 16) {
+    auto* at = reinterpret_cast<__m128i*>(p + i);
+    const __m128i v = _mm_loadu_si128(at);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, halt)) != 0) return i;
+    _mm_storeu_si128(at, _mm_xor_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, match), change)));
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] == stop) return i;
+    if (p[i] == from) p[i] = to;
+  }
+  return n;
+}
+
 namespace {
 
 constexpr std::size_t kPiece = 64;

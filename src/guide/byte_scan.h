@@ -27,6 +27,12 @@ std::int64_t CountByte(const char* p, std::size_t n, char byte);
 // Replaces every byte `from` in [p, p + n) by `to`.
 void ReplaceByte(char* p, std::size_t n, char from, char to);
 
+// The same up to where the first byte `stop` may lie: replaces every `from`
+// in [p, p + k) and gives k, where no `stop` lies before k and k is n when
+// there is none at all (k may fall short of the first `stop` by up to a
+// vector's width). What lies from k on is left as it is.
+std::size_t ReplaceByteUntil(char* p, std::size_t n, char from, char to, char stop);
+
 // Bit maps of [p, p + n), one word per 64 bytes: bit j of word k stands for
 // byte 64 * k + j. Bit j of first[k] is set when that byte is `a`, of
 // second[k] when it is `b`, of either[k] when it is `c` or `d`. The words
