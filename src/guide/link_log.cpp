@@ -16,22 +16,43 @@ namespace hytra {
 
 namespace {
 
-constexpr char kLink = 'L';
-constexpr char kTitledNode = 'T';
-constexpr char kUntitledNode = 'N';
+// The kinds of request.
+constexpr unsigned kLink = 0;
+constexpr unsigned kTitledNode = 1;
+constexpr unsigned kUntitledNode = 2;
 
-// A request as written: its kind, then the lengths of the node and of the
-// label or title, then their bytes. Texts come from lines of the working
-// copy, so their lengths fit 32 bits.
-constexpr std::size_t kHeaderSize = 1 + 2 * sizeof(std::uint32_t);
+// A request as written: one number holding the node's length and the kind,
+// one the length of the label or title, then the bytes of the two. A number
+// takes seven bits a byte, lowest first, every byte but the last at 128 or
+// more: texts are short, so most requests begin with two bytes of numbers.
+constexpr std::size_t kMostHeader = 10 + 5;
 
 struct Request {
-  char kind;
+  unsigned kind;
   std::string_view node;
   std::string_view text;  // the label of a link, the title of an @NODE line
+  LinkLog::Place end;     // where the next request begins
 };
 
-// Starts loading a request: its header and texts often reach into the next
+char* PutNumber(char* p, std::uint64_t value) {
+  while (value >= 0x80) {
+    *p++ = static_cast<char>(value | 0x80);
+    value >>= 7;
+  }
+  *p++ = static_cast<char>(value);
+  return p;
+}
+
+const char* GetNumber(const char* p, std::uint64_t& value) {
+  value = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(*p++);
+    value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+    if (byte < 0x80) return p;
+  }
+}
+
+// Starts loading a request: its numbers and texts often reach into the next
 // cache line.
 constexpr std::size_t kPrefetchReach = 48;
 void PrefetchRequest(const char* base, LinkLog::Place at) {
@@ -40,14 +61,14 @@ void PrefetchRequest(const char* base, LinkLog::Place at) {
 }
 
 Request RequestAt(const char* base, LinkLog::Place at) {
-  const char* p = base + at;
-  std::uint32_t node_length = 0;
-  std::uint32_t text_length = 0;
-  std::memcpy(&node_length, p + 1, sizeof node_length);
-  std::memcpy(&text_length, p + 1 + sizeof node_length, sizeof text_length);
-  const char* node = p + kHeaderSize;
-  return Request{p[0], std::string_view(node, node_length),
-                 std::string_view(node + node_length, text_length)};
+  std::uint64_t first = 0;
+  std::uint64_t text_length = 0;
+  const char* node = GetNumber(GetNumber(base + at, first), text_length);
+  const std::size_t node_length = first >> 2;
+  const char* text = node + node_length;
+  return Request{static_cast<unsigned>(first & 3), std::string_view(node, node_length),
+                 std::string_view(text, text_length),
+                 static_cast<LinkLog::Place>(text + text_length - base)};
 }
 
 constexpr std::uint32_t kNoRow = std::numeric_limits<std::uint32_t>::max();
@@ -263,18 +284,15 @@ class NameWork {
 }  // namespace
 
 LinkLog::LinkLog() : LinkLog(TextHash) {}
-LinkLog::LinkLog(HashFunction hash) : hash_(hash) {}
+LinkLog::LinkLog(HashFunction hash) : hash_(hash), bucket_sizes_(kBuckets, 0) {}
 
 void LinkLog::Clear() {
   LargeVector<char>().swap(text_);
-  LargeVector<Item>().swap(items_);
+  std::fill(bucket_sizes_.begin(), bucket_sizes_.end(), 0);
+  count_ = 0;
 }
 
-void LinkLog::Reserve(std::size_t bytes) {
-  text_.reserve(bytes);
-  // A request is some forty bytes of text.
-  items_.reserve(bytes / 40);
-}
+void LinkLog::Reserve(std::size_t bytes) { text_.reserve(bytes); }
 
 void LinkLog::AddNodeLine(std::string_view node, std::string_view title, bool has_title) {
   Add(has_title ? kTitledNode : kUntitledNode, node, has_title ? title : std::string_view());
@@ -282,52 +300,75 @@ void LinkLog::AddNodeLine(std::string_view node, std::string_view title, bool ha
 
 void LinkLog::AddLink(std::string_view node, std::string_view label) { Add(kLink, node, label); }
 
-void LinkLog::Add(char kind, std::string_view node, std::string_view text) {
+void LinkLog::Add(unsigned kind, std::string_view node, std::string_view text) {
   // Rows are numbered with an int, and every request may make one.
-  if (items_.size() >= INT_MAX) throw std::bad_alloc();
+  if (count_ >= INT_MAX) throw std::bad_alloc();
   // Places are 32 bits. A link's request is no longer than its markup, and
   // a topic's at most one and a half times its @NODE line (a bare "@NODE"
   // and its line end give nine bytes), so the requests of a working copy of
   // at most 2 GiB stay under 3 GiB; a log that would pass 4 GiB fails as
   // memory would.
-  const std::size_t after = text_.size() + kHeaderSize + node.size() + text.size();
-  if (after + kPrefetchReach >= kNotSet) throw std::bad_alloc();
-  const auto at = static_cast<Place>(text_.size());
-  items_.push_back(Item{hash_(TrimBlanks(node)), static_cast<std::uint32_t>(items_.size()), at});
-  const auto node_length = static_cast<std::uint32_t>(node.size());
-  const auto text_length = static_cast<std::uint32_t>(text.size());
-  text_.resize(after);
-  char* p = text_.data() + at;
-  p[0] = kind;
-  std::memcpy(p + 1, &node_length, sizeof node_length);
-  std::memcpy(p + 1 + sizeof node_length, &text_length, sizeof text_length);
-  if (!node.empty()) std::memcpy(p + kHeaderSize, node.data(), node.size());
-  if (!text.empty()) std::memcpy(p + kHeaderSize + node.size(), text.data(), text.size());
+  const std::size_t at = text_.size();
+  if (at + kMostHeader + node.size() + text.size() + kPrefetchReach >= kNotSet) {
+    throw std::bad_alloc();
+  }
+  ++bucket_sizes_[hash_(TrimBlanks(node)) >> kBucketShift];
+  ++count_;
+  text_.resize(at + kMostHeader + node.size() + text.size());
+  char* p = PutNumber(text_.data() + at, std::uint64_t{node.size()} << 2 | kind);
+  p = PutNumber(p, text.size());
+  if (!node.empty()) std::memcpy(p, node.data(), node.size());
+  p += node.size();
+  if (!text.empty()) std::memcpy(p, text.data(), text.size());
+  text_.resize(static_cast<std::size_t>(p + text.size() - text_.data()));
 }
 
 void LinkLog::Build(LinkTable& directory) {
-  const std::size_t n = items_.size();
+  const std::size_t n = count_;
   // Room after the last request, so that loading the line after any
   // request's header stays inside the text.
   text_.resize(text_.size() + kPrefetchReach);
   const char* base = text_.data();
 
-  // The requests sorted by their node's hash, in three stable passes over
-  // eleven, eleven and ten bits: requests with the same hash keep their
-  // order. The passes go from the log to `sorted`, back, and to `sorted`
-  // again, where the result is.
+  // The requests in the order of their node's hash, those with the same
+  // hash in their own order. Read once from the log, from front to back,
+  // each goes to the bucket of its hash's top bits, whose size Add counted;
+  // each bucket then holds its requests in order, and is sorted by hash,
+  // keeping that order.
   LargeArray<Item> sorted(n, LargeArray<Item>::kAsGiven);
-  const auto sort_pass = [n](const Item* from, Item* to, int shift, int bits) {
-    std::vector<std::size_t> start((std::size_t{1} << bits) + 1, 0);
-    const std::uint32_t mask = (1u << bits) - 1;
-    for (std::size_t i = 0; i < n; ++i) ++start[((from[i].hash >> shift) & mask) + 1];
-    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    for (std::size_t i = 0; i < n; ++i) to[start[(from[i].hash >> shift) & mask]++] = from[i];
-  };
-  sort_pass(items_.data(), sorted.data(), 0, 11);
-  sort_pass(sorted.data(), items_.data(), 11, 11);
-  sort_pass(items_.data(), sorted.data(), 22, 10);
-  LargeVector<Item>().swap(items_);
+  {
+    std::vector<std::uint32_t> next(kBuckets);
+    std::uint32_t start = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+      next[b] = start;
+      start += bucket_sizes_[b];
+    }
+    Place at = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const Request q = RequestAt(base, at);
+      const std::uint32_t hash = hash_(TrimBlanks(q.node));
+      sorted[next[hash >> kBucketShift]++] = Item{hash, i, at};
+      at = q.end;
+    }
+    const auto by_hash = [](const Item& a, const Item& b) { return a.hash < b.hash; };
+    std::uint32_t begin = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+      Item* const first = sorted.data() + begin;
+      Item* const last = sorted.data() + next[b];
+      begin = next[b];
+      if (last - first <= 16) {
+        // Insertion, which keeps the order of equal hashes.
+        for (Item* i = first + 1; i < last; ++i) {
+          const Item item = *i;
+          Item* j = i;
+          for (; j > first && item.hash < (j - 1)->hash; --j) *j = *(j - 1);
+          *j = item;
+        }
+      } else {
+        std::stable_sort(first, last, by_hash);
+      }
+    }
+  }
 
   // Each name's requests worked out. `made` marks the requests that made a
   // row; the outcome of such a request's row is at its ordinal.
