@@ -282,7 +282,11 @@ class Conversion : public CopyPieces {
       : r_(r), doc_(doc), out_(out), expected_(expected), buf_(kChunk) {}
 
   std::string_view Next() override {
-    if (end_) return {};
+    if (end_) {
+      // The last piece has been read: its buffer is not needed any more.
+      PageBuffer().swap(buf_);
+      return {};
+    }
     StopIfInterrupted();
     // The caption tells the kilobytes done before the chunk.
     SetProgress(r_, blocks_);

@@ -330,97 +330,86 @@ void LinkLog::Build(LinkTable& directory) {
   text_.resize(text_.size() + kPrefetchReach);
   const char* base = text_.data();
 
-  // The requests in the order of their node's hash, those with the same
-  // hash in their own order. Read once from the log, from front to back,
-  // each goes to the bucket of its hash's top bits, whose size Add counted;
-  // each bucket then holds its requests in order, and is sorted by hash,
-  // keeping that order.
-  LargeArray<Item> sorted(n, LargeArray<Item>::kAsGiven);
+  // The requests put into buckets by the top bits of their node's hash, in
+  // their own order within each bucket: the log is read once from front to
+  // back, and each request goes to its bucket, whose size Add counted.
+  LargeArray<Entry> sorted(n, LargeArray<Entry>::kAsGiven);
+  std::vector<std::uint32_t> bucket_end(kBuckets);
   {
-    std::vector<std::uint32_t> next(kBuckets);
     std::uint32_t start = 0;
     for (std::size_t b = 0; b < kBuckets; ++b) {
-      next[b] = start;
+      bucket_end[b] = start;
       start += bucket_sizes_[b];
     }
     Place at = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
       const Request q = RequestAt(base, at);
-      const std::uint32_t hash = hash_(TrimBlanks(q.node));
-      sorted[next[hash >> kBucketShift]++] = Item{hash, i, at};
+      sorted[bucket_end[hash_(TrimBlanks(q.node)) >> kBucketShift]++] = Entry{i, at};
       at = q.end;
-    }
-    const auto by_hash = [](const Item& a, const Item& b) { return a.hash < b.hash; };
-    std::uint32_t begin = 0;
-    for (std::size_t b = 0; b < kBuckets; ++b) {
-      Item* const first = sorted.data() + begin;
-      Item* const last = sorted.data() + next[b];
-      begin = next[b];
-      if (last - first <= 16) {
-        // Insertion, which keeps the order of equal hashes.
-        for (Item* i = first + 1; i < last; ++i) {
-          const Item item = *i;
-          Item* j = i;
-          for (; j > first && item.hash < (j - 1)->hash; --j) *j = *(j - 1);
-          *j = item;
-        }
-      } else {
-        std::stable_sort(first, last, by_hash);
-      }
     }
   }
 
-  // Each name's requests worked out. `made` marks the requests that made a
-  // row; the outcome of such a request's row is at its ordinal.
+  // Each name's requests worked out. A bucket's requests are grouped by
+  // their names, which share their hash (names with the same hash are told
+  // apart by their text), each name's requests kept in their order; each
+  // group is one name's. `made` marks the requests that made a row; the
+  // outcome of such a request's row is at its ordinal.
   LargeArray<Outcome> outcomes(n, LargeArray<Outcome>::kAsGiven);
   std::vector<std::uint64_t> made(n / 64 + 1, 0);
   NameWork work(hash_);
+  struct Named {
+    std::uint32_t hash;
+    std::string_view name;
+    Entry entry;
+  };
+  const auto before = [](const Named& a, const Named& b) {
+    return a.hash != b.hash ? a.hash < b.hash : a.name < b.name;
+  };
+  std::vector<Named> bucket;
   std::vector<Place> at;
   std::vector<std::uint32_t> ordinal;
-  std::vector<std::string_view> names;
   constexpr std::size_t kAhead = 16;  // requests whose texts are loaded ahead
   for (std::size_t i = 0; i < n && i < kAhead; ++i) PrefetchRequest(base, sorted[i].at);
-  for (std::size_t begin = 0; begin < n;) {
-    std::size_t end = begin + 1;
-    while (end < n && sorted[end].hash == sorted[begin].hash) ++end;
-    names.clear();
-    bool one_name = true;
+  std::size_t begin = 0;
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    const std::size_t end = bucket_end[b];
+    bucket.clear();
     for (std::size_t i = begin; i < end; ++i) {
       if (i + kAhead < n) PrefetchRequest(base, sorted[i + kAhead].at);
-      names.push_back(TrimBlanks(RequestAt(base, sorted[i].at).node));
-      one_name = one_name && names.back() == names.front();
+      const std::string_view name = TrimBlanks(RequestAt(base, sorted[i].at).node);
+      bucket.push_back(Named{hash_(name), name, sorted[i]});
     }
-    if (!one_name) {
-      // Different names with the same hash are told apart by their text;
-      // the sort is stable, so each name's requests stay in order.
-      std::vector<std::size_t> order(end - begin);
-      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-      std::stable_sort(order.begin(), order.end(),
-                       [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
-      std::vector<Item> run(sorted.data() + begin, sorted.data() + end);
-      std::vector<std::string_view> run_names(names);
-      for (std::size_t i = 0; i < order.size(); ++i) {
-        sorted[begin + i] = run[order[i]];
-        names[i] = run_names[order[i]];
+    begin = end;
+    if (bucket.size() <= 16) {
+      // Insertion, which keeps the order of equal names.
+      for (std::size_t k = 1; k < bucket.size(); ++k) {
+        const Named item = bucket[k];
+        std::size_t j = k;
+        for (; j > 0 && before(item, bucket[j - 1]); --j) bucket[j] = bucket[j - 1];
+        bucket[j] = item;
       }
+    } else {
+      std::stable_sort(bucket.begin(), bucket.end(), before);
     }
-    for (std::size_t from = 0; from < end - begin;) {
+    for (std::size_t from = 0; from < bucket.size();) {
       std::size_t to = from + 1;
-      while (to < end - begin && names[to] == names[from]) ++to;
+      while (to < bucket.size() && bucket[to].hash == bucket[from].hash &&
+             bucket[to].name == bucket[from].name) {
+        ++to;
+      }
       at.clear();
       ordinal.clear();
-      for (std::size_t i = from; i < to; ++i) {
-        at.push_back(sorted[begin + i].at);
-        ordinal.push_back(sorted[begin + i].ordinal);
+      for (std::size_t k = from; k < to; ++k) {
+        at.push_back(bucket[k].entry.at);
+        ordinal.push_back(bucket[k].entry.ordinal);
       }
       work.Run(base, at.data(), ordinal.data(), at.size(), outcomes.data(), made.data());
       from = to;
     }
-    begin = end;
   }
   // The rows are made from the outcomes alone: the sorted requests go
   // before the directory takes its memory.
-  LargeArray<Item>().swap(sorted);
+  LargeArray<Entry>().swap(sorted);
 
   // The rows in the order they were made.
   std::size_t rows = 0;

@@ -55,15 +55,14 @@ class LinkLog {
   void Build(LinkTable& directory);
 
  private:
-  // One request, in the order of the requests, sorted by its node's hash
-  // for the build. Its texts are at `at` in text_.
-  struct Item {
-    std::uint32_t hash;
+  // One request for the build: its place in the order of the requests, and
+  // where its texts are in text_.
+  struct Entry {
     std::uint32_t ordinal;
     Place at;
   };
   // The requests are put into buckets by the top bits of their node's hash
-  // before they are sorted.
+  // before their names are worked out.
   static constexpr unsigned kBucketShift = 16;
   static constexpr std::size_t kBuckets = std::size_t{1} << (32 - kBucketShift);
   void Add(unsigned kind, std::string_view node, std::string_view text);
