@@ -692,6 +692,42 @@ TEST(LinkLog, RowsOfALogOfMegabytesKeepEveryText) {
   ExpectSameDirectory(dir, want, "megabytes");
 }
 
+// The log writes each length in as many bytes as it needs, seven bits a
+// byte: texts of every length around those steps keep all their bytes, and
+// the requests after them are read from where they begin.
+TEST(LinkLog, TextsOfEveryLengthKeepTheirBytes) {
+  const std::size_t lengths[] = {0, 1, 31, 32, 33, 127, 128, 129, 4095, 4096, 16383, 16384, 70000};
+  LinkLog log;
+  BruteForce brute;
+  std::size_t k = 0;
+  for (const std::size_t node_length : lengths) {
+    for (const std::size_t text_length : lengths) {
+      // Bytes of every value, 0 and 255 among them.
+      std::string node(node_length, 'n');
+      std::string text(text_length, 't');
+      for (std::size_t i = 0; i < node.size(); i += 7) node[i] = static_cast<char>(k + i);
+      for (std::size_t i = 0; i < text.size(); i += 5) text[i] = static_cast<char>(k * 3 + i);
+      switch (k++ % 3) {
+        case 0:
+          log.AddLink(node, text);
+          brute.Link(node, text);
+          break;
+        case 1:
+          log.AddNodeLine(node, text, true);
+          brute.NodeLine(node, text, true);
+          break;
+        default:
+          log.AddNodeLine(node, text, false);
+          brute.NodeLine(node, text, false);
+          break;
+      }
+    }
+  }
+  LinkTable dir;
+  log.Build(dir);
+  ExpectSameDirectory(dir, brute.dir, "texts of every length");
+}
+
 TEST(LinkLog, RowsAreNumberedInTheOrderTheyWereMade) {
   // Requests of different names interleaved: the rows of each name are
   // worked out apart, and must still come out in the order of the requests.

@@ -34,6 +34,12 @@ struct Request {
   LinkLog::Place end;     // where the next request begins
 };
 
+std::size_t NumberSize(std::uint64_t value) {
+  std::size_t size = 1;
+  for (; value >= 0x80; value >>= 7) ++size;
+  return size;
+}
+
 char* PutNumber(char* p, std::uint64_t value) {
   while (value >= 0x80) {
     *p++ = static_cast<char>(value | 0x80);
@@ -60,10 +66,13 @@ void PrefetchRequest(const char* base, LinkLog::Place at) {
   __builtin_prefetch(base + at + kPrefetchReach);
 }
 
-Request RequestAt(const char* base, LinkLog::Place at) {
-  std::uint64_t first = 0;
-  std::uint64_t text_length = 0;
-  const char* node = GetNumber(GetNumber(base + at, first), text_length);
+inline __attribute__((always_inline)) Request RequestAt(const char* base, LinkLog::Place at) {
+  const char* p = base + at;
+  std::uint64_t first = static_cast<unsigned char>(p[0]);
+  std::uint64_t text_length = static_cast<unsigned char>(p[1]);
+  const char* node = p + 2;
+  // Most requests have two numbers of a byte each.
+  if ((first | text_length) >= 0x80) node = GetNumber(GetNumber(p, first), text_length);
   const std::size_t node_length = first >> 2;
   const char* text = node + node_length;
   return Request{static_cast<unsigned>(first & 3), std::string_view(node, node_length),
@@ -82,6 +91,53 @@ struct Outcome {
   LinkLog::Place title;
 };
 
+// A request of the log for the build, with its trimmed node name and that
+// name's hash.
+struct Loaded {
+  std::string_view name;
+  std::uint32_t hash;
+  std::uint32_t ordinal;
+  LinkLog::Place at;
+};
+
+// Puts the requests of one bucket (in their order) into `grouped` by hash
+// and name, each name's requests kept in their order: a counting pass on
+// the eight bits of the hash below the bucket's, then insertion, which
+// keeps the order of equal names, within each of those small groups.
+void GroupByName(const std::vector<Loaded>& bucket, unsigned shift, std::vector<Loaded>& grouped) {
+  const auto before = [](const Loaded& a, const Loaded& b) {
+    return a.hash != b.hash ? a.hash < b.hash : a.name < b.name;
+  };
+  const auto sort_small = [&before](Loaded* first, Loaded* last) {
+    if (last - first > 16) {
+      std::stable_sort(first, last, before);
+      return;
+    }
+    for (Loaded* i = first + 1; i < last; ++i) {
+      const Loaded item = *i;
+      Loaded* j = i;
+      for (; j > first && before(item, *(j - 1)); --j) *j = *(j - 1);
+      *j = item;
+    }
+  };
+  grouped.resize(bucket.size());
+  if (bucket.size() <= 16) {
+    std::copy(bucket.begin(), bucket.end(), grouped.begin());
+    sort_small(grouped.data(), grouped.data() + grouped.size());
+    return;
+  }
+  std::array<std::uint32_t, 257> start{};
+  const auto digit = [shift](const Loaded& q) { return (q.hash >> shift) & 255; };
+  for (const Loaded& q : bucket) ++start[digit(q) + 1];
+  for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+  std::array<std::uint32_t, 256> next;
+  std::copy(start.begin(), start.end() - 1, next.begin());
+  for (const Loaded& q : bucket) grouped[next[digit(q)]++] = q;
+  for (std::size_t d = 0; d < 256; ++d) {
+    sort_small(grouped.data() + start[d], grouped.data() + start[d + 1]);
+  }
+}
+
 // The requests of one node name, worked out in their order.
 //
 // A request with an empty label or title, or an @NODE line without a
@@ -98,26 +154,29 @@ class NameWork {
  public:
   explicit NameWork(LinkLog::HashFunction hash) : hash_(hash) {}
 
-  void Run(const char* base, const LinkLog::Place* at, const std::uint32_t* ordinal,
-           std::size_t count, Outcome* outcomes, std::uint64_t* made) {
+  // The requests of one name, in their order.
+  void Run(const char* base, const Loaded* requests, std::size_t count, Outcome* outcomes,
+           std::uint64_t* made) {
     Start();
     outcomes_ = outcomes;
     for (std::size_t i = 0; i < count; ++i) {
-      const Request q = RequestAt(base, at[i]);
+      const Request q = RequestAt(base, requests[i].at);
+      const std::uint32_t ordinal = requests[i].ordinal;
+      const LinkLog::Place at = requests[i].at;
       std::uint32_t row = kNoRow;
       if (q.kind == kUntitledNode) {
-        row = FirstRow(ordinal[i]);
+        row = FirstRow(ordinal);
       } else {
         const std::size_t side = q.kind == kLink ? kLabel : kTitle;
         if (q.text.empty()) {
-          row = FirstRow(ordinal[i]);
+          row = FirstRow(ordinal);
           MakeEmpty(side);
         } else {
-          row = Match(side, TrimBlanks(q.text), ordinal[i]);
+          row = Match(side, TrimBlanks(q.text), ordinal);
         }
-        Take(rows_[row].side[side], at[i], q.text);
+        Take(rows_[row].side[side], at, q.text);
       }
-      Take(rows_[row].node, at[i], q.node);
+      Take(rows_[row].node, at, q.node);
     }
     for (const Row& row : rows_) {
       outcomes[row.ordinal] = Outcome{row.node.at, row.side[kLabel].at, row.side[kTitle].at};
@@ -314,13 +373,11 @@ void LinkLog::Add(unsigned kind, std::string_view node, std::string_view text) {
   }
   ++bucket_sizes_[hash_(TrimBlanks(node)) >> kBucketShift];
   ++count_;
-  text_.resize(at + kMostHeader + node.size() + text.size());
-  char* p = PutNumber(text_.data() + at, std::uint64_t{node.size()} << 2 | kind);
-  p = PutNumber(p, text.size());
+  const std::uint64_t first = std::uint64_t{node.size()} << 2 | kind;
+  text_.resize(at + NumberSize(first) + NumberSize(text.size()) + node.size() + text.size());
+  char* p = PutNumber(PutNumber(text_.data() + at, first), text.size());
   if (!node.empty()) std::memcpy(p, node.data(), node.size());
-  p += node.size();
-  if (!text.empty()) std::memcpy(p, text.data(), text.size());
-  text_.resize(static_cast<std::size_t>(p + text.size() - text_.data()));
+  if (!text.empty()) std::memcpy(p + node.size(), text.data(), text.size());
 }
 
 void LinkLog::Build(LinkTable& directory) {
@@ -357,17 +414,8 @@ void LinkLog::Build(LinkTable& directory) {
   LargeArray<Outcome> outcomes(n, LargeArray<Outcome>::kAsGiven);
   std::vector<std::uint64_t> made(n / 64 + 1, 0);
   NameWork work(hash_);
-  struct Named {
-    std::uint32_t hash;
-    std::string_view name;
-    Entry entry;
-  };
-  const auto before = [](const Named& a, const Named& b) {
-    return a.hash != b.hash ? a.hash < b.hash : a.name < b.name;
-  };
-  std::vector<Named> bucket;
-  std::vector<Place> at;
-  std::vector<std::uint32_t> ordinal;
+  std::vector<Loaded> bucket;
+  std::vector<Loaded> grouped;
   constexpr std::size_t kAhead = 16;  // requests whose texts are loaded ahead
   for (std::size_t i = 0; i < n && i < kAhead; ++i) PrefetchRequest(base, sorted[i].at);
   std::size_t begin = 0;
@@ -377,33 +425,17 @@ void LinkLog::Build(LinkTable& directory) {
     for (std::size_t i = begin; i < end; ++i) {
       if (i + kAhead < n) PrefetchRequest(base, sorted[i + kAhead].at);
       const std::string_view name = TrimBlanks(RequestAt(base, sorted[i].at).node);
-      bucket.push_back(Named{hash_(name), name, sorted[i]});
+      bucket.push_back(Loaded{name, hash_(name), sorted[i].ordinal, sorted[i].at});
     }
     begin = end;
-    if (bucket.size() <= 16) {
-      // Insertion, which keeps the order of equal names.
-      for (std::size_t k = 1; k < bucket.size(); ++k) {
-        const Named item = bucket[k];
-        std::size_t j = k;
-        for (; j > 0 && before(item, bucket[j - 1]); --j) bucket[j] = bucket[j - 1];
-        bucket[j] = item;
-      }
-    } else {
-      std::stable_sort(bucket.begin(), bucket.end(), before);
-    }
-    for (std::size_t from = 0; from < bucket.size();) {
+    GroupByName(bucket, kBucketShift - 8, grouped);
+    for (std::size_t from = 0; from < grouped.size();) {
       std::size_t to = from + 1;
-      while (to < bucket.size() && bucket[to].hash == bucket[from].hash &&
-             bucket[to].name == bucket[from].name) {
+      while (to < grouped.size() && grouped[to].hash == grouped[from].hash &&
+             grouped[to].name == grouped[from].name) {
         ++to;
       }
-      at.clear();
-      ordinal.clear();
-      for (std::size_t k = from; k < to; ++k) {
-        at.push_back(bucket[k].entry.at);
-        ordinal.push_back(bucket[k].entry.ordinal);
-      }
-      work.Run(base, at.data(), ordinal.data(), at.size(), outcomes.data(), made.data());
+      work.Run(base, grouped.data() + from, to - from, outcomes.data(), made.data());
       from = to;
     }
   }

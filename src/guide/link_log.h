@@ -63,7 +63,7 @@ class LinkLog {
   };
   // The requests are put into buckets by the top bits of their node's hash
   // before their names are worked out.
-  static constexpr unsigned kBucketShift = 16;
+  static constexpr unsigned kBucketShift = 21;
   static constexpr std::size_t kBuckets = std::size_t{1} << (32 - kBucketShift);
   void Add(unsigned kind, std::string_view node, std::string_view text);
 
