@@ -271,15 +271,21 @@ TEST_F(Registration, RegisteringAsTheCopyIsWrittenGivesTheIndexOfTheCopyReadAfre
       {"a byte 26 in the text at a piece's edge", upto(head, kMB - 1) + "\x1ay\n@NODE f\n"},
       {"a document of several pieces", upto(head, 3 * kMB + 77) + "\n@NODE g\n@TOC g\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_EQ(Register(c.document), -1);
-    const std::string index = testing::IndexText(v_.r);
-    // The case holds what it is about: the topic or row after the piece's
-    // edge is there.
-    EXPECT_GE(v_.r.TopicCount + v_.r.LinkDirectory.Count(), 3);
-    EXPECT_EQ(testing::IndexReadAfresh(v_.r), index);
+  // With the conversion on a thread of its own and without.
+  for (const ConversionThread way : {ConversionThread::kAlways, ConversionThread::kNever}) {
+    SetConversionThread(way);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) +
+                   (way == ConversionThread::kAlways ? ", converted ahead" : ", converted in turn"));
+      ASSERT_EQ(Register(c.document), -1);
+      const std::string index = testing::IndexText(v_.r);
+      // The case holds what it is about: the topic or row after the piece's
+      // edge is there.
+      EXPECT_GE(v_.r.TopicCount + v_.r.LinkDirectory.Count(), 3);
+      EXPECT_EQ(testing::IndexReadAfresh(v_.r), index);
+    }
   }
+  SetConversionThread(ConversionThread::kWhenProcessors);
 }
 
 TEST_F(Registration, LinkRowsFollowTheMatchingRules) {
