@@ -24,7 +24,7 @@
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
 #include "viewer/button_commands.h"
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ std::unique_ptr<Viewer> LongTopicViewer(int lines) {
 void BM_CopyOpensItsTextBox(benchmark::State& state) {
   const std::unique_ptr<Viewer> v = LongTopicViewer(static_cast<int>(state.range(0)));
   for (auto _ : state) state.SetIterationTime(v->TimeToDialog(6));
-  state.counters["page_lines"] = v->r.PageLines.Count();
+  state.counters["page_lines"] = v->r.view.page.LineCount();
 }
 
 // Inside the Copy dialog: `key` pressed 50 times, each followed by a screen

@@ -27,10 +27,12 @@
 #include "driver/driver.h"
 #include "guide/document_model.h"
 #include "hytra/hytra.h"
+#include "layout/page.h"
 #include "presentation/draw_page.h"
 #include "scratch_dir.h"
 #include "toolkit/backend.h"
 #include "toolkit/headless_backend.h"
+#include "toolkit/terminal/frame_writer.h"
 #include "toolkit/toolkit.h"
 #include "viewer/navigation.h"
 #include "viewer/viewer_window.h"
@@ -130,31 +132,88 @@ void BM_DownKey(benchmark::State& state) {
 }
 BENCHMARK(BM_DownKey)->Unit(benchmark::kMicrosecond);
 
-// Tab on a drawn page of 100,000 lines holding a single link: every Tab
-// searches the whole page once round, as far as the rule goes, to find the
-// same link again.
-void BM_TabAroundALongPage(benchmark::State& state) {
+// Tab on a page of 100,000 lines, each holding a link: every Tab selects
+// the next link, which scrolls the view by a line once past the first
+// screen.
+void BM_TabThroughALongPage(benchmark::State& state) {
   Session s;
   hytra::HytraRecord& r = s.r;
-  for (int k = 2; k <= r.PageLines.Count(); ++k) {
-    r.PageLines[k] = "Text of line " + std::to_string(k);
-    r.PageLinks[k] = hytra::PageLineLinks{};
+  hytra::PageBuilder builder{hytra::LayoutOptions{}};
+  constexpr int kLines = 100000;
+  for (int k = 1; k <= kLines; ++k) {
+    builder.AddSourceLine("Text of line " + std::to_string(k) + " @{\" Next \" link other}");
   }
-  r.PageLines[1] = "@{\" Only \" link other}";
-  r.PageLinks[1] = hytra::PageLineLinks{};
-  const int h = s.tk.Get(toolkit::Ref(hytra::kViewerWindow, hytra::kTextArea),
-                         toolkit::Prop::kInteriorHeight);
-  for (int top = 1; top <= r.PageLines.Count(); top += h) hytra::DrawPage(r, top, 1);
+  r.view.page = builder.Finish();
+  r.view.SelectedLink = 0;
   hytra::DrawPage(r, 1, 1);
   for (auto _ : state) {
+    const int before = r.view.SelectedLink;
     hytra::ViewerKeyReleased(r, toolkit::key::kTab, 0);
-    if (r.SelectedLine != 1) {
-      state.SkipWithError("the link was not found");
+    if (r.view.SelectedLink != (before < kLines ? before + 1 : 1)) {
+      state.SkipWithError("Tab did not select the next link");
       break;
     }
   }
 }
-BENCHMARK(BM_TabAroundALongPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TabThroughALongPage)->Unit(benchmark::kMicrosecond);
+
+// The control strings of xterm-256color, as terminfo gives them.
+toolkit::TerminalStrings XtermStrings() {
+  toolkit::TerminalStrings t;
+  t.clear = "\033[H\033[2J";
+  t.reset = "\033(B\033[m";
+  t.attributes = {"\033[1m", "\033[3m", "\033[4m", "\033[7m"};
+  for (int n = 0; n < 16; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    t.foreground[i] =
+        n < 8 ? "\033[3" + std::to_string(n) + "m" : "\033[9" + std::to_string(n - 8) + "m";
+    t.background[i] =
+        n < 8 ? "\033[4" + std::to_string(n) + "m" : "\033[10" + std::to_string(n - 8) + "m";
+  }
+  t.move = [](int row, int col) {
+    return "\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+  };
+  t.region = [](int top, int bottom) {
+    return "\033[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
+  };
+  t.erase = [](int n) { return "\033[" + std::to_string(n) + "X"; };
+  t.erase_line = "\033[K";
+  t.scroll_up = "\n";
+  t.scroll_down = "\033M";
+  return t;
+}
+
+// One Down key through to the bytes for the terminal: the key, composing
+// the screen, and the frame writer's bytes for the change, as the terminal
+// backend sends them in one write. `bytes_per_key` is their size.
+void BM_DownKeyFrame(benchmark::State& state) {
+  Session s;
+  toolkit::FrameWriter writer(XtermStrings(), 16, toolkit::attr::kAll, true);
+  std::string frame;
+  writer.Write(s.screen.Screen(), frame);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    if (s.Top() >= s.Max()) {
+      state.PauseTiming();
+      s.tk.Set(toolkit::Ref(hytra::kViewerWindow, hytra::kVScrollBar), toolkit::Prop::kValue, 1);
+      s.tk.Present();
+      frame.clear();
+      writer.Write(s.screen.Screen(), frame);
+      bytes -= frame.size();
+      state.ResumeTiming();
+    }
+    s.Down();
+    frame.clear();
+    writer.Write(s.screen.Screen(), frame);
+    bytes += frame.size();
+    benchmark::DoNotOptimize(frame.data());
+  }
+  state.counters["bytes_per_key"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+  if (std::getenv("HYTRA_BENCH_SHOW_FRAME") != nullptr)
+    std::fwrite(frame.data(), 1, frame.size(), stderr);
+}
+BENCHMARK(BM_DownKeyFrame)->Unit(benchmark::kMicrosecond);
 
 // Reads what the program writes until it has been quiet for `quiet_ms`.
 long Drain(int fd, int quiet_ms) {

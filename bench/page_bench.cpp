@@ -3,9 +3,12 @@
 // links. Loading is HytraShowTopic through the headless toolkit (reading the
 // lines, expanding their tabs, and drawing the first screen, which converts
 // its markup); scrolling is DrawPage at columns and lines spread over the
-// page. Both report MB/s of the topic's text.
+// page. Both report MB/s of the topic's text. BM_LayOutTopic lays the two
+// pages out (layout/page.h), and every topic of a generated document, with
+// the memory each page holds for a byte of its topic.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -13,12 +16,14 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "generated_document.h"
 #include "hytra/hytra.h"
+#include "layout/page.h"
 #include "presentation/draw_page.h"
 #include "scratch_dir.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 #include "viewer/viewer_window.h"
 
 namespace {
@@ -117,8 +122,8 @@ void BM_LoadPage(benchmark::State& state) {
     v.Show("main");
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["page_width"] = v.r.PageWidth;
-  state.counters["page_lines"] = v.r.PageLines.Count();
+  state.counters["page_width"] = v.r.view.page.Width();
+  state.counters["page_lines"] = v.r.view.page.LineCount();
   SetMegabytes(state, page.text_bytes, seconds);
 }
 
@@ -128,8 +133,8 @@ void BM_ScrollPage(benchmark::State& state) {
   const Page& page = PageOf(state.range(0));
   Viewer v(page);
   v.Show("main");
-  const int width = v.r.PageWidth;
-  const int lines = v.r.PageLines.Count();
+  const int width = v.r.view.page.Width();
+  const int lines = v.r.view.page.LineCount();
   constexpr int kDraws = 10;
   double seconds = 0;
   for (auto _ : state) {
@@ -145,8 +150,83 @@ void BM_ScrollPage(benchmark::State& state) {
   SetMegabytes(state, page.text_bytes, seconds);
 }
 
+// The bytes of topic `i`'s lines in the working copy.
+std::int64_t TopicBytes(hytra::HytraRecord& r, int i) {
+  hytra::LineReader& reader = *r.files.Get(r.GuideFile);
+  const hytra::TopicSpan& span = r.TopicSpans[i];
+  reader.Seek(span.StartPos);
+  std::string line;
+  for (int k = 0; k < span.LineCount; ++k) reader.ReadLine(line);
+  return reader.Position() - span.StartPos;
+}
+
+// LayOutTopic of the large topic from the working copy: reading its lines,
+// expanding their tabs and reading their markup. `memory_per_byte` is the
+// page's MemoryBytes() over the topic's bytes.
+void BM_LayOutTopic(benchmark::State& state) {
+  const Page& page = PageOf(state.range(0));
+  Viewer v(page);
+  hytra::LineReader& reader = *v.r.files.Get(v.r.GuideFile);
+  const hytra::TopicSpan& span = v.r.TopicSpans[1];
+  const std::int64_t bytes = TopicBytes(v.r, 1);
+  hytra::Page laid_out;
+  for (auto _ : state) {
+    if (!hytra::LayOutTopic(reader, span.StartPos, span.LineCount, hytra::LayoutOptions(),
+                            laid_out)) {
+      state.SkipWithError("the topic could not be read");
+      break;
+    }
+    benchmark::DoNotOptimize(laid_out.Links().data());
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["lines"] = laid_out.LineCount();
+  state.counters["links"] = static_cast<double>(laid_out.Links().size());
+  state.counters["memory_per_byte"] =
+      static_cast<double>(laid_out.MemoryBytes()) / static_cast<double>(bytes);
+}
+
+// Every topic of a generated document of 10 MB, each laid out on its own, as
+// showing it does: `memory_per_byte` is the pages' MemoryBytes() over the
+// topics' bytes, all together, and `most_memory_per_byte` the largest of any
+// one topic.
+void BM_LayOutEveryTopic(benchmark::State& state) {
+  Page generated;
+  generated.document = bench::MakeDocument(10 * 1024 * 1024);
+  Viewer v(generated);
+  hytra::LineReader& reader = *v.r.files.Get(v.r.GuideFile);
+  std::int64_t bytes = 0;
+  std::size_t memory = 0;
+  double most = 0;
+  for (int i = 1; i <= v.r.TopicCount; ++i) {
+    const std::int64_t topic = TopicBytes(v.r, i);
+    hytra::Page laid_out;
+    hytra::LayOutTopic(reader, v.r.TopicSpans[i].StartPos, v.r.TopicSpans[i].LineCount,
+                       hytra::LayoutOptions(), laid_out);
+    bytes += topic;
+    memory += laid_out.MemoryBytes();
+    if (topic > 0) {
+      most =
+          std::max(most, static_cast<double>(laid_out.MemoryBytes()) / static_cast<double>(topic));
+    }
+  }
+  hytra::Page laid_out;
+  for (auto _ : state) {
+    for (int i = 1; i <= v.r.TopicCount; ++i) {
+      hytra::LayOutTopic(reader, v.r.TopicSpans[i].StartPos, v.r.TopicSpans[i].LineCount,
+                         hytra::LayoutOptions(), laid_out);
+      benchmark::DoNotOptimize(laid_out.Links().data());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["topics"] = v.r.TopicCount;
+  state.counters["memory_per_byte"] = static_cast<double>(memory) / static_cast<double>(bytes);
+  state.counters["most_memory_per_byte"] = most;
+}
+
 // Argument 0: 100,000 lines; 1: one line of 10 MB with 100,000 links.
 BENCHMARK(BM_LoadPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScrollPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayOutTopic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayOutEveryTopic)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

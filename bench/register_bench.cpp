@@ -29,7 +29,7 @@
 #include "hytra/hytra.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace {
 

@@ -8,9 +8,14 @@
 
 #include "driver/convert_line_ends.h"
 #include "guide/document_model.h"
+#include "guide/link_log.h"
+#include "guide/markup_reader.h"
 #include "guide/split_words.h"
 #include "hytra/hytra.h"
+#include "layout/page.h"
 #include "presentation/draw_page.h"
+#include "viewer/show_topic.h"
+#include "text/letter_case.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/terminal/key_decoder.h"
 #include "toolkit/toolkit.h"
@@ -120,63 +125,82 @@ std::string CheckTables(const HytraRecord& r, bool registered) {
   return {};
 }
 
-// A page line as loaded: no tab left, no wider than the page, and, unless
-// it shows blank, converted into no more characters than it had, with each
-// link recorded at a start marker, in order, an end marker after it.
-std::string CheckLine(const HytraRecord& r, const std::string& line, int k) {
-  const std::string where = "page line " + std::to_string(k) + " " + Quote(line);
-  if (line.find('\t') != std::string::npos) return where + " keeps a tab";
-  if (line.size() > static_cast<std::size_t>(r.PageWidth)) {
-    return where + " is wider than the page's " + std::to_string(r.PageWidth) + " columns";
-  }
-  if (IsBlankedLine(line)) return {};
-  std::string converted = line;
-  std::vector<PageLink> links;
-  ConvertLinkMarkup(converted, &links);
-  if (converted.size() > line.size()) {
-    return where + " grows to " + std::to_string(converted.size()) + " once converted";
-  }
-  int previous = 0;
-  for (const PageLink& link : links) {
-    const auto at = static_cast<std::size_t>(link.column - 1);
-    if (link.column <= previous || at >= converted.size() || converted[at] != kLinkStartMarker ||
-        converted.find(kLinkEndMarker, at + 1) == std::string::npos) {
-      return where + " records a link at column " + std::to_string(link.column) + " of " +
-             Quote(converted);
+// The laid-out page: no tab left, no line wider than the page's width
+// (blanks at its end left out), the width reached by some line, and every link a span over its label between
+// a start and an end marker, in order, each on a line of the page.
+std::string CheckPage(const Page& page) {
+  int widest = 0;
+  for (int k = 1; k <= page.LineCount(); ++k) {
+    const std::string_view line = page.Line(k);
+    const std::string where = "page line " + std::to_string(k) + " " + Quote(line);
+    if (line.find('\t') != std::string_view::npos) return where + " keeps a tab";
+    const std::size_t shown = TrimRight(line).size();
+    if (shown > static_cast<std::size_t>(page.Width())) {
+      return where + " is wider than the page's " + std::to_string(page.Width()) + " columns";
     }
-    previous = link.column;
+    widest = std::max(widest, static_cast<int>(shown));
+  }
+  if (widest != page.Width()) {
+    return "the page is " + std::to_string(page.Width()) + " columns wide, its widest line " +
+           std::to_string(widest);
+  }
+  int previous_line = 0;
+  int previous_end = 0;
+  for (std::size_t i = 0; i < page.Links().size(); ++i) {
+    const LinkSpan& link = page.Links()[i];
+    const std::string where = "link " + std::to_string(i + 1) + " at " + std::to_string(link.line) +
+                              ":" + std::to_string(link.column);
+    if (link.line < 1 || link.line > page.LineCount() || link.column < 2 || link.length < 0) {
+      return where + " lies outside the page";
+    }
+    const std::string_view line = page.Line(link.line);
+    const auto at = static_cast<std::size_t>(link.column - 1);
+    if (at + static_cast<std::size_t>(link.length) >= line.size() ||
+        line[at - 1] != kLinkStartMarker ||
+        line[at + static_cast<std::size_t>(link.length)] != kLinkEndMarker) {
+      return where + " is not between its markers in " + Quote(line);
+    }
+    if (link.line < previous_line || (link.line == previous_line && link.column <= previous_end)) {
+      return where + " comes before the link ahead of it";
+    }
+    if (page.FirstLinkOnLine(link.line) > static_cast<int>(i) ||
+        page.FirstLinkOnLine(link.line + 1) <= static_cast<int>(i)) {
+      return where + " is not among its line's links";
+    }
+    previous_line = link.line;
+    previous_end = link.column + link.length;
   }
   return {};
 }
 
-// Tab round the drawn links, as many times as there are recorded links and
-// twice more: each selection is a recorded link, in view, with its own
-// target. Then Shift+Tab once and clicks at cells the input chooses, which
-// may follow a link. Empty when every selection held.
+// Tab round the page's links, as many times as there are links and twice
+// more: Tab selects each link in turn, scrolled into view. Then Shift+Tab
+// once and clicks at cells the input chooses, which may follow a link.
+// Empty when every selection held.
 std::string CheckCycling(HytraRecord& r, std::string_view data) {
-  int recorded = 0;
-  for (int k = 1; k <= r.PageLinks.Count(); ++k) {
-    recorded += static_cast<int>(r.PageLinks[k].links.size());
-  }
-  for (int step = 0; step < recorded + 2 && step < 64; ++step) {
-    CycleLinks(r, step == recorded + 1);
-    if (r.CloseRequested != 0) return {};
-    if (r.SelectedLine == 0) continue;
-    // SelectedColumn is the link's first text column, after its start marker.
-    const PageLink* link = LinkAtColumn(r, r.SelectedLine, r.SelectedColumn - 1);
-    if (link == nullptr) {
-      return "Tab selected line " + std::to_string(r.SelectedLine) + " column " +
-             std::to_string(r.SelectedColumn) + ", after no recorded link";
-    }
-    if (link->target != r.SelectedTarget) {
-      return "Tab selected the link to " + Quote(link->target) + " with the target " +
-             Quote(r.SelectedTarget);
-    }
-    if (r.SelectedLine < r.TopLine) return "Tab selected a link above the screen";
-  }
+  const int links = static_cast<int>(r.view.page.Links().size());
   const toolkit::Ref area(kViewerWindow, kTextArea);
   const int w = r.ui->Get(area, toolkit::Prop::kInteriorWidth);
   const int h = r.ui->Get(area, toolkit::Prop::kInteriorHeight);
+  for (int step = 0; step < links + 2 && step < 64; ++step) {
+    const bool backward = step == links + 1;
+    const int before = r.view.SelectedLink;
+    CycleLinks(r, backward);
+    if (r.CloseRequested != 0) return {};
+    if (links == 0) {
+      if (r.view.SelectedLink != 0) return "Tab selected a link on a page without links";
+      continue;
+    }
+    if (before != 0 && !backward && r.view.SelectedLink != (before < links ? before + 1 : 1)) {
+      return "Tab went from link " + std::to_string(before) + " to " +
+             std::to_string(r.view.SelectedLink);
+    }
+    const LinkSpan* span = SelectedSpan(r);
+    if (span == nullptr) return "Tab selected no link on a page of links";
+    if (h > 0 && !SpanInView(r, *span)) {
+      return "Tab left link " + std::to_string(r.view.SelectedLink) + " out of view";
+    }
+  }
   for (std::size_t i = 0; i + 1 < data.size() && i < 8 && r.CloseRequested == 0; i += 2) {
     const auto x = static_cast<float>(static_cast<unsigned char>(data[i]) % (w + 2)) - 0.5f;
     const auto y = static_cast<float>(static_cast<unsigned char>(data[i + 1]) % (h + 2));
@@ -196,6 +220,75 @@ bool SameEvents(const std::vector<toolkit::Event>& a, const std::vector<toolkit:
     }
   }
   return true;
+}
+
+// Whether `part` lies inside `whole` (an empty view anywhere).
+bool Inside(std::string_view part, std::string_view whole) {
+  return part.empty() ||
+         (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
+}
+
+bool StartsWithKeyword(std::string_view line, std::string_view upper) {
+  if (line.size() < upper.size()) return false;
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    if (text::UpperByte(static_cast<unsigned char>(line[i])) !=
+        static_cast<unsigned char>(upper[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes down the link directory's requests that registration makes of the
+// lines `in` reads, with every link taken from the markup reader: an @NODE
+// line (by its first five letters) gives its name and title and no link,
+// an @TOC line gives nothing, and every other line each link that names a
+// target. Each line's tokens are checked on the way.
+std::string ReplayLinks(LineReader& in, LinkLog& log) {
+  std::string line;
+  std::string scratch;
+  std::vector<std::string_view> words;
+  int count = 0;
+  MarkupReader reader;
+  for (int k = 1; in.ReadLine(line); ++k) {
+    if (std::string failure = CheckLineTokens(line); !failure.empty()) {
+      return "line " + std::to_string(k) + ": " + failure;
+    }
+    if (StartsWithKeyword(line, "@NODE")) {
+      // Split so that the last word keeps its last character.
+      scratch = line + ' ';
+      SplitWordViews(scratch, count, words);
+      log.AddNodeLine(count >= 2 ? words[2] : std::string_view(),
+                      count >= 3 ? words[3] : std::string_view(), count >= 3);
+      continue;
+    }
+    if (StartsWithKeyword(line, "@TOC")) continue;
+    reader.Start(line);
+    for (MarkupToken t; reader.Next(t);) {
+      if (t.kind == TokenKind::kLink && t.words >= 3) log.AddLink(t.target, t.raw_label);
+    }
+  }
+  if (in.Failed()) return "reading the working copy failed";
+  return {};
+}
+
+// The first row where two link directories differ, or empty.
+std::string CompareDirectories(const LinkTable& got, const LinkTable& want) {
+  const int n = std::min(got.Count(), want.Count());
+  for (int i = 1; i <= n; ++i) {
+    const LinkEntry g = got[i];
+    const LinkEntry w = want[i];
+    if (g != w) {
+      return "row " + std::to_string(i) + ": reader " + Quote(g.Label) + " " + Quote(g.NodeName) +
+             " " + Quote(g.Title) + ", registration " + Quote(w.Label) + " " + Quote(w.NodeName) +
+             " " + Quote(w.Title);
+    }
+  }
+  if (got.Count() != want.Count()) {
+    return "the reader's directory has " + std::to_string(got.Count()) + " rows, registration's " +
+           std::to_string(want.Count());
+  }
+  return {};
 }
 
 }  // namespace
@@ -277,24 +370,16 @@ std::string CheckTopics(std::string_view data) {
     // A topic that cannot be shown by its name (an empty one) says so and
     // leaves the page as it was.
     if (s.tk.MessagesShown().size() != messages) continue;
-    // A page is at least 80 columns wide; one without lines has no width.
-    if (s.r.PageWidth != (s.r.PageLines.Count() > 0 ? std::max(s.r.PageWidth, kPageWidth) : 0)) {
-      return "a page of " + std::to_string(s.r.PageLines.Count()) + " lines is " +
-             std::to_string(s.r.PageWidth) + " columns wide";
+    if (std::string failure = CheckPage(s.r.view.page); !failure.empty()) {
+      return "topic " + Quote(s.r.TopicNames[i]) + ": " + failure;
     }
-    for (int k = 1; k <= s.r.PageLines.Count(); ++k) {
-      if (std::string failure = CheckLine(s.r, s.r.PageLines[k], k); !failure.empty()) {
-        return "topic " + Quote(s.r.TopicNames[i]) + ": " + failure;
-      }
-    }
-    // Scrolled to the last line and the last column.
-    DrawPage(s.r, std::max(s.r.PageLines.Count(), 1), std::max(s.r.PageWidth, 1));
-    for (int k = std::max(s.r.TopLine, 1); k <= s.r.PageLines.Count(); ++k) {
-      // Drawn lines are converted in place, except those shown blank.
-      if (!s.r.PageLinks[k].converted && !IsBlankedLine(s.r.PageLines[k])) {
-        return "topic " + Quote(s.r.TopicNames[i]) + ": drawn line " + std::to_string(k) +
-               " is not converted: " + Quote(s.r.PageLines[k]);
-      }
+    // Scrolled past the last line and the last column: the view stops at
+    // the end of its range.
+    DrawPage(s.r, s.r.view.page.LineCount() + 5, s.r.view.page.Width() + 5);
+    const ScrollRange range = PageScrollRange(s.r);
+    if (s.r.view.TopLine != range.last_top || s.r.view.LeftColumn != range.last_left) {
+      return "topic " + Quote(s.r.TopicNames[i]) + ": scrolled past its end, the view is at " +
+             std::to_string(s.r.view.TopLine) + ":" + std::to_string(s.r.view.LeftColumn);
     }
     DrawPage(s.r, 1, 1);
     if (std::string failure = CheckCycling(s.r, data.substr(data.size() / 2)); !failure.empty()) {
@@ -302,6 +387,107 @@ std::string CheckTopics(std::string_view data) {
     }
     // Enter: the selected link, or the topic a click showed, followed.
     if (s.r.CloseRequested == 0) FollowSelectedLink(s.r);
+  }
+  return {};
+}
+
+std::string CheckLineTokens(std::string_view line) {
+  std::vector<MarkupToken> tokens;
+  ReadTokens(line, tokens);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const MarkupToken& t = tokens[i];
+    const std::string where = "token " + std::to_string(i + 1) + " of " + Quote(line);
+    if (t.begin != at || t.end <= t.begin || t.end > line.size()) {
+      return where + " is at [" + std::to_string(t.begin) + ", " + std::to_string(t.end) +
+             ") after a token that ends at " + std::to_string(at);
+    }
+    at = t.end;
+    const std::string_view bytes = line.substr(t.begin, t.end - t.begin);
+    const bool last = i + 1 == tokens.size();
+    if (t.kind == TokenKind::kText) {
+      if (t.text.data() != bytes.data() || t.text.size() != bytes.size()) {
+        return where + " is a text run that is not its own bytes";
+      }
+      // Text ends where markup begins, or holds only markup that nothing
+      // closes.
+      const std::size_t s = line.find("@{", t.begin);
+      const bool unclosed = s == std::string_view::npos || line.find('}', s + 2) == line.npos;
+      if (last ? !unclosed : (s != t.end || tokens[i + 1].kind == TokenKind::kText)) {
+        return where + " is a text run that holds markup or is followed by text";
+      }
+      continue;
+    }
+    if (!bytes.starts_with("@{") || bytes.find('}', 2) != bytes.size() - 1) {
+      return where + " is markup that does not run from \"@{\" to the first \"}\": " + Quote(bytes);
+    }
+    for (const std::string_view v :
+         {t.label, t.raw_label, t.command, t.target, t.name, t.arguments}) {
+      if (!Inside(v, bytes)) return where + " has a view outside its markup";
+    }
+    if (t.words < 1 || !Inside(t.label, t.raw_label) || t.line_number < 0) {
+      return where + " has " + std::to_string(t.words) + " words, line number " +
+             std::to_string(t.line_number) + ", the label " + Quote(t.label) + " of " +
+             Quote(t.raw_label);
+    }
+    const bool link = IsLinkCommand(t.command);
+    const bool kind_holds =
+        t.kind == TokenKind::kLink     ? link && t.words >= 2
+        : t.kind == TokenKind::kButton ? !link && t.words >= 2
+        : t.kind == TokenKind::kAttribute
+            ? t.attribute != Attribute::kNone && AttributeNamed(t.name) == t.attribute
+            : t.attribute == Attribute::kNone;
+    if (!kind_holds) return where + " has a kind its words do not give: " + Quote(bytes);
+  }
+  if (at != line.size()) return "the tokens of " + Quote(line) + " end at " + std::to_string(at);
+  return {};
+}
+
+std::string CheckLinks(std::string_view data) {
+  Session s;
+  bool registered = false;
+  if (std::string failure = Prepare(s, data, registered); !failure.empty()) return failure;
+  // A document without topics keeps no working copy to read again.
+  if (!registered) return {};
+  std::unique_ptr<LineReader> in = s.r.working_copy.OpenReader();
+  if (!in) return "cannot read the working copy";
+  LinkLog log;
+  if (std::string failure = ReplayLinks(*in, log); !failure.empty()) return failure;
+  LinkTable replayed;
+  log.Build(replayed);
+  return CompareDirectories(replayed, s.r.LinkDirectory);
+}
+
+std::string CheckLayout(std::string_view data) {
+  Session s;
+  bool registered = false;
+  if (std::string failure = Prepare(s, data, registered); !failure.empty()) return failure;
+  if (!registered) return {};
+  LineReader* reader = s.r.files.Get(s.r.GuideFile);
+  if (reader == nullptr) return "the working copy is not open";
+  const int topics = std::min(s.r.TopicCount, 8);
+  Page page;
+  std::string text;
+  for (int i = 1; i <= topics; ++i) {
+    const std::string where = "topic " + std::to_string(i) + " " + Quote(s.r.TopicNames[i]) + ", ";
+    if (!LayOutTopic(*reader, s.r.TopicSpans[i].StartPos, s.r.TopicSpans[i].LineCount,
+                     LayoutOptions(), page)) {
+      return where + "could not be laid out";
+    }
+    if (page.LineCount() != s.r.TopicSpans[i].LineCount) {
+      return where + std::to_string(page.LineCount()) + " lines laid out of " +
+             std::to_string(s.r.TopicSpans[i].LineCount);
+    }
+    if (std::string failure = CheckPage(page); !failure.empty()) return where + failure;
+    // The page's text is its lines, trailing blanks cut, one per line.
+    text.clear();
+    AppendPageText(page, '\n', text);
+    std::string lines;
+    for (int k = 1; k <= page.LineCount(); ++k) {
+      lines.append(TrimRight(page.Line(k)));
+      lines += '\n';
+    }
+    if (text != lines) return where + "its text differs from its lines, trailing blanks cut";
   }
   return {};
 }

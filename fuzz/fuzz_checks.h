@@ -22,14 +22,31 @@ std::string CheckWords(std::string_view data);
 // left.
 std::string CheckDocument(std::string_view data);
 
-// Topic loading, the page renderer and the navigation on a headless screen:
-// every topic registered is shown by its name; its lines hold no tab and are
-// no wider than the page (of at least 80 columns when it has lines); a line converts into no
-// more characters than it had, its links recorded in order at start markers;
-// drawn to its last line and column, every line drawn is converted unless it
-// shows blank; Tab round the drawn links selects only recorded links, each
-// with its own target; clicks and Enter then follow what they reach.
+// Topic display, its layout and the navigation on a headless screen: every
+// topic registered is shown by its name; its page holds no tab, no line
+// wider than its width, and links only as spans between their markers, in
+// order; drawn past its end the view stops at its last line and column; Tab
+// round the page's links selects each in turn, in view; clicks and Enter
+// then follow what they reach.
 std::string CheckTopics(std::string_view data);
+
+// The markup reader against registration's own scanner, on a document made
+// of the bytes: registration's link directory equals the one built from
+// the links the reader finds on the lines registration takes links from,
+// row for row (a document without topics keeps no working copy to compare);
+// and on every line the reader's tokens keep CheckLineTokens.
+std::string CheckLinks(std::string_view data);
+
+// The markup reader's tokens of one line: in order, inside the line, none
+// overlapping, every byte in a text run or a markup; each markup runs from
+// an "@{" to the first "}" after it, and its views lie inside it.
+std::string CheckLineTokens(std::string_view line);
+
+// Layout straight from the working copy, on a document made of the bytes:
+// each of the first eight topics lays out to as many lines as it has, holds
+// no tab, no line wider than its width, and links only as spans between
+// their markers, in order; its text is its lines with trailing blanks cut.
+std::string CheckLayout(std::string_view data);
 
 // The key decoder: with no more bytes to come every byte is consumed; with
 // more to come, what is left unused is the start of a sequence, and the

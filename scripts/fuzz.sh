@@ -21,7 +21,8 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHYTRA_FUZZ=ON -DHYTRA_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_words fuzz_document fuzz_topics fuzz_keys
+cmake --build "$build" -j "$jobs" --target fuzz_words fuzz_document fuzz_topics fuzz_keys \
+  fuzz_links fuzz_layout
 
 corpus=""
 for dir in "${HYTRA_CORPUS:-}" "$root/../shared/corpus" /work/shared/corpus; do
@@ -34,7 +35,7 @@ done
 
 mkdir -p "$build/tmp"
 pids=""
-for target in words document topics keys; do
+for target in words document topics keys links layout; do
   # New inputs go to the first folder; the seeds are only read.
   work="$build/corpus/$target"
   findings="$build/findings/$target"
@@ -45,7 +46,7 @@ for target in words document topics keys; do
   done
   max_len=4096
   case $target in
-    document | topics)
+    document | topics | links | layout)
       max_len=16384
       [ -n "$corpus" ] && seeds="$seeds $corpus"
       ;;

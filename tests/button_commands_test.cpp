@@ -13,7 +13,7 @@
 #include "driver/convert_line_ends.h"
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
-#include "presentation/show_topic.h"
+#include "viewer/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
@@ -28,7 +28,6 @@ using toolkit::Ref;
 using toolkit::TextProp;
 namespace key = toolkit::key;
 
-using testing::Page;
 
 const Ref kDialog(kDialogWindow);
 const Ref kSearchRef(kDialogWindow, kSearchList);
@@ -91,7 +90,7 @@ class ButtonsTest : public ::testing::Test {
   // Shows a topic as following a link to it does.
   void Go(const std::string& node) { ShowTopicByNodeName(world_->r, node); }
   // The node name of the topic on show.
-  std::string Shown() { return world_->r.TopicHistory[world_->r.HistoryCount]; }
+  std::string Shown() { return world_->r.view.TopicHistory[world_->r.view.HistoryCount].node; }
   std::string Caption() { return world_->tk.GetText(Ref(kViewerWindow), TextProp::kCaption); }
   std::vector<std::string> NewMessages() {
     const auto& all = world_->tk.MessagesShown();
@@ -151,7 +150,7 @@ TEST_F(ButtonsTest, EachWayOfEndingTheDialogInEachMode) {
   };
   const auto close_box = [](int x) { return [x](Screen& s) { s.PushClick(x, kDialogTop); }; };
   // The whole page of topic beta, as Copy gives it.
-  const std::string beta_page = Page("Beta text") + "\r";
+  const std::string beta_page = "Beta text\r";
   const EndCase cases[] = {
       // Search lists: Alpha topic, beta topic, Gamma topic, Main Page.
       {"Search, OK", Mode::kSearch, down_then(1, click(58, 7)), "beta", ""},
@@ -201,17 +200,17 @@ TEST_F(ButtonsTest, BackThroughThreeTopics) {
   Open(kGuide);
   Go("alpha");
   Go("beta");
-  ASSERT_EQ(world_->r.HistoryCount, 3);
+  ASSERT_EQ(world_->r.view.HistoryCount, 3);
   EXPECT_TRUE(Enabled(2) && Enabled(3));
   ButtonBarClicked(world_->r, 2);
   // 3 - 2 = 1, then alpha is shown again and recorded: 2.
-  EXPECT_EQ(world_->r.HistoryCount, 2);
+  EXPECT_EQ(world_->r.view.HistoryCount, 2);
   EXPECT_EQ(Shown(), "alpha");
   EXPECT_EQ(Caption(), "Alpha topic");
   EXPECT_TRUE(Enabled(2));
   EXPECT_FALSE(Enabled(3)) << "History needs three entries";
   ButtonBarClicked(world_->r, 2);
-  EXPECT_EQ(world_->r.HistoryCount, 1);
+  EXPECT_EQ(world_->r.view.HistoryCount, 1);
   EXPECT_EQ(Shown(), "main");
   EXPECT_EQ(Caption(), "Buttons") << "the first topic keeps the caption it had at start";
   EXPECT_FALSE(Enabled(2));
@@ -248,7 +247,7 @@ TEST_F(ButtonsTest, HistoryOpensTheEntryOfTheLineChosen) {
     EXPECT_EQ(seen, listed) << "the topic on show first; an untitled one by its name";
     EXPECT_EQ(preselected, 1);
     EXPECT_EQ(Shown(), c.shown) << "line " << 1 + c.downs;
-    EXPECT_EQ(world_->r.HistoryCount, 6);
+    EXPECT_EQ(world_->r.view.HistoryCount, 6);
   }
 }
 
@@ -310,7 +309,7 @@ TEST_F(ButtonsTest, SearchWithoutTitlesListsNothingAndOkShowsNothing) {
   HytraSearch(world_->r);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(preselected, -1);
-  EXPECT_EQ(world_->r.HistoryCount, 1);
+  EXPECT_EQ(world_->r.view.HistoryCount, 1);
   EXPECT_TRUE(NewMessages().empty());
 }
 
@@ -380,26 +379,24 @@ TEST_F(ButtonsTest, ArrowButtonsDoNothingEvenWhenEnabled) {
   for (const int element : {4, 5, 7, -1}) {
     ButtonBarClicked(world_->r, element);
     EXPECT_EQ(Shown(), "alpha");
-    EXPECT_EQ(world_->r.HistoryCount, 2);
+    EXPECT_EQ(world_->r.view.HistoryCount, 2);
     EXPECT_FALSE(world_->tk.IsLoaded(kDialogWindow));
   }
 }
 
 // --- Copy -------------------------------------------------------------------
 
-// A topic longer than the screen: lines below the first screen have not
-// been drawn, yet Copy gives them as the page shows them.
-TEST_F(ButtonsTest, CopyGivesEveryLineAsThePageShowsItWithoutTouchingThePage) {
+// A topic longer than the screen: every line is copied as the page shows
+// it, those below the first screen too, without the blanks at line ends.
+TEST_F(ButtonsTest, CopyGivesEveryLineAsThePageShowsItWithoutTrailingBlanks) {
   std::string guide = "@NODE main \"Main\"\n";
-  for (int i = 1; i <= 40; ++i) guide += "line " + std::to_string(i) + "\n";
+  for (int i = 1; i <= 40; ++i) guide += "line " + std::to_string(i) + "   \n";
   guide += "see @{\" Next \" link main} and @{b}bold@{ub}\n";
   guide += "@TOC main\n";
+  guide += "\tindented\t\n";
   guide += "@ENDNODE\n";
   Open(guide);
-  const HytraRecord& r = world_->r;
-  ASSERT_EQ(r.PageLines.Count(), 42);
-  ASSERT_FALSE(r.PageLinks[41].converted);
-  const std::string raw = r.PageLines[41];
+  ASSERT_EQ(world_->r.view.page.LineCount(), 43);
 
   std::string copy_text;
   int selection = -1;
@@ -411,17 +408,13 @@ TEST_F(ButtonsTest, CopyGivesEveryLineAsThePageShowsItWithoutTouchingThePage) {
   ButtonBarClicked(world_->r, 6);
 
   std::string expected;
-  for (int i = 1; i <= 40; ++i) expected += Page("line " + std::to_string(i)) + "\r";
-  expected += Page(std::string("see \x11Next\x10 and bold")) + "\r";
-  expected += Page("") + "\r";
+  for (int i = 1; i <= 40; ++i) expected += "line " + std::to_string(i) + "\r";
+  expected += "see \x11Next\x10 and bold\r";
+  expected += "\r";
+  expected += "   indented\r";
   EXPECT_EQ(copy_text, expected);
   EXPECT_EQ(selection, 0) << "nothing selected when the dialog opens";
   EXPECT_EQ(world_->tk.Clipboard(), expected) << "with nothing selected, all of it";
-  EXPECT_EQ(ShownLine(r, 41), Page(std::string("see \x11Next\x10 and bold")));
-  // The page itself is as it was: the navigation reaches only drawn lines.
-  EXPECT_EQ(r.PageLines[41], raw);
-  EXPECT_FALSE(r.PageLinks[41].converted);
-  EXPECT_TRUE(r.PageLinks[41].links.empty());
 }
 
 TEST_F(ButtonsTest, CopyWithASelectionCopiesOnlyThatAndCancelKeepsTheClipboard) {
@@ -532,7 +525,7 @@ TEST_F(ButtonsTest, ButtonsAnswerTheMouseAndTheirAccessKeys) {
   };
   std::vector<std::string> seen;
   const auto note = [&] {
-    s.PushAction([&] { seen.push_back(world_->r.TopicHistory[world_->r.HistoryCount]); });
+    s.PushAction([&] { seen.push_back(world_->r.view.TopicHistory[world_->r.view.HistoryCount].node); });
   };
   // Search by mouse: Down to "beta topic", then OK by mouse.
   click(1);
@@ -584,14 +577,14 @@ TEST_F(ButtonsTest, TheProgramsOptionsShowOnTheScreen) {
   toolkit::Toolkit& tk = world_->tk;
   toolkit::HeadlessBackend& s = world_->screen;
   // Tab's selection of the first link, drawn in the highlight colour.
-  world_->r.SelectedLine = 1;
-  world_->r.SelectedColumn = 11;
-  world_->r.SelectedLink = "Alpha";
+  world_->r.view.SelectedLink = 1;
   DrawPage(world_->r, 1, 1);
   tk.Present();
-  // The text area (rows 4 to 23, columns 1 to 78): 0 on 3; the link in 11.
-  EXPECT_EQ(s.Background(4).substr(1, 78), std::string(78, '3'));
-  EXPECT_EQ(s.Foreground(4).substr(1, 78), std::string(10, '0') + "bbbbb" + std::string(63, '0'));
+  // The text area (rows 4 to 23, columns 1 to 78): 0 on 3; the link
+  // reversed on 11, to show in 11 on the text's 0.
+  EXPECT_EQ(s.Background(4).substr(1, 78), std::string(10, '3') + "bbbbb" + std::string(63, '3'));
+  EXPECT_EQ(s.Foreground(4).substr(1, 78), std::string(78, '0'));
+  EXPECT_EQ(s.Attributes(4).substr(1, 78), std::string(10, '.') + "88888" + std::string(63, '.'));
   EXPECT_EQ(s.Background(10).substr(1, 78), std::string(78, '3'));
   EXPECT_EQ(s.Foreground(10).substr(1, 78), std::string(78, '0'));
   // The window's frame and the button bar on 7; Contents, Search and Copy
@@ -750,22 +743,13 @@ TEST(UtilsDialogDescription, DesignedDialogAndControls) {
 }
 
 // Lines longer than 80 characters are copied whole, a link past column 80
-// converted too; a line already drawn is copied as drawn.
-TEST(PageCopyText, LongLinesWholeAndDrawnLinesAsDrawn) {
+// too; a page without lines gives no text.
+TEST(PageCopyText, LongLinesWholeAndNoBlanksAtTheirEnds) {
   HytraRecord r;
-  r.PageLines.Recreate(3);
-  r.PageLinks.Recreate(3);
-  const std::string long_line = std::string(85, 'x') + " @{\" Far \" link far} end";
-  r.PageLines[1] = long_line;
-  r.PageLines[2] = Page(std::string("drawn \x11Near\x10"));
-  r.PageLinks[2].converted = true;
-  r.PageLines[3] = Page("@toc main");
+  const std::string long_line = std::string(85, 'x') + " @{\" Far \" link far} end  ";
+  r.view.page = testing::PageOf({long_line, "drawn @{\"Near\" link n}", "@toc main", "  "});
   EXPECT_EQ(PageCopyText(r), std::string(85, 'x') + " \x11" + "Far\x10 end\r" +
-                                 Page(std::string("drawn \x11Near\x10")) + "\r" + Page("") + "\r");
-  EXPECT_EQ(r.PageLines[1], long_line);
-  EXPECT_FALSE(r.PageLinks[1].converted);
-  EXPECT_EQ(ShownLine(r, 0), Page(""));
-  EXPECT_EQ(ShownLine(r, 4), Page(""));
+                                 "drawn \x11Near\x10\r\r\r");
   HytraRecord empty;
   EXPECT_EQ(PageCopyText(empty), "");
 }
@@ -807,14 +791,14 @@ TEST(ButtonsCorpus, SearchLinesOpenTheTopicWhoseTitleTheyShow) {
       });
       v.screen.PushChar(13);
       const std::size_t messages = v.tk.MessagesShown().size();
-      const int before = v.r.HistoryCount;
+      const int before = v.r.view.HistoryCount;
       HytraSearch(v.r);
       ++tried;
       const std::string where = name + ", line " + std::to_string(i) + " \"" + text + "\"";
       ASSERT_GE(row, 1) << where;
       EXPECT_EQ(v.tk.MessagesShown().size(), messages) << where;
-      EXPECT_EQ(v.r.HistoryCount, std::min(before + 1, v.r.HistoryCapacity)) << where;
-      const std::string& shown = v.r.TopicHistory[v.r.HistoryCount];
+      EXPECT_EQ(v.r.view.HistoryCount, std::min(before + 1, v.r.view.HistoryCapacity)) << where;
+      const std::string& shown = v.r.view.TopicHistory[v.r.view.HistoryCount].node;
       EXPECT_EQ(toolkit::UpperText(shown), toolkit::UpperText(v.r.LinkDirectory[row].NodeName))
           << where;
       EXPECT_EQ(TrimBlanks(v.r.LinkDirectory[row].Title), TrimBlanks(text)) << where;

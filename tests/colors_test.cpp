@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <utility>
+#include <cstdint>
+
+#include "toolkit/cell.h"
 
 namespace toolkit {
 namespace {
@@ -106,43 +107,63 @@ TEST(ColorsTest, ColourNumbersOutsideThePaletteWrap) {
   EXPECT_EQ(tc.bg, kRed);
 }
 
-TEST(PairTableTest, HandsOutEachPairOnceFromOne) {
-  PairTable pairs(300);
-  const PairTable::Lookup a = pairs.Find(kBlack, kWhite);
-  EXPECT_EQ(a.pair, 1);
-  EXPECT_TRUE(a.fresh);
-  const PairTable::Lookup b = pairs.Find(kWhite, kBlue);
-  EXPECT_EQ(b.pair, 2);
-  EXPECT_TRUE(b.fresh);
-  const PairTable::Lookup again = pairs.Find(kBlack, kWhite);
-  EXPECT_EQ(again.pair, 1);
-  EXPECT_FALSE(again.fresh);
-  EXPECT_EQ(pairs.Used(), 2);
-}
-
-TEST(PairTableTest, AllTwoHundredFiftySixCombinationsFitInTwoHundredFiftySevenPairs) {
-  PairTable pairs(257);
-  std::set<int> seen;
-  for (int fg = 0; fg < 16; ++fg) {
-    for (int bg = 0; bg < 16; ++bg) {
-      const PairTable::Lookup l = pairs.Find(fg, bg);
-      EXPECT_TRUE(l.fresh) << fg << " on " << bg;
-      EXPECT_GT(l.pair, 0) << fg << " on " << bg;
-      seen.insert(l.pair);
-    }
+TEST(ShownAttributesTest, ACellShowsTheAttributesTheTerminalHasWithThoseOfItsColours) {
+  constexpr std::uint8_t B = attr::kBold, I = attr::kItalic, U = attr::kUnderline,
+                         R = attr::kReverse, kAll = attr::kAll;
+  struct Case {
+    int fg, bg;
+    std::uint8_t attrs;
+    int colors;
+    std::uint8_t supported;
+    std::uint8_t shown;
+  };
+  const Case cases[] = {
+      {7, 0, 0, 16, kAll, 0},                            // plain stays plain
+      {7, 0, B | I | U | R, 16, kAll, B | I | U | R},    // every attribute
+      {7, 0, B | I | U | R, 256, B | U | R, B | U | R},  // no italics: left out
+      {7, 0, I | U, 16, 0, 0},                           // a terminal with none
+      {15, 1, 0, 16, kAll, 0},                           // bright text is a colour
+      {15, 1, 0, 8, kAll, B},                            // ... and bold with 8
+      {15, 1, U, 8, kAll, B | U},                        // combined with underline
+      {15, 1, B, 8, kAll, B},                            // bold twice is bold
+      {15, 1, 0, 8, 0, B},                               // bright stays bold, as before
+      {15, 1, R, 8, kAll, B | R},                        // bright and reversed
+      {0, 7, 0, 0, kAll, R},                             // light background: reverse
+      {0, 7, R, 0, kAll, 0},                             // reversed back: stands out
+      {7, 0, R, 0, kAll, R},                             // dark background reversed
+      {7, 0, R, 0, B | I | U, 0},                        // ... not where rev is missing
+      {0, 7, I, 0, kAll, I | R},                         // italic over the reverse
+      {15, 1, 0, 0, kAll, B},                            // no colours: bright is bold
+      {15, 1, R, 0, kAll, B | R},
+  };
+  for (const Case& c : cases) {
+    const TerminalColors tc = MapColors(c.fg, c.bg, c.colors);
+    EXPECT_EQ(+ShownAttributes(c.attrs, c.supported, tc), +c.shown)
+        << c.fg << " on " << c.bg << " attrs " << +c.attrs << ", " << c.colors
+        << " colours, supported " << +c.supported;
   }
-  EXPECT_EQ(seen.size(), 256u);
+  // Bits that are no attribute are never drawn.
+  EXPECT_EQ(+ShownAttributes(0xf0, 0xff, MapColors(7, 0, 16)), 0);
 }
 
-TEST(PairTableTest, AFullTableFallsBackToPairZero) {
-  PairTable pairs(3);  // pair 0 and two more
-  EXPECT_EQ(pairs.Find(1, 2).pair, 1);
-  EXPECT_EQ(pairs.Find(3, 4).pair, 2);
-  const PairTable::Lookup full = pairs.Find(5, 6);
-  EXPECT_EQ(full.pair, 0);
-  EXPECT_FALSE(full.fresh);
-  EXPECT_EQ(pairs.Find(3, 4).pair, 2);   // those handed out still work
-  EXPECT_EQ(pairs.Find(-1, 0).pair, 0);  // a terminal without colours
+TEST(WithoutColourConflictsTest, AttributesThatDoNotCombineWithColoursAreLeftOut) {
+  struct Case {
+    std::uint8_t supported;
+    int ncv;
+    std::uint8_t left;
+  };
+  const Case cases[] = {
+      {attr::kAll, 0, attr::kAll},
+      {attr::kAll, 18, attr::kBold | attr::kItalic | attr::kReverse},  // the Linux console's
+      {attr::kAll, 4, attr::kBold | attr::kItalic | attr::kUnderline},
+      {attr::kAll, 32 | 32768, attr::kUnderline | attr::kReverse},
+      {attr::kBold, 1 | 8 | 16 | 64 | 256, attr::kBold},  // standout, blink, dim ...: not ours
+      {attr::kUnderline, 2, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(+WithoutColourConflicts(c.supported, c.ncv), +c.left)
+        << "supported " << +c.supported << ", ncv " << c.ncv;
+  }
 }
 
 }  // namespace

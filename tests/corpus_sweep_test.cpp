@@ -1,6 +1,6 @@
 // The sweep of the corpus: every document opened as the program opens it,
 // every topic shown by its node name, drawn to its end, copied, and every
-// drawn link reached by Tab and followed, on a headless screen. Each step
+// link of it reached by Tab and followed, on a headless screen. Each step
 // must give exactly the messages the document deserves and show what it
 // names.
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include "dialogs/utils_dialog.h"
 #include "driver/driver.h"
 #include "presentation/draw_page.h"
-#include "presentation/show_topic.h"
+#include "viewer/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
@@ -46,16 +46,6 @@ struct SweepCounts {
   int links_without_target = 0;
   // Links to a node the document does not have.
   int links_to_missing_nodes = 0;
-  // Links whose line has no end marker after their first text column (an
-  // empty label with no link after it): Tab stops at them with a message.
-  int links_without_end_marker = 0;
-};
-
-// A link on the page, as the model of the page gives it.
-struct ExpectedLink {
-  int line = 0;
-  int column = 0;  // of its start marker
-  std::string target;
 };
 
 std::string TrimRight(std::string text) {
@@ -129,15 +119,15 @@ class DocumentSweep {
   // lines as the model of the page shows them.
   void ExpectShown(int j, const std::string& step) {
     ExpectMessages({}, step);
-    ASSERT_GE(r_.HistoryCount, 1) << step;
-    EXPECT_EQ(r_.TopicHistory[r_.HistoryCount], r_.TopicNames[j]) << step;
+    ASSERT_GE(r_.view.HistoryCount, 1) << step;
+    EXPECT_EQ(r_.view.TopicHistory[r_.view.HistoryCount].node, r_.TopicNames[j]) << step;
     EXPECT_EQ(tk_.GetText(Ref(kViewerWindow), TextProp::kCaption), TopicCaption(r_, j)) << step;
     const std::int64_t count = r_.TopicSpans[j].LineCount;
-    ASSERT_EQ(r_.PageLines.Count(), count) << step;
+    ASSERT_EQ(r_.view.page.LineCount(), count) << step;
     const std::size_t node = node_places_[static_cast<std::size_t>(j - 1)];
     for (const std::int64_t k : {std::int64_t{1}, count}) {
       if (k < 1) continue;
-      EXPECT_EQ(TrimRight(ShownLine(r_, static_cast<int>(k))),
+      EXPECT_EQ(TrimRight(std::string(r_.view.page.Line(static_cast<int>(k)))),
                 PageModel::Shown(PageModel::TopicLine(lines_, node, k)))
           << step << ", line " << k;
     }
@@ -161,49 +151,43 @@ class DocumentSweep {
     ExpectShown(i, "shown by its name");
     if (::testing::Test::HasFatalFailure()) return;
 
-    // Scrolled to its last line and its last column.
-    const int n = r_.PageLines.Count();
-    DrawPage(r_, std::max(n, 1), std::max(r_.PageWidth, 1));
+    // Scrolled past its last line and its last column: the view stops at
+    // the end of its range.
+    const int n = r_.view.page.LineCount();
+    DrawPage(r_, n + 1, r_.view.page.Width() + 1);
     ExpectMessages({}, "drawn at its end");
-    if (n >= 1) {
-      EXPECT_TRUE(r_.PageLinks[n].converted || IsBlankedLine(r_.PageLines[n]));
-    }
-    // Page by page from the top, so that every line is drawn.
-    for (int top = 1; top <= n; top += height_) DrawPage(r_, top, 1);
-    ExpectMessages({}, "drawn page by page");
+    const ScrollRange range = PageScrollRange(r_);
+    EXPECT_EQ(r_.view.TopLine, range.last_top);
+    EXPECT_EQ(r_.view.LeftColumn, range.last_left);
+    EXPECT_EQ(range.last_top, std::max(n - height_ + 1, 1));
+    DrawPage(r_, 1, 1);
 
-    const std::vector<ExpectedLink> links = DrawnLinks(i);
+    ExpectLinks(i);
     Copy(i);
-    TabAndFollow(i, links);
+    TabAndFollow(i);
   }
 
-  // Every line drawn is converted, unless it shows blank, and records the
-  // links of its markup with their own targets, as the model reads them.
-  std::vector<ExpectedLink> DrawnLinks(int i) {
-    std::vector<ExpectedLink> links;
+  // The page's links are those of its lines' markup, with their own
+  // targets, as the model reads them.
+  void ExpectLinks(int i) {
     const std::size_t node = node_places_[static_cast<std::size_t>(i - 1)];
-    for (int k = 1; k <= r_.PageLines.Count(); ++k) {
+    const Page& page = r_.view.page;
+    for (int k = 1; k <= page.LineCount(); ++k) {
       std::vector<std::string> targets;
       PageModel::Shown(PageModel::TopicLine(lines_, node, k), &targets);
-      const PageLineLinks& drawn = r_.PageLinks[k];
-      if (!drawn.converted) {
-        EXPECT_TRUE(IsBlankedLine(r_.PageLines[k])) << "line " << k << " not converted";
+      std::vector<std::string> spans;
+      for (int l = page.FirstLinkOnLine(k); l < page.FirstLinkOnLine(k + 1); ++l) {
+        spans.push_back(page.Links()[static_cast<std::size_t>(l)].target);
       }
-      std::vector<std::string> recorded;
-      for (const PageLink& link : drawn.links) {
-        recorded.push_back(link.target);
-        links.push_back(ExpectedLink{k, link.column, link.target});
-      }
-      EXPECT_EQ(recorded, targets) << "targets of line " << k;
+      EXPECT_EQ(spans, targets) << "targets of line " << k;
     }
-    return links;
   }
 
   // Copy opens its dialog with the page's text, as the model shows it; Esc
   // closes it and leaves the clipboard and the page as they were.
   void Copy(int i) {
     const std::string clipboard = tk_.Clipboard();
-    const int history = r_.HistoryCount;
+    const int history = r_.view.HistoryCount;
     std::string text;
     bool up = false;
     v_.screen.PushAction([&] {
@@ -217,8 +201,8 @@ class DocumentSweep {
     EXPECT_EQ(v_.screen.Pending(), 0u);
     EXPECT_FALSE(tk_.IsLoaded(kDialogWindow)) << "Esc closes the dialog";
     EXPECT_EQ(tk_.Clipboard(), clipboard) << "Esc copies nothing";
-    EXPECT_EQ(r_.HistoryCount, history);
-    EXPECT_EQ(r_.TopicHistory[r_.HistoryCount], r_.TopicNames[i]);
+    EXPECT_EQ(r_.view.HistoryCount, history);
+    EXPECT_EQ(r_.view.TopicHistory[r_.view.HistoryCount].node, r_.TopicNames[i]);
     EXPECT_EQ(text, PageCopyText(r_));
     const std::size_t node = node_places_[static_cast<std::size_t>(i - 1)];
     const std::string want = PageModel::TopicAfter(lines_, node, r_.TopicSpans[i].LineCount);
@@ -226,74 +210,57 @@ class DocumentSweep {
     if (got != want) ADD_FAILURE() << "Copy, " << testing::FirstDifference(got, want);
   }
 
-  // Tab from the top reaches every drawn link in page order; each one
-  // reached is followed, and Back shows the topic again. Coming back loads
-  // the page afresh, so the lines around the link are drawn again and the
-  // selection is put back on it: the next Tab goes on from there, as it
-  // would have without the detour.
-  void TabAndFollow(int i, const std::vector<ExpectedLink>& links) {
-    for (const ExpectedLink& link : links) {
-      const std::string where = "link at line " + std::to_string(link.line) + " column " +
-                                std::to_string(link.column) + " to '" + link.target + "'";
+  // Tab from the top reaches every link in page order, in view; each one
+  // reached is followed, and Back shows the topic again. Coming back, the
+  // view goes back to the link and the selection is put back on it: the
+  // next Tab goes on from there, as it would have without the detour.
+  void TabAndFollow(int i) {
+    const int count = static_cast<int>(r_.view.page.Links().size());
+    for (int k = 1; k <= count; ++k) {
+      const LinkSpan link = r_.view.page.Links()[static_cast<std::size_t>(k - 1)];
+      const std::string where = "link " + std::to_string(k) + " at line " +
+                                std::to_string(link.line) + " to '" + link.target + "'";
       SCOPED_TRACE(where);
-      if (!r_.PageLinks[link.line].converted) DrawPage(r_, link.line, 1);
-      const int line_before = r_.SelectedLine;
-      const int column_before = r_.SelectedColumn;
       CycleLinks(r_, false);
-      const bool has_end =
-          r_.PageLines[link.line].find(kLinkEndMarker, static_cast<std::size_t>(link.column + 1)) !=
-          std::string::npos;
-      if (!has_end) {
-        ++counts_.links_without_end_marker;
-        ExpectMessages({"No topic end marker found."}, "Tab");
-        EXPECT_EQ(r_.SelectedLine, line_before);
-        EXPECT_EQ(r_.SelectedColumn, column_before);
-        // Tab cannot pass such a link; the walk goes on from it.
-        r_.SelectedLine = link.line;
-        r_.SelectedColumn = link.column + 1;
-        continue;
-      }
       ExpectMessages({}, "Tab");
-      ASSERT_EQ(r_.SelectedLine, link.line);
-      ASSERT_EQ(r_.SelectedColumn, link.column + 1);
-      EXPECT_EQ(r_.SelectedTarget, link.target);
-      EXPECT_LE(r_.TopLine, link.line);
-      EXPECT_LT(link.line, r_.TopLine + height_) << "the selected link is in view";
+      ASSERT_EQ(r_.view.SelectedLink, k);
+      EXPECT_LE(r_.view.TopLine, link.line);
+      EXPECT_LT(link.line, r_.view.TopLine + height_) << "the selected link is in view";
+      ASSERT_TRUE(SpanInView(r_, link));
       ++counts_.links_tabbed;
-      Follow(i, link);
+      Follow(i, k, link);
       if (::testing::Test::HasFatalFailure()) return;
     }
   }
 
-  void Follow(int i, const ExpectedLink& link) {
-    const int history = r_.HistoryCount;
+  void Follow(int i, int k, const LinkSpan& link) {
+    const int history = r_.view.HistoryCount;
     FollowSelectedLink(r_);
     if (link.target.empty()) {
       ++counts_.links_without_target;
       ExpectMessages({}, "Enter on a link without a target");
-      EXPECT_EQ(r_.HistoryCount, history);
+      EXPECT_EQ(r_.view.HistoryCount, history);
       return;
     }
     const int j = r_.links.TopicWithUpperName(toolkit::UpperText(link.target));
     if (j == 0) {
       ++counts_.links_to_missing_nodes;
       ExpectMessages({"Hytra topic '" + link.target + "' not found."}, "Enter");
-      EXPECT_EQ(r_.HistoryCount, history);
-      EXPECT_EQ(r_.TopicHistory[r_.HistoryCount], r_.TopicNames[i]);
-      EXPECT_EQ(r_.SelectedTarget, link.target);
+      EXPECT_EQ(r_.view.HistoryCount, history);
+      EXPECT_EQ(r_.view.TopicHistory[r_.view.HistoryCount].node, r_.TopicNames[i]);
+      EXPECT_EQ(r_.view.SelectedLink, k);
       return;
     }
     ++counts_.links_followed;
     ExpectShown(j, "Enter");
     EXPECT_EQ(toolkit::UpperText(r_.TopicNames[j]), toolkit::UpperText(link.target));
-    EXPECT_EQ(r_.SelectedLink, r_.TopicNames[j]);
+    EXPECT_EQ(r_.view.SelectedLink, 0);
     // Back.
     ButtonBarClicked(r_, 2);
     ExpectShown(i, "Back");
     if (::testing::Test::HasFatalFailure()) return;
+    r_.view.SelectedLink = k;
     DrawPage(r_, link.line, 1);
-    r_.SelectedLine = link.line;
-    r_.SelectedColumn = link.column + 1;
   }
 
   std::string path_;
@@ -316,12 +283,11 @@ TEST(CorpusSweep, SmallDocumentsGetWhatTheyDeserve) {
     const char* name;
     const char* document;
     // Documents, those without topics, topics, those not reachable, links
-    // reached by Tab, followed, without target, to missing nodes, without
-    // end marker.
+    // reached by Tab, followed, without target, to missing nodes.
     SweepCounts want;
   };
   const Case cases[] = {
-      {"no topic", "Only text.\n@{\" A \" link a}\n", {1, 1, 0, 0, 0, 0, 0, 0, 0}},
+      {"no topic", "Only text.\n@{\" A \" link a}\n", {1, 1, 0, 0, 0, 0, 0, 0}},
       {"links of every kind",
        "@NODE main \"Main\"\n"
        "@{\" A \" link a} and, with no label, @{\"\" link a}\n"
@@ -330,11 +296,11 @@ TEST(CorpusSweep, SmallDocumentsGetWhatTheyDeserve) {
        "@NODE a \"Alpha\"\n\tAlpha @{\" Dup \" link b} text\n@ENDNODE\n"
        "@NODE B\n@ENDNODE\n"
        "@NODE b \"same name\"\nnever shown by its name\n@ENDNODE\n",
-       // Tab reaches A, Gone, Bare, Up and Dup; the empty label stops it.
-       {1, 0, 3, 1, 5, 3, 1, 1, 1}},
+       // Tab reaches A, the empty label, Gone, Bare, Up and Dup.
+       {1, 0, 3, 1, 6, 4, 1, 1}},
       {"a first topic without a name",
        "@NODE\ntext\n@ENDNODE\n@NODE n\n@{\"x\" link n}\n",
-       {1, 0, 2, 0, 1, 1, 0, 0, 0}},
+       {1, 0, 2, 0, 1, 1, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -350,7 +316,6 @@ TEST(CorpusSweep, SmallDocumentsGetWhatTheyDeserve) {
     EXPECT_EQ(got.links_followed, c.want.links_followed);
     EXPECT_EQ(got.links_without_target, c.want.links_without_target);
     EXPECT_EQ(got.links_to_missing_nodes, c.want.links_to_missing_nodes);
-    EXPECT_EQ(got.links_without_end_marker, c.want.links_without_end_marker);
   }
 }
 
@@ -368,8 +333,7 @@ TEST(CorpusSweep, EveryDocumentEveryTopicEveryLink) {
   EXPECT_GT(counts.links_followed, 0);
   std::cout << "sweep: " << counts.documents << " documents (" << counts.invalid_documents
             << " without topics), " << counts.topics << " topics (" << counts.unreachable_topics
-            << " not reachable by name), " << counts.links_tabbed << " links reached by Tab ("
-            << counts.links_without_end_marker << " more without end marker), "
+            << " not reachable by name), " << counts.links_tabbed << " links reached by Tab, "
             << counts.links_followed << " links followed (" << counts.links_to_missing_nodes
             << " to missing nodes, " << counts.links_without_target << " without target), "
             << took.count() << " s\n";

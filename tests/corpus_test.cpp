@@ -15,7 +15,7 @@
 #include "guide/split_words.h"
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
-#include "presentation/show_topic.h"
+#include "viewer/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "viewer/viewer_window.h"
@@ -344,19 +344,11 @@ TEST(Corpus, RegistrationAgreesWithAPlainModelOfTheRules) {
   }
 }
 
-// The page as shown, each line followed by a line feed: the lines drawn are
-// converted in place, the others are converted as the renderer would.
+// The page as shown, each line followed by a line feed, trailing blanks cut.
 std::string PageText(const HytraRecord& r) {
   std::string page;
-  for (int k = 1; k <= r.PageLines.Count(); ++k) {
-    std::string line = r.PageLines[k];
-    if (!r.PageLinks[k].converted) {
-      if (IsBlankedLine(line)) {
-        line.clear();
-      } else {
-        ConvertLinkMarkup(line);
-      }
-    }
+  for (int k = 1; k <= r.view.page.LineCount(); ++k) {
+    std::string line(r.view.page.Line(k));
     line.erase(line.find_last_not_of(' ') + 1);
     page += toolkit::BytesToUtf8(line) + "\n";
   }

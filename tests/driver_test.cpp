@@ -78,7 +78,7 @@ TEST(Driver, ShowsTheFirstTopicAndEndsWhenTheViewerCloses) {
     // database title.
     EXPECT_TRUE(v.tk.IsVisible(kViewerWindow));
     EXPECT_EQ(v.tk.GetText(toolkit::Ref(kViewerWindow), toolkit::TextProp::kCaption), "Sample");
-    EXPECT_EQ(v.r.PageLines[1].substr(0, 10), "first text");
+    EXPECT_EQ(v.r.view.page.Line(1).substr(0, 10), "first text");
     checked = true;
   });
   v.screen.PushChar(17);  // Ctrl+Q

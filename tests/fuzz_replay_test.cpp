@@ -44,7 +44,9 @@ TEST(FuzzReplay, EverySavedInputKeepsTheInvariants) {
   const Target targets[] = {{"words", fuzz::CheckWords},
                             {"document", fuzz::CheckDocument},
                             {"topics", fuzz::CheckTopics},
-                            {"keys", fuzz::CheckKeys}};
+                            {"keys", fuzz::CheckKeys},
+                            {"links", fuzz::CheckLinks},
+                            {"layout", fuzz::CheckLayout}};
   const std::string source = HYTRA_SOURCE_DIR;
   for (const Target& t : targets) {
     std::vector<std::string> inputs = FilesIn(source + "/tests/data/fuzz/" + t.name);

@@ -13,7 +13,7 @@
 #include "driver/script_output.h"
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
-#include "presentation/show_topic.h"
+#include "viewer/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
 
@@ -36,19 +36,12 @@ class Manual : public ::testing::Test {
     ASSERT_TRUE(PrepareDocument(v_.r, kManual));
     ASSERT_GT(v_.r.TopicCount, 1);
   }
-  // The targets of the links on topic `i`'s page, as the renderer converts
-  // them: the lines on the screen are converted already, the others are
-  // converted here.
+  // The targets of the links on topic `i`'s page.
   std::vector<std::string> LinkTargets(int i) {
     HytraRecord& r = v_.r;
     ShowTopicByNodeName(r, r.TopicNames[i]);
     std::vector<std::string> targets;
-    for (int k = 1; k <= r.PageLines.Count(); ++k) {
-      std::vector<PageLink> links = r.PageLinks[k].links;
-      std::string line = r.PageLines[k];
-      if (!r.PageLinks[k].converted && !IsTocLine(line)) ConvertLinkMarkup(line, &links);
-      for (const PageLink& link : links) targets.push_back(link.target);
-    }
+    for (const LinkSpan& link : r.view.page.Links()) targets.push_back(link.target);
     return targets;
   }
   testing::ScratchDir dir_;

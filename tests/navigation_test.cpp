@@ -4,15 +4,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "driver/driver.h"
 #include "hytra/hytra.h"
+#include "layout/page.h"
 #include "presentation/draw_page.h"
-#include "presentation/show_topic.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
+#include "viewer/show_topic.h"
 #include "toolkit/toolkit.h"
 #include "viewer/viewer_window.h"
 
@@ -31,12 +33,10 @@ const Ref kVsc(kViewerWindow, kVScrollBar);
 
 Ref Element(int e) { return Ref(kViewerWindow, kButtonBar, e); }
 
-// A raw link as a document writes it, and as the page shows it.
+// A raw link as a document writes it.
 std::string Link(const std::string& label, const std::string& target) {
   return "@{\"" + label + "\" link " + target + "}";
 }
-const char kStart = kLinkStartMarker;
-const char kEnd = kLinkEndMarker;
 
 // Lines "line 1" to "line n".
 std::vector<std::string> Filler(int n) {
@@ -45,30 +45,33 @@ std::vector<std::string> Filler(int n) {
   return lines;
 }
 
-// A viewer window over a page set directly, without a document.
+// What the selection is: its link's line and label column (0 for none), its
+// label as shown and its target.
+struct Selection {
+  int line = 0, column = 0;
+  std::string label, target;
+  bool operator==(const Selection&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Selection& s) {
+  return os << "{" << s.line << ", " << s.column << ", \"" << s.label << "\", \"" << s.target
+            << "\"}";
+}
+Selection SelectionOf(const HytraRecord& r) {
+  const LinkSpan* span = SelectedSpan(r);
+  if (span == nullptr) return {};
+  return {span->line, span->column, testing::SelectedLabel(r), span->target};
+}
+
+// A viewer window over a page laid out from lines, without a document.
 class PageTest : public ::testing::Test {
  protected:
   explicit PageTest(int columns = 80, int rows = 25) : v_(columns, rows), r_(v_.r) {
     RegisterViewerWindows(r_);
-    r_.BlankLine.assign(static_cast<std::size_t>(columns), ' ');
     r_.ButtonBarHeight = 3;
     r_.HighlightColor = 11;
     v_.tk.Get(kWindow, Prop::kWidth);  // loads the window
   }
-  // The page as read (raw markup), laid out and drawn from line 1, column 1.
-  void SetPage(const std::vector<std::string>& lines) {
-    const int n = static_cast<int>(lines.size());
-    r_.PageLines.Recreate(n);
-    r_.PageLinks.Recreate(n);
-    r_.PageWidth = kPageWidth;
-    for (int k = 1; k <= n; ++k) {
-      r_.PageLines[k] = lines[static_cast<std::size_t>(k - 1)];
-      r_.PageWidth = std::max(r_.PageWidth, static_cast<int>(r_.PageLines[k].size()));
-    }
-    r_.TopLine = 1;
-    r_.LeftColumn = 1;
-    ViewerResized(r_);
-  }
+  void SetPage(const std::vector<std::string>& lines) { testing::ShowLines(r_, lines); }
   void Tab(bool backward = false) {
     v_.screen.PushKey(key::kTab, backward ? toolkit::kShift : 0);
     v_.tk.Run();
@@ -88,74 +91,52 @@ class PageTest : public ::testing::Test {
   HytraRecord& r_;
 };
 
-TEST_F(PageTest, TabAndShiftTabMoveAmongTheDrawnLinks) {
-  struct Step {
-    bool backward;
-    int line, column;  // the selection afterwards; 0 when unchanged from none
-    std::string link, target;
-  };
+TEST_F(PageTest, TabAndShiftTabGoThroughEveryLinkInOrder) {
   struct Case {
     std::string what;
     std::vector<std::string> page;
-    std::vector<Step> steps;
+    std::vector<std::pair<bool, Selection>> steps;  // backward?, the selection afterwards
   };
-  const std::string byte17(1, kLinkStartMarker);
+  const std::string byte16(1, '\x10');
+  const std::string byte17(1, '\x11');
   const Case cases[] = {
       {"a page with one link: every Tab and Shift+Tab selects it again",
        {"text", "go " + Link(" Only ", "only") + " here"},
-       {{false, 2, 5, "Only", "only"},
-        {false, 2, 5, "Only", "only"},
-        {true, 2, 5, "Only", "only"},
-        {true, 2, 5, "Only", "only"}}},
+       {{false, {2, 5, "Only", "only"}},
+        {false, {2, 5, "Only", "only"}},
+        {true, {2, 5, "Only", "only"}},
+        {true, {2, 5, "Only", "only"}}}},
       {"forward along a line and on to the next, wrapping to the top",
        {Link("A", "a") + " " + Link("B", "b"), "", "  " + Link("C", "c")},
-       {{false, 1, 2, "A", "a"},
-        {false, 1, 6, "B", "b"},
-        {false, 3, 4, "C", "c"},
-        {false, 1, 2, "A", "a"}}},
-      {"Shift+Tab from none takes the page's last link, then goes back",
+       {{false, {1, 2, "A", "a"}},
+        {false, {1, 6, "B", "b"}},
+        {false, {3, 4, "C", "c"}},
+        {false, {1, 2, "A", "a"}}}},
+      {"Shift+Tab from none takes the view's last link, then goes back",
        {Link("A", "a") + " " + Link("B", "b"), "", "  " + Link("C", "c")},
-       {{true, 3, 4, "C", "c"},
-        {true, 1, 6, "B", "b"},
-        {true, 1, 2, "A", "a"},
-        {true, 3, 4, "C", "c"}}},
-      {"the backward search from a marker in column 1 goes on with the previous line",
-       {"x " + Link("Up", "up"), Link("A", "a") + " " + Link("B", "b")},
-       {{false, 1, 4, "Up", "up"},
-        {false, 2, 2, "A", "a"},
-        {true, 1, 4, "Up", "up"},
-        {true, 2, 6, "B", "b"}}},
-      {"a marker in column 1 of the first line wraps to the page's last link",
-       {Link("A", "a") + " " + Link("B", "b"), "plain"},
-       {{false, 1, 2, "A", "a"}, {true, 1, 6, "B", "b"}, {true, 1, 2, "A", "a"}}},
-      {"a document's byte 17 before two links is passed over",
-       {byte17 + " x " + Link("A", "a") + " " + Link("B", "b")},
-       {{false, 1, 6, "A", "a"},
-        {false, 1, 10, "B", "b"},
-        {false, 1, 6, "A", "a"},
-        {true, 1, 10, "B", "b"}}},
+       {{true, {3, 4, "C", "c"}},
+        {true, {1, 6, "B", "b"}},
+        {true, {1, 2, "A", "a"}},
+        {true, {3, 4, "C", "c"}}}},
+      {"the document's own bytes 16 and 17 are text, not links",
+       {byte17 + " x " + Link("A", "a") + " " + byte16 + Link("B", "b")},
+       {{false, {1, 6, "A", "a"}}, {false, {1, 11, "B", "b"}}, {false, {1, 6, "A", "a"}}}},
+      {"a label holding a byte 16 is one link, whole",
+       {Link("x" + byte16 + "y", "t") + " " + Link("C", "c")},
+       {{false, {1, 2, "x" + byte16 + "y", "t"}}, {false, {1, 8, "C", "c"}}}},
+      {"an empty label is a link too", {"a " + Link("", "x") + " b"}, {{false, {1, 4, "", "x"}}}},
       {"a link of two words is selected, with no target",
        {"@{\"Bare\" link}"},
-       {{false, 1, 2, "Bare", ""}}},
-      {"a document's byte 17 alone is no link",
-       {byte17 + " and " + byte17},
-       {{false, 0, 0, "", ""}, {true, 0, 0, "", ""}}},
-      {"a page without links", {"no links", "here"}, {{false, 0, 0, "", ""}, {true, 0, 0, "", ""}}},
+       {{false, {1, 2, "Bare", ""}}}},
+      {"a document's byte 17 alone is no link", {byte17 + " and " + byte17}, {{false, {}}, {true, {}}}},
+      {"a page without links", {"no links", "here"}, {{false, {}}, {true, {}}}},
   };
   for (const Case& c : cases) {
     SetPage(c.page);
-    r_.SelectedLine = 0;
-    r_.SelectedColumn = 0;
-    r_.SelectedLink.clear();
-    r_.SelectedTarget.clear();
     int step = 0;
-    for (const Step& s : c.steps) {
-      Tab(s.backward);
-      const std::string what = c.what + ", step " + std::to_string(++step);
-      EXPECT_EQ(r_.SelectedLine, s.line) << what;
-      EXPECT_EQ(r_.SelectedColumn, s.column) << what;
-      EXPECT_EQ(r_.SelectedLink, s.link) << what;
-      EXPECT_EQ(r_.SelectedTarget, s.target) << what;
+    for (const auto& [backward, after] : c.steps) {
+      Tab(backward);
+      EXPECT_EQ(SelectionOf(r_), after) << c.what << ", step " << ++step;
     }
   }
 }
@@ -166,7 +147,7 @@ TEST_F(PageTest, ATabThatFindsNothingDrawsNothing) {
   Tab();
   Tab(true);
   EXPECT_TRUE(MarkShown());
-  EXPECT_EQ(r_.SelectedLine, 0);
+  EXPECT_EQ(r_.view.SelectedLink, 0);
   // With a link, the same Tab redraws even though nothing scrolls.
   SetPage({Link("A", "a")});
   Mark();
@@ -174,39 +155,101 @@ TEST_F(PageTest, ATabThatFindsNothingDrawsNothing) {
   EXPECT_FALSE(MarkShown());
 }
 
-TEST_F(PageTest, TheSelectedLinkIsDrawnInTheHighlightColour) {
-  SetPage({"go " + Link(" Next ", "n") + " on"});
-  v_.tk.Present();
-  EXPECT_EQ(v_.screen.Text(1, 4, 12), "go ◄Next► on");
-  const std::string before = v_.screen.Foreground(4).substr(1, 12);
-  Tab();
-  v_.tk.Present();
-  const std::string after = v_.screen.Foreground(4).substr(1, 12);
-  // Only the label's four letters take colour 11.
-  EXPECT_EQ(after.substr(0, 4), before.substr(0, 4));
-  EXPECT_EQ(after.substr(4, 4), "bbbb");
-  EXPECT_EQ(after.substr(8), before.substr(8));
+TEST_F(PageTest, TheSelectedLinkIsDrawnReversedInTheHighlightColour) {
+  struct Case {
+    std::string what;
+    int back, fore, highlight;
+    char cell_fg, cell_bg;  // the label's cells, before the terminal reverses them
+  };
+  const Case cases[] = {
+      {"the host's white on blue, yellow: blue on a yellow block", 1, 15, 14, 'e', '1'},
+      {"grey, light cyan: grey on a light cyan block", 7, 0, 11, 'b', '7'},
+      {"the program's black on cyan, light cyan, which 8 colours show as cyan: light cyan on "
+       "black",
+       3, 0, 11, '0', 'b'},
+      {"a highlight of the background's own colour: the same", 3, 0, 3, '0', '3'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    v_.tk.Set(kArea, Prop::kBackColor, c.back);
+    v_.tk.Set(kArea, Prop::kForeColor, c.fore);
+    r_.HighlightColor = c.highlight;
+    SetPage({"go " + Link(" Next ", "n") + " on"});
+    v_.tk.Present();
+    ASSERT_EQ(v_.screen.Text(1, 4, 12), "go ◄Next► on");
+    const std::string fore = v_.screen.Foreground(4).substr(1, 12);
+    const std::string back = v_.screen.Background(4).substr(1, 12);
+    EXPECT_EQ(v_.screen.Attributes(4).substr(1, 12), "............");
+    Tab();
+    v_.tk.Present();
+    // Only the label's four letters change.
+    EXPECT_EQ(v_.screen.Foreground(4).substr(1, 12),
+              fore.substr(0, 4) + std::string(4, c.cell_fg) + fore.substr(8));
+    EXPECT_EQ(v_.screen.Background(4).substr(1, 12),
+              back.substr(0, 4) + std::string(4, c.cell_bg) + back.substr(8));
+    EXPECT_EQ(v_.screen.Attributes(4).substr(1, 12), "....8888....");
+    EXPECT_EQ(v_.screen.Text(1, 4, 12), "go ◄Next► on");
+  }
 }
 
-TEST_F(PageTest, LinksOnLinesNotYetDrawnAreReachedOnlyAfterScrolling) {
-  // The text area is 20 rows high; a draw from line 1 converts lines 1 to 21.
+TEST_F(PageTest, TabReachesLinksAnywhereOnThePageAndScrollsToThem) {
+  // The text area is 20 rows high; every link is reached, drawn or not.
   std::vector<std::string> page = Filler(60);
   page[2] = Link("Near", "near");
   page[39] = Link("Far", "far");
+  page[59] = Link("Last", "last");
   SetPage(page);
   Tab();
-  EXPECT_EQ(r_.SelectedLine, 3);
+  EXPECT_EQ(SelectionOf(r_), (Selection{3, 2, "Near", "near"}));
+  EXPECT_EQ(r_.view.TopLine, 1);
   Tab();
-  EXPECT_EQ(r_.SelectedLine, 3) << "line 40 was never drawn";
+  EXPECT_EQ(SelectionOf(r_), (Selection{40, 2, "Far", "far"}));
+  EXPECT_EQ(r_.view.TopLine, 21) << "line 40 becomes the last row";
+  Tab();
+  EXPECT_EQ(SelectionOf(r_), (Selection{60, 2, "Last", "last"}));
+  EXPECT_EQ(r_.view.TopLine, 41);
+  Tab();
+  EXPECT_EQ(SelectionOf(r_), (Selection{3, 2, "Near", "near"}));
+  EXPECT_EQ(r_.view.TopLine, 3);
+  EXPECT_EQ(v_.tk.Get(kVsc, Prop::kValue), 3);
   Tab(true);
-  EXPECT_EQ(r_.SelectedLine, 3);
-  // Scrolled down, line 40 is drawn and reachable; it stays in view.
-  v_.tk.Set(kVsc, Prop::kValue, 30);
-  ASSERT_EQ(r_.TopLine, 30);
-  Tab();
-  EXPECT_EQ(r_.SelectedLine, 40);
-  EXPECT_EQ(r_.SelectedLink, "Far");
-  EXPECT_EQ(r_.TopLine, 30);
+  EXPECT_EQ(SelectionOf(r_), (Selection{60, 2, "Last", "last"}));
+  EXPECT_EQ(r_.view.TopLine, 41);
+}
+
+TEST_F(PageTest, ASelectionScrolledOutOfViewRestartsTabFromTheView) {
+  struct Case {
+    std::string what;
+    int selected;  // link number before, 0 for none
+    int top;       // the view's first line when Tab is pressed
+    bool backward;
+    int line_after;
+  };
+  // Links on lines 5, 30, 50 and 75 of 100; the text area is 20 rows high.
+  const Case cases[] = {
+      {"none selected, Tab from the view's top", 0, 25, false, 30},
+      {"none selected, Shift+Tab from the view's bottom", 0, 25, true, 30},
+      {"the selection above the view: Tab takes the first link at or below its top", 1, 40, false,
+       50},
+      {"the selection above the view: Shift+Tab the last above its bottom", 1, 40, true, 50},
+      {"the selection below the view: Tab takes the first link at or below its top", 4, 10, false,
+       30},
+      {"no link at or below the view's top: round to the first", 2, 81, false, 5},
+      {"the last link above the view's bottom may lie above its top", 3, 6, true, 5},
+      {"a view with no link: Shift+Tab the last one above it", 4, 10, true, 5},
+      {"the selection in view goes on from itself", 2, 25, false, 50},
+      {"the selection in view goes back from itself", 3, 45, true, 30},
+  };
+  std::vector<std::string> page = Filler(100);
+  for (const int l : {5, 30, 50, 75}) page[static_cast<std::size_t>(l - 1)] = Link("L", "l");
+  for (const Case& c : cases) {
+    SetPage(page);
+    r_.view.SelectedLink = c.selected;
+    DrawPage(r_, c.top, 1);
+    ASSERT_EQ(r_.view.TopLine, c.top) << c.what;
+    Tab(c.backward);
+    EXPECT_EQ(SelectionOf(r_).line, c.line_after) << c.what;
+  }
 }
 
 TEST_F(PageTest, VerticalScrollingBringsTheLinkIntoView) {
@@ -219,22 +262,20 @@ TEST_F(PageTest, VerticalScrollingBringsTheLinkIntoView) {
   };
   // Text area 20 rows high, page of 60 lines.
   const Case cases[] = {
-      {"the first Tab scrolls up: the link's line becomes the first row", 3, 15, false, 3},
+      {"a link below the window becomes its last row", 30, 5, false, 11},
       {"a link inside the window leaves TopLine alone", 20, 5, false, 5},
       {"a link in the last row stays", 24, 5, false, 5},
-      {"a link below the window becomes its last row", 30, 5, true, 11},
+      {"a link above the window becomes its first row", 3, 15, true, 3},
   };
   for (const Case& c : cases) {
     std::vector<std::string> page = Filler(60);
     page[static_cast<std::size_t>(c.link_line - 1)] = Link("L", "l");
     SetPage(page);
-    // Drawn everywhere first, so that the link is known, then placed.
-    for (int top = 11; top <= 41; top += 10) v_.tk.Set(kVsc, Prop::kValue, top);
     v_.tk.Set(kVsc, Prop::kValue, c.top_before);
-    ASSERT_EQ(r_.TopLine, c.top_before) << c.what;
+    ASSERT_EQ(r_.view.TopLine, c.top_before) << c.what;
     Tab(c.backward);
-    EXPECT_EQ(r_.SelectedLine, c.link_line) << c.what;
-    EXPECT_EQ(r_.TopLine, c.top_after) << c.what;
+    EXPECT_EQ(SelectionOf(r_).line, c.link_line) << c.what;
+    EXPECT_EQ(r_.view.TopLine, c.top_after) << c.what;
     EXPECT_EQ(v_.tk.Get(kVsc, Prop::kValue), c.top_after) << c.what;
   }
 }
@@ -264,64 +305,42 @@ TEST_F(NarrowPageTest, HorizontalScrollingKeepsOrMovesTheLinkIntoView) {
   ASSERT_EQ(v_.tk.Get(kWindow, Prop::kInteriorWidth), 40);
   for (const Case& c : cases) {
     const std::string label(static_cast<std::size_t>(c.length), 'x');
-    SetPage({std::string(static_cast<std::size_t>(c.text_column - 2), ' ') + Link(label, "t")});
+    // A wide line keeps every LeftColumn of the cases within range.
+    SetPage({std::string(static_cast<std::size_t>(c.text_column - 2), ' ') + Link(label, "t"),
+             std::string(100, '-')});
     ASSERT_EQ(v_.tk.Get(kArea, Prop::kWidth), 40);
     v_.tk.Set(kHsc, Prop::kValue, c.left_before);
-    ASSERT_EQ(r_.LeftColumn, c.left_before) << c.what;
+    ASSERT_EQ(r_.view.LeftColumn, c.left_before) << c.what;
     Tab();
-    EXPECT_EQ(r_.SelectedColumn, c.text_column) << c.what;
-    EXPECT_EQ(r_.LeftColumn, c.left_after) << c.what;
+    EXPECT_EQ(SelectionOf(r_).column, c.text_column) << c.what;
+    EXPECT_EQ(r_.view.LeftColumn, c.left_after) << c.what;
     EXPECT_EQ(v_.tk.Get(kHsc, Prop::kValue), c.left_after) << c.what;
   }
 }
 
-TEST_F(PageTest, ALinkWithoutAnEndMarkerAfterItsFirstColumnIsReported) {
-  // An empty label: its end marker stands right at the first text column,
-  // and the search starts one further on.
-  SetPage({"a " + Link("", "x") + " b", Link("Next", "n")});
-  ASSERT_EQ(r_.PageLines[1].substr(0, 6), std::string("a ") + kStart + kEnd + " b");
-  // From the top the first marker is the empty one.
-  Mark();
-  Tab();
-  ASSERT_EQ(Messages(), 1u);
-  EXPECT_EQ(v_.tk.MessagesShown().back(), "Hytra: No topic end marker found.");
-  EXPECT_EQ(r_.SelectedLine, 0);
-  EXPECT_EQ(r_.SelectedLink, "");
-  EXPECT_TRUE(MarkShown()) << "nothing is redrawn";
-  // Shift+Tab reaches the other link.
-  Tab(true);
-  EXPECT_EQ(r_.SelectedLink, "Next");
-  EXPECT_EQ(Messages(), 1u);
-}
-
-TEST_F(PageTest, CyclingSearchesLinesOfAnyLength) {
-  // A line longer than 80 keeps its links beyond column 80; a short one
-  // counts as padded with blanks.
+TEST_F(PageTest, CyclingReachesLinksOfLinesOfAnyLength) {
   const std::string long_line = std::string(120, '.') + Link("Far", "far");
   SetPage({"ab", long_line, Link("Short", "s")});
   Tab();
-  EXPECT_EQ(r_.SelectedLine, 2);
-  EXPECT_EQ(r_.SelectedColumn, 122);
-  EXPECT_EQ(r_.SelectedLink, "Far");
-  // Its end marker (column 125) lands in the text area's last column.
-  EXPECT_EQ(r_.LeftColumn, 122 + 3 + 1 - 78);
-  // Backwards from line 3 the long line is searched from its last column.
+  EXPECT_EQ(SelectionOf(r_), (Selection{2, 122, "Far", "far"}));
+  // Its end marker (column 125) lands in the text area's last column, which
+  // is also as far as the page scrolls.
+  EXPECT_EQ(r_.view.LeftColumn, 122 + 3 + 1 - 78);
   Tab();
-  EXPECT_EQ(r_.SelectedLine, 3);
+  EXPECT_EQ(SelectionOf(r_).line, 3);
   Tab(true);
-  EXPECT_EQ(r_.SelectedLine, 2);
-  EXPECT_EQ(r_.SelectedColumn, 122);
+  EXPECT_EQ(SelectionOf(r_).column, 122);
 }
 
-TEST_F(PageTest, ScrollingKeysMoveOnlyTheScrollBars) {
+TEST_F(PageTest, ScrollingKeysMoveTheViewWithinItsRange) {
   struct Case {
     std::string what;
     int key, shift;
     int h_before, v_before;
     int h_after, v_after;
   };
-  // The page is 120 columns by 100 lines in a text area of 78 by 20:
-  // hscHytra runs to 43, vscHytra to 81, and its large step is 20.
+  // The page is 120 columns by 100 lines in a text area of 78 by 20: the
+  // view's first column runs to 43, its first line to 81.
   const int ctrl = toolkit::kCtrl;
   const Case cases[] = {
       {"Right", key::kRight, 0, 1, 1, 2, 1},
@@ -333,7 +352,7 @@ TEST_F(PageTest, ScrollingKeysMoveOnlyTheScrollBars) {
       {"Up", key::kUp, 0, 1, 10, 1, 9},
       {"Up at 1", key::kUp, 0, 1, 1, 1, 1},
       {"Home goes to the first column", key::kHome, 0, 10, 50, 1, 50},
-      {"End goes to the last column", key::kEnd, 0, 10, 50, 43, 50},
+      {"End goes to the widest line's last column", key::kEnd, 0, 10, 50, 43, 50},
       {"Ctrl+Home goes to the first line", key::kHome, ctrl, 10, 50, 10, 1},
       {"Ctrl+End goes to the last line", key::kEnd, ctrl, 10, 50, 10, 81},
       {"Page Up", key::kPageUp, 0, 1, 50, 1, 30},
@@ -349,19 +368,48 @@ TEST_F(PageTest, ScrollingKeysMoveOnlyTheScrollBars) {
   ASSERT_EQ(v_.tk.Get(kVsc, Prop::kMax), 81);
   ASSERT_EQ(v_.tk.Get(kVsc, Prop::kLargeChange), 20);
   for (const Case& c : cases) {
-    v_.tk.Set(kHsc, Prop::kValue, c.h_before);
-    v_.tk.Set(kVsc, Prop::kValue, c.v_before);
+    DrawPage(r_, c.v_before, c.h_before);
     v_.screen.PushKey(c.key, c.shift);
     v_.tk.Run();
+    EXPECT_EQ(r_.view.LeftColumn, c.h_after) << c.what;
+    EXPECT_EQ(r_.view.TopLine, c.v_after) << c.what;
+    // The scroll bars show where the view is.
     EXPECT_EQ(v_.tk.Get(kHsc, Prop::kValue), c.h_after) << c.what;
     EXPECT_EQ(v_.tk.Get(kVsc, Prop::kValue), c.v_after) << c.what;
-    // The scroll handlers redrew the page there.
-    EXPECT_EQ(r_.LeftColumn, c.h_after) << c.what;
-    EXPECT_EQ(r_.TopLine, c.v_after) << c.what;
   }
+  // A scroll bar moved by the user moves the view.
   v_.tk.Set(kHsc, Prop::kValue, 1);
+  v_.tk.Set(kVsc, Prop::kValue, 50);
+  EXPECT_EQ(r_.view.TopLine, 50);
   v_.tk.Present();
   EXPECT_EQ(v_.screen.Text(1, 4, 7), "line 50");
+}
+
+TEST_F(PageTest, TheHorizontalRangeEndsAtTheWidestShownLine) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> page;
+    int last_left;
+  };
+  // The text area is 78 columns wide.
+  const Case cases[] = {
+      {"a narrow page does not scroll", {"short"}, 1},
+      {"a line of 81 columns scrolls by 3", {std::string(81, 'x')}, 4},
+      {"markup counts as shown, not as written",
+       {std::string(75, 'x') + Link(" Label ", "a-very-long-node-name-that-is-not-shown"), "y"},
+       75 + 7 - 78 + 1},
+      {"a tab counts as its blanks", {"\t" + std::string(80, 'x')}, 3 + 80 - 78 + 1},
+      {"blanks at a line's end show nothing and do not count",
+       {"short" + std::string(100, ' '), std::string(80, 'x') + "   "},
+       80 - 78 + 1},
+  };
+  for (const Case& c : cases) {
+    SetPage(c.page);
+    EXPECT_EQ(v_.tk.Get(kHsc, Prop::kMax), c.last_left) << c.what;
+    v_.screen.PushKey(key::kEnd, 0);
+    v_.tk.Run();
+    EXPECT_EQ(r_.view.LeftColumn, c.last_left) << c.what;
+  }
 }
 
 TEST(Navigation, EscFollowsTheCloseOptions) {
@@ -382,11 +430,9 @@ TEST(Navigation, EscFollowsTheCloseOptions) {
   for (const Case& c : cases) {
     testing::Viewer v;
     RegisterViewerWindows(v.r);
-    v.r.BlankLine.assign(80, ' ');
-    v.r.PageLines.Recreate(1);
+    testing::ShowLines(v.r, {"text"});
     v.r.GuideFile = v.r.files.Add(LineReader::Open("TMPGUIDE"));
     ASSERT_NE(v.r.GuideFile, 0);
-    DrawPage(v.r, 1, 1);
     v.r.EscClosesViewer = c.esc_closes;
     v.r.ReleaseOnClose = c.release;
     v.r.CloseRequested = c.close_requested;
@@ -403,10 +449,8 @@ TEST(Navigation, QClosesTheWindowAsCtrlQDoes) {
     for (const int release : {0, 2}) {
       testing::Viewer v;
       RegisterViewerWindows(v.r);
-      v.r.BlankLine.assign(80, ' ');
-      v.r.PageLines.Recreate(1);
       v.r.ReleaseOnClose = release;
-      DrawPage(v.r, 1, 1);
+      testing::ShowLines(v.r, {"text"});
       v.screen.PushChar(letter);
       bool ran_after = false;
       v.screen.PushAction([&] { ran_after = true; });
@@ -424,13 +468,15 @@ TEST(Navigation, QClosesTheWindowAsCtrlQDoes) {
 
 // Three pages that reuse the label "Next" for different targets, a target
 // in another letter case than its @NODE, one that is missing, one link of
-// two words, and a byte 17 of the text before two links.
+// two words, a byte 17 of the text before two links, and a line of 80
+// columns.
 constexpr const char* kGuide =
     "@DATABASE \"Nav\"\n"
     "@NODE main \"Main\"\n"
     "ab @{\" One \" link one} cd @{\"Two\" link two} ef\n"
     "\x11 x @{\"A\" link two} @{\"B\" link one}\n"
     "@{\" Gone \" link nowhere} @{\"Bare\" link} @{\"Caps\" link THREE}\n"
+    "--------------------------------------------------------------------------------\n"
     "@ENDNODE\n"
     "@NODE one \"Page One\"\n"
     "@{\" Next \" link two}\n"
@@ -455,7 +501,7 @@ class DocumentTest : public ::testing::Test {
     HytraShowTopic(r_, first);
     messages_ = v_.tk.MessagesShown().size();
   }
-  std::string Shown() const { return r_.TopicHistory[r_.HistoryCount]; }
+  std::string Shown() const { return r_.view.TopicHistory[r_.view.HistoryCount].node; }
   std::string Caption() { return v_.tk.GetText(kWindow, TextProp::kCaption); }
   std::vector<std::string> NewMessages() const {
     const auto& all = v_.tk.MessagesShown();
@@ -504,10 +550,8 @@ TEST_F(DocumentTest, EnterFollowsTheSelectedLinksOwnTarget) {
     // Each case starts on the main page with nothing selected.
     std::string first = "main";
     HytraShowTopic(r_, first);
-    r_.SelectedLink.clear();
-    r_.SelectedTarget.clear();
     messages_ = v_.tk.MessagesShown().size();
-    const int history = r_.HistoryCount;
+    const int history = r_.view.HistoryCount;
     Tabs(c.tabs);
     Press(13);
     EXPECT_EQ(Shown(), c.shown);
@@ -517,11 +561,13 @@ TEST_F(DocumentTest, EnterFollowsTheSelectedLinksOwnTarget) {
     } else {
       EXPECT_EQ(NewMessages(), std::vector<std::string>{c.message});
     }
-    EXPECT_EQ(r_.HistoryCount, history + (c.shown != "main" ? 1 : 0));
+    EXPECT_EQ(r_.view.HistoryCount, history + (c.shown != "main" ? 1 : 0));
     if (c.shown != "main") {
-      // SelectedLink now holds the node's name, as the index spells it.
-      EXPECT_EQ(r_.SelectedLink, c.shown);
-      EXPECT_EQ(r_.SelectedLine, 0);
+      // The topic shown has no link selected: Enter again does nothing.
+      EXPECT_EQ(r_.view.SelectedLink, 0);
+      const int after = r_.view.HistoryCount;
+      Press(13);
+      EXPECT_EQ(r_.view.HistoryCount, after);
     }
   }
 }
@@ -536,16 +582,10 @@ TEST_F(DocumentTest, OneLabelOnTwoPagesLeadsToEachPagesOwnTarget) {
   ASSERT_EQ(Shown(), "two");
   // Page two's "Next" leads to three, not to where page one's went.
   Tabs(1);
-  EXPECT_EQ(r_.SelectedLink, "Next");
+  EXPECT_EQ(testing::SelectedLabel(r_), "Next");
   Press(13);
   EXPECT_EQ(Shown(), "Three");
   EXPECT_EQ(Caption(), "Page Three");
-  // A second Enter shows the topic now named in SelectedLink again.
-  EXPECT_EQ(r_.SelectedLink, "Three");
-  const int history = r_.HistoryCount;
-  Press(13);
-  EXPECT_EQ(r_.HistoryCount, history + 1);
-  EXPECT_EQ(Shown(), "Three");
   // The same by the mouse, on page two's "Next".
   ShowTopicByNodeName(r_, "two");
   Click(3, 0);
@@ -553,11 +593,28 @@ TEST_F(DocumentTest, OneLabelOnTwoPagesLeadsToEachPagesOwnTarget) {
   EXPECT_TRUE(NewMessages().empty());
 }
 
-TEST_F(DocumentTest, EnterWithoutASelectionDoesNothing) {
+TEST_F(DocumentTest, EnterWithoutASelectionInViewDoesNothing) {
   Open(kGuide);
-  const int history = r_.HistoryCount;
+  const int history = r_.view.HistoryCount;
   Press(13);
-  EXPECT_EQ(r_.HistoryCount, history);
+  EXPECT_EQ(r_.view.HistoryCount, history);
+  // After Back, the topic shown again has nothing selected.
+  Tabs(1);
+  Press(13);
+  ASSERT_EQ(Shown(), "one");
+  Press('b');
+  ASSERT_EQ(Shown(), "main");
+  EXPECT_EQ(r_.view.SelectedLink, 0);
+  const int after_back = r_.view.HistoryCount;
+  Press(13);
+  EXPECT_EQ(r_.view.HistoryCount, after_back);
+  EXPECT_EQ(Shown(), "main");
+  // A selection scrolled out of view sideways is not followed either.
+  Tabs(1);
+  v_.tk.Set(kHsc, Prop::kValue, 43);
+  ASSERT_EQ(r_.view.LeftColumn, 43);
+  Press(13);
+  EXPECT_EQ(Shown(), "main");
   EXPECT_TRUE(NewMessages().empty());
 }
 
@@ -567,34 +624,34 @@ TEST_F(DocumentTest, AClickFollowsTheLinkUnderItOrEmptiesTheSelection) {
     float x, y;       // in the text area
     int left_column;  // the page's first column shown
     std::string shown;
-    std::string selected_link;  // afterwards
+    std::string selected_link;  // the label selected afterwards
   };
   // Line 1: "ab ◄One► cd ◄Two► ef": ◄ at 4 and 13, ► at 8 and 17.
   // Line 2: "◄ x ◄A► ◄B►": a byte 17 of the text at 1, links at 5 and 9.
   const Case cases[] = {
-      {"on the start marker", 3, 0, 1, "one", "one"},
-      {"on the text", 5, 0, 1, "one", "one"},
-      {"on the end marker", 7, 0, 1, "one", "one"},
+      {"on the start marker", 3, 0, 1, "one", ""},
+      {"on the text", 5, 0, 1, "one", ""},
+      {"on the end marker", 7, 0, 1, "one", ""},
       {"between two links", 9, 0, 1, "main", ""},
       {"before the first link", 0, 0, 1, "main", ""},
       {"after the last link", 18, 0, 1, "main", ""},
       {"past the line's end", 37, 0, 1, "main", ""},
-      {"on the second link", 13, 0, 1, "two", "two"},
-      {"scrolled to column 10, on the second link", 4, 0, 10, "two", "two"},
-      {"scrolled to column 4, on the first start marker", 0, 0, 4, "one", "one"},
+      {"on the second link", 13, 0, 1, "two", ""},
+      {"scrolled to column 10, on the second link", 4, 0, 10, "two", ""},
+      {"scrolled to column 4, on the first start marker", 0, 0, 4, "one", ""},
       {"scrolled to column 40, past everything", 0, 0, 40, "main", ""},
       {"on a byte 17 of the text", 0, 1, 1, "main", ""},
       {"between it and the first link", 2, 1, 1, "main", ""},
-      {"on the link after it", 5, 1, 1, "two", "two"},
-      {"on the link after that", 8, 1, 1, "one", "one"},
+      {"on the link after it", 5, 1, 1, "two", ""},
+      {"on the link after that", 8, 1, 1, "one", ""},
       {"on a link with a missing target", 2, 2, 1, "main", "Gone"},
       {"on a link of two words", 10, 2, 1, "main", "Bare"},
       // Halves go to the even neighbour: 1 + 5.5 is 6, 1 + 6.5 is 8.
-      {"at 5.5, rounded to column 6", 5.5f, 0, 1, "one", "one"},
-      {"at 7.5, rounded to column 8, the end marker", 7.5f, 0, 1, "one", "one"},
+      {"at 5.5, rounded to column 6", 5.5f, 0, 1, "one", ""},
+      {"at 7.5, rounded to column 8, the end marker", 7.5f, 0, 1, "one", ""},
       {"at 8.5, rounded to column 10, between links", 8.5f, 0, 1, "main", ""},
       {"at row 0.5, rounded to line 2: the byte 17", 0, 0.5f, 1, "main", ""},
-      {"at row 1.5, rounded to line 2 as well", 5, 1.5f, 1, "two", "two"},
+      {"at row 1.5, rounded to line 2 as well", 5, 1.5f, 1, "two", ""},
   };
   Open(kGuide);
   for (const Case& c : cases) {
@@ -603,12 +660,11 @@ TEST_F(DocumentTest, AClickFollowsTheLinkUnderItOrEmptiesTheSelection) {
     HytraShowTopic(r_, first);
     messages_ = v_.tk.MessagesShown().size();
     v_.tk.Set(kHsc, Prop::kValue, c.left_column);
-    ASSERT_EQ(r_.LeftColumn, c.left_column);
-    r_.SelectedLink = "before";
-    r_.SelectedTarget = "main";
+    ASSERT_EQ(r_.view.LeftColumn, c.left_column);
+    r_.view.SelectedLink = 1;
     ViewerMouseReleased(r_, c.x, c.y);
     EXPECT_EQ(Shown(), c.shown);
-    EXPECT_EQ(r_.SelectedLink, c.selected_link);
+    EXPECT_EQ(testing::SelectedLabel(r_), c.selected_link);
     if (c.selected_link == "Gone") {
       EXPECT_EQ(NewMessages(), std::vector<std::string>{"Hytra: Hytra topic 'nowhere' not found."});
     }
@@ -617,14 +673,14 @@ TEST_F(DocumentTest, AClickFollowsTheLinkUnderItOrEmptiesTheSelection) {
 
 TEST_F(DocumentTest, AClickBelowThePageChangesNothing) {
   Open(kGuide);
-  r_.SelectedLink = "kept";
-  // The page has 3 lines; row 3 is line 4.
-  Click(5, 3);
-  EXPECT_EQ(r_.SelectedLink, "kept");
+  r_.view.SelectedLink = 2;
+  // The page has 4 lines; row 4 is line 5.
+  Click(5, 4);
+  EXPECT_EQ(r_.view.SelectedLink, 2);
   EXPECT_EQ(Shown(), "main");
-  // Row 2.6 is past line 3 before any rounding.
-  ViewerMouseReleased(r_, 22, 2.6f);
-  EXPECT_EQ(r_.SelectedLink, "kept");
+  // Row 3.6 is past line 4 before any rounding.
+  ViewerMouseReleased(r_, 22, 3.6f);
+  EXPECT_EQ(r_.view.SelectedLink, 2);
   // Through the loop, a click on a link follows it.
   Click(5, 0);
   EXPECT_EQ(Shown(), "one");
@@ -668,19 +724,19 @@ TEST_F(DocumentTest, LetterKeysRunVisibleEnabledButtons) {
     if (c.disable) v.tk.Set(Element(0), Prop::kEnabled, 0);
     v.screen.PushChar(c.letter);
     v.tk.Run();
-    EXPECT_EQ(r.HistoryCount, c.history);
-    EXPECT_EQ(r.TopicHistory[r.HistoryCount], c.shown);
+    EXPECT_EQ(r.view.HistoryCount, c.history);
+    EXPECT_EQ(r.view.TopicHistory[r.view.HistoryCount].node, c.shown);
   }
 }
 
-// Every link of each real document's first topic: Tab reaches the drawn links
-// in page order, each selection lies between its markers and carries the
-// target the renderer recorded, and Enter shows that target's topic or says
-// it is not in the document.
+// Every link of each real document's first topic: Tab reaches each link of
+// the page in order, wherever it is, each selection lies between its
+// markers, and Enter shows its target's topic or says it is not in the
+// document.
 TEST(NavigationCorpus, TabAndEnterReachEachLinksOwnTarget) {
   const std::vector<std::string> files = testing::CorpusDocuments();
   if (files.empty()) GTEST_SKIP() << "no corpus";
-  constexpr std::size_t kLinksPerDocument = 200;
+  constexpr int kLinksPerDocument = 200;
   int documents = 0;
   int followed = 0;
   int missing = 0;
@@ -693,62 +749,45 @@ TEST(NavigationCorpus, TabAndEnterReachEachLinksOwnTarget) {
     if (!PrepareDocument(r, name)) continue;
     HytraSetOptions(r, 3, 0, 7, 0, 7, 11, 2);
     const std::string first = r.TopicNames[1];
-    const int h = v.tk.Get(kArea, Prop::kInteriorHeight);
-    // Shows the first topic and draws all of it, so that every line's links
-    // are recorded.
-    const auto show_first = [&] {
-      ShowTopicByNodeName(r, first);
-      for (int top = 1; top <= r.PageLines.Count(); top += h) DrawPage(r, top, 1);
-      DrawPage(r, 1, 1);
-    };
-    show_first();
+    ShowTopicByNodeName(r, first);
     ++documents;
-    std::vector<LinkMarker> expected;
-    for (int l = 1; l <= r.PageLinks.Count(); ++l) {
-      for (const PageLink& link : r.PageLinks[l].links) expected.push_back({l, link.column});
-    }
-    std::size_t messages = v.tk.MessagesShown().size();
-    for (std::size_t k = 0; k < expected.size() && k < kLinksPerDocument; ++k) {
+    const int links = static_cast<int>(r.view.page.Links().size());
+    for (int k = 1; k <= links && k <= kLinksPerDocument; ++k) {
       ViewerKeyReleased(r, key::kTab, 0);
-      if (v.tk.MessagesShown().size() != messages) {
-        // A link whose end marker stands right after its start marker.
-        EXPECT_EQ(v.tk.MessagesShown().back(), "Hytra: No topic end marker found.");
-        break;
-      }
-      const LinkMarker at = expected[k];
-      ASSERT_EQ(r.SelectedLine, at.line) << "link " << k;
-      ASSERT_EQ(r.SelectedColumn, at.column + 1) << "link " << k;
-      const std::string& line = r.PageLines[at.line];
-      const auto text = static_cast<std::size_t>(at.column);
-      ASSERT_EQ(line[text - 1], kLinkStartMarker);
-      ASSERT_LT(text + r.SelectedLink.size(), line.size() + 1);
-      EXPECT_EQ(line.substr(text, r.SelectedLink.size()), r.SelectedLink);
-      EXPECT_EQ(line[text + r.SelectedLink.size()], kLinkEndMarker);
-      const std::string target = LinkAtColumn(r, at.line, at.column)->target;
-      EXPECT_EQ(r.SelectedTarget, target);
-      if (target.empty()) continue;
+      ASSERT_EQ(r.view.SelectedLink, k);
+      const LinkSpan span = r.view.page.Links()[static_cast<std::size_t>(k - 1)];
+      const std::string_view line = r.view.page.Line(span.line);
+      const auto column = static_cast<std::size_t>(span.column);
+      ASSERT_LE(column + static_cast<std::size_t>(span.length), line.size());
+      EXPECT_EQ(line[column - 2], kLinkStartMarker);
+      EXPECT_EQ(line[column - 1 + static_cast<std::size_t>(span.length)], kLinkEndMarker);
+      // The selection is in view.
+      EXPECT_GE(span.line, r.view.TopLine);
+      EXPECT_LT(span.line, r.view.TopLine + v.tk.Get(kArea, Prop::kInteriorHeight));
+      if (span.target.empty()) continue;
 
-      // Enter, then back to the same selection on a freshly drawn first page.
-      const LinkMarker selected{r.SelectedLine, r.SelectedColumn};
-      const std::string link = r.SelectedLink;
-      const int history = r.HistoryCount;
+      // Enter, then back to the same place with the same selection.
+      const int top = r.view.TopLine;
+      const int left = r.view.LeftColumn;
+      const int history = r.view.HistoryCount;
+      const std::size_t messages = v.tk.MessagesShown().size();
       ViewerCharacterTyped(r, 13);
-      const bool known = r.links.TopicWithUpperName(toolkit::UpperText(target)) != 0;
+      const bool known = r.links.TopicWithUpperName(toolkit::UpperText(span.target)) != 0;
       if (known) {
         ++followed;
-        EXPECT_EQ(toolkit::UpperText(r.TopicHistory[r.HistoryCount]), toolkit::UpperText(target));
-        EXPECT_EQ(r.SelectedLink, r.TopicHistory[r.HistoryCount]);
+        EXPECT_EQ(toolkit::UpperText(r.view.TopicHistory[r.view.HistoryCount].node),
+                  toolkit::UpperText(span.target));
+        EXPECT_EQ(r.view.SelectedLink, 0);
+        ShowTopicByNodeName(r, first);
+        DrawPage(r, top, left);
+        r.view.SelectedLink = k;
       } else {
         ++missing;
-        EXPECT_EQ(r.HistoryCount, history);
-        EXPECT_EQ(v.tk.MessagesShown().back(), "Hytra: Hytra topic '" + target + "' not found.");
+        EXPECT_EQ(r.view.HistoryCount, history);
+        ASSERT_GT(v.tk.MessagesShown().size(), messages);
+        EXPECT_EQ(v.tk.MessagesShown().back(), "Hytra: Hytra topic '" + span.target + "' not found.");
+        EXPECT_EQ(r.view.SelectedLink, k);
       }
-      show_first();
-      messages = v.tk.MessagesShown().size();
-      r.SelectedLine = selected.line;
-      r.SelectedColumn = selected.column;
-      r.SelectedLink = link;
-      r.SelectedTarget = target;
     }
   }
   std::printf("[ corpus   ] %d documents, %d links followed, %d targets not in their document\n",

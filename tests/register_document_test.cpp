@@ -60,7 +60,7 @@ TEST(RegisterDocument, ReportsCaptionsAndFailuresInOrder) {
   };
   for (const Case& c : cases) {
     ::unlink(kWorkingCopyName);
-    GuideRecord r;
+    Document r;
     if (c.working_copy) {
       dir.Write(kWorkingCopyName, *c.working_copy);
       // Held as the conversion holds the copy it wrote.

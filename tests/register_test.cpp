@@ -11,7 +11,7 @@
 #include "test_support.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 namespace {
@@ -390,7 +390,7 @@ TEST_F(Registration, DatabaseAndTocLines) {
 TEST_F(Registration, SuccessSetsTheDefaultsAndEnablesContentsAndSearch) {
   WatchCaptions();
   v_.tk.SetPanel(toolkit::panel::kAccessKey, 4);
-  v_.r.HistoryCount = 5;
+  v_.r.view.HistoryCount = 5;
   v_.r.EscClosesViewer = 1;
   ASSERT_EQ(Register("@DATABASE \"My guide\"\n@NODE main \"Main\"\ntext\n@ENDNODE\n"), -1);
   EXPECT_EQ(v_.r.ButtonBarHeight, 3);
@@ -398,10 +398,9 @@ TEST_F(Registration, SuccessSetsTheDefaultsAndEnablesContentsAndSearch) {
   EXPECT_EQ(v_.r.DialogBackColor, 7);
   EXPECT_EQ(v_.r.DialogForeColor, 0);
   EXPECT_EQ(v_.r.EscClosesViewer, 1);
-  EXPECT_EQ(v_.r.HistoryCount, 0);
-  EXPECT_EQ(v_.r.HistoryCapacity, 20);
-  EXPECT_EQ(v_.r.TopicHistory.Count(), 20);
-  EXPECT_EQ(v_.r.BlankLine, std::string(80, ' '));
+  EXPECT_EQ(v_.r.view.HistoryCount, 0);
+  EXPECT_EQ(v_.r.view.HistoryCapacity, 20);
+  EXPECT_EQ(v_.r.view.TopicHistory.Count(), 20);
   EXPECT_NE(v_.r.GuideFile, 0);
   EXPECT_NE(v_.r.files.Get(v_.r.GuideFile), nullptr);
   EXPECT_EQ(captions_.back(), "My guide");
@@ -414,17 +413,6 @@ TEST_F(Registration, SuccessSetsTheDefaultsAndEnablesContentsAndSearch) {
         i < 2);
   }
   EXPECT_TRUE(v_.tk.MessagesShown().empty());
-}
-
-TEST_F(Registration, BlankLineFollowsTheScreenWidth) {
-  testing::Viewer wide(132, 40);
-  dir_.Write("w.guide", "@NODE a\n");
-  wide.r.DocumentName = "w.guide";
-  int failed = 0;
-  int success = 0;
-  ConvertLineEnds(wide.r, failed, success);
-  ASSERT_EQ(success, -1);
-  EXPECT_EQ(wide.r.BlankLine, std::string(132, ' '));
 }
 
 TEST_F(Registration, DocumentWithoutNodeIsNotValid) {

@@ -1,4 +1,4 @@
-#include "presentation/show_topic.h"
+#include "viewer/show_topic.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,6 @@ namespace {
 using toolkit::Prop;
 using toolkit::Ref;
 using toolkit::TextProp;
-
-using testing::Page;
 
 // Three topics linked from the first, and a link to a node that is missing.
 constexpr const char* kGuide =
@@ -72,13 +70,14 @@ TEST_F(ShowTopicTest, TheFirstTopicByItsExactNameHasTheDatabaseTitle) {
   EXPECT_TRUE(NewMessages().empty());
   EXPECT_TRUE(v_.tk.IsVisible(kViewerWindow));
   EXPECT_EQ(Caption(), "Test Guide");
-  ASSERT_EQ(v_.r.PageLines.Count(), 2);
-  EXPECT_EQ(v_.r.PageLines[1], "Welcome.");
-  EXPECT_EQ(v_.r.PageWidth, 80);
-  EXPECT_EQ(v_.r.HistoryCount, 1);
-  EXPECT_EQ(v_.r.TopicHistory[1], "main");
-  EXPECT_EQ(v_.r.TopLine, 1);
-  EXPECT_EQ(v_.r.LeftColumn, 1);
+  ASSERT_EQ(v_.r.view.page.LineCount(), 2);
+  EXPECT_EQ(v_.r.view.page.Line(1), "Welcome.");
+  // As wide as its widest line: "◄Intro► ◄Chapter► ◄Missing►".
+  EXPECT_EQ(v_.r.view.page.Width(), 27);
+  EXPECT_EQ(v_.r.view.HistoryCount, 1);
+  EXPECT_EQ(v_.r.view.TopicHistory[1].node, "main");
+  EXPECT_EQ(v_.r.view.TopLine, 1);
+  EXPECT_EQ(v_.r.view.LeftColumn, 1);
   v_.tk.Present();
   EXPECT_EQ(v_.screen.Text(1, 5, 15), "◄Intro► ◄Chapte");
 }
@@ -89,8 +88,8 @@ TEST_F(ShowTopicTest, TheFirstNameInAnotherLetterCaseIsFoundWithoutACaption) {
   EXPECT_TRUE(NewMessages().empty());
   EXPECT_EQ(Caption(), "");
   // The history holds the name as the index spells it.
-  EXPECT_EQ(v_.r.TopicHistory[1], "main");
-  EXPECT_EQ(v_.r.PageLines[1], "Welcome.");
+  EXPECT_EQ(v_.r.view.TopicHistory[1].node, "main");
+  EXPECT_EQ(v_.r.view.page.Line(1), "Welcome.");
 }
 
 TEST_F(ShowTopicTest, NamesResolveThroughTheLinkDirectory) {
@@ -129,7 +128,7 @@ TEST_F(ShowTopicTest, NamesResolveThroughTheLinkDirectory) {
 TEST_F(ShowTopicTest, UnknownTopicsAreReportedAndChangeNothing) {
   Register(kGuide);
   Show("Intro");
-  const int history = v_.r.HistoryCount;
+  const int history = v_.r.view.HistoryCount;
   // A label whose node is missing: the message quotes the node, and the
   // caller's text holds it.
   EXPECT_EQ(Show("Missing"), "nowhere");
@@ -137,8 +136,8 @@ TEST_F(ShowTopicTest, UnknownTopicsAreReportedAndChangeNothing) {
   EXPECT_EQ(Show("zzz"), "zzz");
   EXPECT_EQ(NewMessages(), (std::vector<std::string>{"Hytra: Hytra topic 'nowhere' not found.",
                                                      "Hytra: Hytra topic 'zzz' not found."}));
-  EXPECT_EQ(v_.r.HistoryCount, history);
-  EXPECT_EQ(v_.r.PageLines[1], "Intro text");
+  EXPECT_EQ(v_.r.view.HistoryCount, history);
+  EXPECT_EQ(v_.r.view.page.Line(1), "Intro text");
   EXPECT_EQ(Caption(), "Introduction");
 }
 
@@ -148,7 +147,7 @@ TEST_F(ShowTopicTest, AnEmptyNameWithNothingToResolveItIsRefused) {
   Register("@NODE\nx\n@ENDNODE\n");
   EXPECT_EQ(Show(""), "");
   EXPECT_EQ(NewMessages(), std::vector<std::string>{"Hytra: A Hytra topic must be supplied"});
-  EXPECT_EQ(v_.r.HistoryCount, 0);
+  EXPECT_EQ(v_.r.view.HistoryCount, 0);
 }
 
 TEST_F(ShowTopicTest, NothingRegistered) {
@@ -172,10 +171,10 @@ TEST_F(ShowTopicTest, AReleasedDocumentIsRegisteredAgain) {
   EXPECT_TRUE(v_.tk.IsVisible(kViewerWindow));
   EXPECT_EQ(Caption(), "Chapter One");
   // The registration started the history afresh.
-  EXPECT_EQ(v_.r.HistoryCount, 1);
-  EXPECT_EQ(v_.r.TopicHistory[1], "chap");
-  EXPECT_EQ(v_.r.PageLines.Count(), 1);
-  EXPECT_EQ(v_.r.PageLines[1], "Chapter text");
+  EXPECT_EQ(v_.r.view.HistoryCount, 1);
+  EXPECT_EQ(v_.r.view.TopicHistory[1].node, "chap");
+  EXPECT_EQ(v_.r.view.page.LineCount(), 1);
+  EXPECT_EQ(v_.r.view.page.Line(1), "Chapter text");
 
   // The working copy is registered again through the descriptor it was
   // written with: neither its removal nor another run's copy under its name
@@ -186,7 +185,7 @@ TEST_F(ShowTopicTest, AReleasedDocumentIsRegisteredAgain) {
   dir_.Write("TMPGUIDE", "@NODE other\rOther text\r");
   EXPECT_EQ(Show("Chapter"), "chap");
   EXPECT_TRUE(NewMessages().empty());
-  EXPECT_EQ(v_.r.PageLines[1], "Chapter text");
+  EXPECT_EQ(v_.r.view.page.Line(1), "Chapter text");
 
   // Without a working copy to register, the release is final.
   v_.tk.Unload(kViewerWindow);
@@ -208,7 +207,7 @@ TEST_F(ShowTopicTest, ALostWorkingCopyClosesTheViewer) {
   EXPECT_NE(v_.r.CloseRequested, 0);
   EXPECT_EQ(v_.r.GuideFile, 0);
   EXPECT_FALSE(v_.tk.IsLoaded(kViewerWindow));
-  EXPECT_EQ(v_.r.HistoryCount, 1);
+  EXPECT_EQ(v_.r.view.HistoryCount, 1);
 }
 
 TEST_F(ShowTopicTest, TabsExpandToMultiplesOfFour) {
@@ -234,13 +233,13 @@ TEST_F(ShowTopicTest, TabsExpandToMultiplesOfFour) {
   guide += "next line\n@ENDNODE\n";
   Register(guide);
   Show("main");
-  ASSERT_EQ(v_.r.PageLines.Count(), static_cast<int>(std::size(cases)) + 1);
+  ASSERT_EQ(v_.r.view.page.LineCount(), static_cast<int>(std::size(cases)) + 1);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(v_.r.PageLines[static_cast<int>(i) + 1], cases[i].page) << "raw line " << i + 1;
+    EXPECT_EQ(v_.r.view.page.Line(static_cast<int>(i) + 1), cases[i].page) << "raw line " << i + 1;
   }
-  EXPECT_EQ(v_.r.PageLines[static_cast<int>(std::size(cases)) + 1], "next line");
+  EXPECT_EQ(v_.r.view.page.Line(static_cast<int>(std::size(cases)) + 1), "next line");
   // The page is as wide as its widest line.
-  EXPECT_EQ(v_.r.PageWidth, 208);
+  EXPECT_EQ(v_.r.view.page.Width(), 208);
 }
 
 TEST_F(ShowTopicTest, LongLinesAreKeptWholeWithTheirMarkup) {
@@ -249,17 +248,20 @@ TEST_F(ShowTopicTest, LongLinesAreKeptWholeWithTheirMarkup) {
            "load a @{\"primary configuration\" LINK Configuration}.\n" + text + "\n@TOC " +
            std::string(100, 'c') + "\nend @{\n@ENDNODE\n");
   Show("main");
-  ASSERT_EQ(v_.r.PageLines.Count(), 4);
-  EXPECT_EQ(v_.r.PageLines[1], std::string(60, 'a') + "load a " + kLinkStartMarker +
+  ASSERT_EQ(v_.r.view.page.LineCount(), 4);
+  EXPECT_EQ(v_.r.view.page.Line(1), std::string(60, 'a') + "load a " + kLinkStartMarker +
                                    "primary configuration" + kLinkEndMarker + ".");
-  EXPECT_EQ(v_.r.PageLines[2], text);
-  EXPECT_EQ(v_.r.PageLines[3], "@TOC " + std::string(100, 'c'));
-  EXPECT_EQ(v_.r.PageLines[4], "end @{");
-  // The widest line as read, its markup still raw.
-  EXPECT_EQ(v_.r.PageWidth, 300);
-  ASSERT_EQ(v_.r.PageLinks[1].links.size(), 1u);
-  EXPECT_EQ(v_.r.PageLinks[1].links[0].column, 68);
-  EXPECT_EQ(v_.r.PageLinks[1].links[0].target, "Configuration");
+  EXPECT_EQ(v_.r.view.page.Line(2), text);
+  // The @TOC line shows blank.
+  EXPECT_EQ(v_.r.view.page.Line(3), "");
+  EXPECT_EQ(v_.r.view.page.Line(4), "end @{");
+  // The widest line as shown.
+  EXPECT_EQ(v_.r.view.page.Width(), 300);
+  ASSERT_EQ(v_.r.view.page.Links().size(), 1u);
+  EXPECT_EQ(v_.r.view.page.Links()[0].line, 1);
+  EXPECT_EQ(v_.r.view.page.Links()[0].column, 69);
+  EXPECT_EQ(v_.r.view.page.Links()[0].length, 21);
+  EXPECT_EQ(v_.r.view.page.Links()[0].target, "Configuration");
 }
 
 // Registration and the page split markup by the same rule: a markup is a
@@ -288,7 +290,9 @@ TEST_F(ShowTopicTest, RegistrationAndThePageAgreeOnBlanksAndTabsInMarkup) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.markup);
     const int k = static_cast<int>(i) + 1;
-    const std::vector<PageLink>& links = v_.r.PageLinks[k].links;
+    const Page& page = v_.r.view.page;
+    const std::vector<LinkSpan> links(page.Links().begin() + page.FirstLinkOnLine(k),
+                                      page.Links().begin() + page.FirstLinkOnLine(k + 1));
     // The registered row of the label, if any.
     int found = 0;
     for (int row = 1; row <= v_.r.LinkDirectory.Count() && found == 0; ++row) {
@@ -301,14 +305,15 @@ TEST_F(ShowTopicTest, RegistrationAndThePageAgreeOnBlanksAndTabsInMarkup) {
     }
     ASSERT_NE(found, 0);
     EXPECT_EQ(v_.r.LinkDirectory[found].NodeName, c.node);
-    EXPECT_EQ(v_.r.PageLines[k], kLinkStartMarker + c.shown + kLinkEndMarker);
+    EXPECT_EQ(v_.r.view.page.Line(k), kLinkStartMarker + c.shown + kLinkEndMarker);
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].target, c.node);
   }
 }
 
-// PageWidth is the larger of 80 and the longest line; the horizontal scroll
-// bar reaches its last column, on load and when the window is resized.
+// The page is as wide as its longest line as shown; the horizontal scroll
+// bar reaches its last column and no further, on load and when the window
+// is resized.
 TEST(ShowTopicWidth, PageWidthAndTheHorizontalScrollRange) {
   const Ref kWindow(kViewerWindow);
   const Ref kHsc(kViewerWindow, kHScrollBar);
@@ -319,7 +324,7 @@ TEST(ShowTopicWidth, PageWidthAndTheHorizontalScrollRange) {
   };
   const Case cases[] = {
       {80, 40, 80},  {81, 40, 81},      {1000, 40, 1000}, {80, 200, 80},
-      {81, 200, 81}, {1000, 200, 1000}, {10, 40, 80},
+      {81, 200, 81}, {1000, 200, 1000}, {10, 40, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("line of " + std::to_string(c.line_length) + " at width " +
@@ -341,7 +346,7 @@ TEST(ShowTopicWidth, PageWidthAndTheHorizontalScrollRange) {
     std::string name = "main";
     HytraShowTopic(v.r, name);
     HytraShowTopic(v.r, name);  // the text area has its full size from the first show on
-    EXPECT_EQ(v.r.PageWidth, c.page_width);
+    EXPECT_EQ(v.r.view.page.Width(), c.page_width);
     const Ref area(kViewerWindow, kTextArea);
     const int w = v.tk.Get(area, Prop::kInteriorWidth);
     ASSERT_EQ(w, c.screen_width - 2);
@@ -349,7 +354,7 @@ TEST(ShowTopicWidth, PageWidthAndTheHorizontalScrollRange) {
     EXPECT_EQ(v.tk.Get(kHsc, Prop::kMax), max);
     // Scrolled to the end, the long line shows its last characters.
     v.tk.Set(kHsc, Prop::kValue, max);
-    EXPECT_EQ(v.r.LeftColumn, max);
+    EXPECT_EQ(v.r.view.LeftColumn, max);
     v.tk.Present();
     const int left = 1 + v.tk.Get(area, Prop::kLeft);
     const int top = 1 + v.tk.Get(area, Prop::kTop);
@@ -400,15 +405,15 @@ TEST_F(ShowTopicTest, HistoryKeepsTheLastTwentyAndEnablesBackAndHistory) {
     Show("n" + std::to_string(i));
     EXPECT_EQ(Enabled(2), i >= 2) << "after topic " << i;
     EXPECT_EQ(Enabled(3), i >= 3) << "after topic " << i;
-    EXPECT_EQ(v_.r.HistoryCount, std::min(i, 20)) << "after topic " << i;
+    EXPECT_EQ(v_.r.view.HistoryCount, std::min(i, 20)) << "after topic " << i;
   }
-  for (int k = 1; k <= 20; ++k) EXPECT_EQ(v_.r.TopicHistory[k], "n" + std::to_string(k + 1));
+  for (int k = 1; k <= 20; ++k) EXPECT_EQ(v_.r.view.TopicHistory[k].node, "n" + std::to_string(k + 1));
   // The same topic again is appended again.
   Show("n21");
-  EXPECT_EQ(v_.r.HistoryCount, 20);
-  EXPECT_EQ(v_.r.TopicHistory[19], "n21");
-  EXPECT_EQ(v_.r.TopicHistory[20], "n21");
-  EXPECT_EQ(v_.r.TopicHistory[1], "n3");
+  EXPECT_EQ(v_.r.view.HistoryCount, 20);
+  EXPECT_EQ(v_.r.view.TopicHistory[19].node, "n21");
+  EXPECT_EQ(v_.r.view.TopicHistory[20].node, "n21");
+  EXPECT_EQ(v_.r.view.TopicHistory[1].node, "n3");
 }
 
 TEST_F(ShowTopicTest, ScrollRangesCaptionAndPageStep) {
@@ -418,9 +423,10 @@ TEST_F(ShowTopicTest, ScrollRangesCaptionAndPageStep) {
   Register(guide);
   Show("long");
   Show("long");  // the text area has its full size from the first show on
-  // 78 by 20: the window's interior less the button bar.
+  // 78 by 20: the window's interior less the button bar; no line is as
+  // wide as the text area.
   EXPECT_EQ(v_.tk.Get(kHsc, Prop::kMin), 1);
-  EXPECT_EQ(v_.tk.Get(kHsc, Prop::kMax), 80 - 78 + 1);
+  EXPECT_EQ(v_.tk.Get(kHsc, Prop::kMax), 1);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kMin), 1);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kMax), 100 - 20 + 1);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kLargeChange), 20);
@@ -429,9 +435,9 @@ TEST_F(ShowTopicTest, ScrollRangesCaptionAndPageStep) {
 
   // Scrolled away, the next topic starts at its top again.
   v_.tk.Set(kVsc, Prop::kValue, 50);
-  ASSERT_EQ(v_.r.TopLine, 50);
+  ASSERT_EQ(v_.r.view.TopLine, 50);
   Show("short");
-  EXPECT_EQ(v_.r.TopLine, 1);
+  EXPECT_EQ(v_.r.view.TopLine, 1);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kValue), 1);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kMax), 1);
   EXPECT_EQ(Caption(), "");
@@ -454,24 +460,20 @@ TEST_F(ShowTopicTest, AMinimizedWindowIsRestoredAndTheSelectionCleared) {
   Register(kGuide);
   Show("main");
   v_.tk.Set(kWindow, Prop::kWindowState, toolkit::kStateMinimized);
-  v_.r.SelectedLine = 2;
-  v_.r.SelectedColumn = 2;
-  v_.r.SelectedLink = "Intro";
+  v_.r.view.SelectedLink = 2;
   Show("chap");
   EXPECT_EQ(v_.tk.Get(kWindow, Prop::kWindowState), toolkit::kStateNormal);
-  EXPECT_EQ(v_.r.SelectedLine, 0);
-  EXPECT_EQ(v_.r.SelectedColumn, 0);
-  EXPECT_EQ(v_.r.SelectedLink, "Intro");
+  EXPECT_EQ(v_.r.view.SelectedLink, 0);
 }
 
-TEST_F(ShowTopicTest, FollowingTheSelectedLinkLeavesItsNodeName) {
+TEST_F(ShowTopicTest, ALabelShownIsReplacedByItsNodeName) {
   Register(kGuide);
   Show("main");
-  v_.r.SelectedLink = "Intro";  // as shown on the page
-  HytraShowTopic(v_.r, v_.r.SelectedLink);
-  EXPECT_EQ(v_.r.SelectedLink, "intro");
+  std::string label = "Intro";  // as shown on the page
+  HytraShowTopic(v_.r, label);
+  EXPECT_EQ(label, "intro");
   EXPECT_EQ(Caption(), "Introduction");
-  EXPECT_EQ(v_.r.TopicHistory[2], "intro");
+  EXPECT_EQ(v_.r.view.TopicHistory[2].node, "intro");
 }
 
 TEST_F(ShowTopicTest, AnEmptyTopicShowsAnEmptyPage) {
@@ -482,10 +484,10 @@ TEST_F(ShowTopicTest, AnEmptyTopicShowsAnEmptyPage) {
   Show("empty");
   EXPECT_TRUE(NewMessages().empty());
   EXPECT_TRUE(v_.tk.IsVisible(kViewerWindow));
-  EXPECT_EQ(v_.r.PageLines.Count(), 0);
-  EXPECT_EQ(v_.r.PageWidth, 0);
-  EXPECT_EQ(v_.r.HistoryCount, 2);
-  EXPECT_EQ(v_.r.TopicHistory[2], "empty");
+  EXPECT_EQ(v_.r.view.page.LineCount(), 0);
+  EXPECT_EQ(v_.r.view.page.Width(), 0);
+  EXPECT_EQ(v_.r.view.HistoryCount, 2);
+  EXPECT_EQ(v_.r.view.TopicHistory[2].node, "empty");
   EXPECT_TRUE(Enabled(2));
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kMax), 1);
   EXPECT_EQ(v_.tk.Get(kHsc, Prop::kMax), 1);
@@ -493,7 +495,7 @@ TEST_F(ShowTopicTest, AnEmptyTopicShowsAnEmptyPage) {
   EXPECT_EQ(v_.screen.Text(1, 4, 15), std::string(15, ' '));
   // And the viewer goes on.
   Show("other");
-  EXPECT_EQ(v_.r.PageLines[1], "x");
+  EXPECT_EQ(v_.r.view.page.Line(1), "x");
 }
 
 TEST_F(ShowTopicTest, NamesAreComparedInUpperCaseOfTheDocumentCharacterSet) {
@@ -501,13 +503,13 @@ TEST_F(ShowTopicTest, NamesAreComparedInUpperCaseOfTheDocumentCharacterSet) {
       "@NODE caf\xe9\nwith accent\n@ENDNODE\n"
       "@NODE a\xf7\ndivided\n@ENDNODE\n");
   EXPECT_EQ(Show("CAF\xc9"), "CAF\xc9");
-  EXPECT_EQ(v_.r.TopicHistory[1], "caf\xe9");
+  EXPECT_EQ(v_.r.view.TopicHistory[1].node, "caf\xe9");
   // The division sign has no capital: the multiplication sign is another
   // character.
   Show("A\xd7");
   EXPECT_EQ(NewMessages(), std::vector<std::string>{"Hytra: Hytra topic 'A\xd7' not found."});
   Show("A\xf7");
-  EXPECT_EQ(v_.r.TopicHistory[2], "a\xf7");
+  EXPECT_EQ(v_.r.view.TopicHistory[2].node, "a\xf7");
 }
 
 TEST_F(ShowTopicTest, PagesLongerThanSixteenBitsScrollToTheirEnd) {
@@ -516,11 +518,11 @@ TEST_F(ShowTopicTest, PagesLongerThanSixteenBitsScrollToTheirEnd) {
   guide += "@ENDNODE\n";
   Register(guide);
   Show("big");
-  ASSERT_EQ(v_.r.PageLines.Count(), 40000);
+  ASSERT_EQ(v_.r.view.page.LineCount(), 40000);
   const int max = v_.tk.Get(kVsc, Prop::kMax);
   EXPECT_EQ(max, 40000 - 20 + 1);
   v_.tk.Set(kVsc, Prop::kValue, max);
-  EXPECT_EQ(v_.r.TopLine, max);
+  EXPECT_EQ(v_.r.view.TopLine, max);
   v_.tk.Present();
   EXPECT_EQ(v_.screen.Text(1, 23, 9), "row 40000");
 }

@@ -12,13 +12,15 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "presentation/draw_page.h"
+
 namespace hytra::testing {
 
 ViewerWindowFixture::ViewerWindowFixture(int columns, int rows) : v_(columns, rows) {
   RegisterViewerWindows(v_.r);
 }
 
-std::string IndexText(const GuideRecord& r) {
+std::string IndexText(const Document& r) {
   std::ostringstream out;
   out << "database " << r.DatabaseTitle << "\ncontents " << r.ContentsNode << "\ntopics "
       << r.TopicCount << "\n";
@@ -39,9 +41,26 @@ std::string IndexReadAfresh(HytraRecord& r) {
   return registered != 0 ? IndexText(r) : "not registered";
 }
 
-std::string Page(std::string text) {
-  text.resize(static_cast<std::size_t>(kPageWidth), ' ');
-  return text;
+hytra::Page PageOf(const std::vector<std::string>& lines) {
+  PageBuilder builder{LayoutOptions{}};
+  for (const std::string& line : lines) builder.AddSourceLine(line);
+  return builder.Finish();
+}
+
+void ShowLines(HytraRecord& r, const std::vector<std::string>& lines) {
+  r.ui->Get(toolkit::Ref(kViewerWindow), toolkit::Prop::kWidth);  // loads the window
+  r.view.page = PageOf(lines);
+  r.view.SelectedLink = 0;
+  ViewerResized(r);
+  DrawPage(r, 1, 1);
+}
+
+std::string SelectedLabel(const HytraRecord& r) {
+  const LinkSpan* span = SelectedSpan(r);
+  if (span == nullptr) return {};
+  return std::string(r.view.page.Line(span->line)
+                         .substr(static_cast<std::size_t>(span->column - 1),
+                                 static_cast<std::size_t>(span->length)));
 }
 
 bool RowMatches(const LinkEntry& e, std::string_view node, std::string_view label,

@@ -13,7 +13,8 @@
 #include "hytra/hytra.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra_record.h"
+#include "layout/page.h"
+#include "presentation/hytra_record.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra::testing {
@@ -66,8 +67,16 @@ class ViewerWindowFixture : public ::testing::Test {
   Viewer v_;
 };
 
-// A page line: the text padded with blanks to the page width.
-std::string Page(std::string text);
+// The page that a topic of these source lines lays out to, with the
+// viewer's options.
+hytra::Page PageOf(const std::vector<std::string>& lines);
+
+// Puts a page laid out from `lines` on show in `r`'s viewer, with no link
+// selected, and draws it from line 1, column 1 (the window loads first).
+void ShowLines(HytraRecord& r, const std::vector<std::string>& lines);
+
+// The selected link's label as the page shows it; empty when none is.
+std::string SelectedLabel(const HytraRecord& r);
 
 // The link directory's match rule, for the plain models the registration is
 // checked against: a row matches when its trimmed NodeName equals the
@@ -88,7 +97,7 @@ struct ModelRow {
 // two registrations of the same working copy: the database title, the
 // contents node, each topic's name, start and line count, and each link
 // directory row.
-std::string IndexText(const GuideRecord& r);
+std::string IndexText(const Document& r);
 
 // Registers the working copy `r` holds once more, reading it afresh from
 // its file, and gives IndexText of the result.

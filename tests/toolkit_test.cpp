@@ -489,6 +489,55 @@ TEST_F(ToolkitTest, TextAreaPrintsAtThePrintPositionAndClips) {
   EXPECT_EQ(screen.Text(23, 6, 5), "     ");
 }
 
+TEST_F(ToolkitTest, PrintAtDrawsStyledTextInPlaceAndClips) {
+  const Ref pct("frmSample", "pctText");
+  tk.Set(pct, Prop::kCurrentX, 4);
+  tk.Set(pct, Prop::kCurrentY, 2);
+  // The text area is 20 by 4, black (0) on cyan (3).
+  tk.PrintAt(pct, 2, 0, "bold", TextStyle{.attrs = attr::kBold});
+  tk.PrintAt(pct, 7, 0, "link", TextStyle{.fg = 11, .bg = 1, .attrs = attr::kReverse});
+  tk.PrintAt(pct, -2, 1, "__cut", TextStyle{.fg = 14});
+  tk.PrintAt(pct, 17, 1, "edge", TextStyle{.attrs = attr::kUnderline | attr::kItalic});
+  tk.PrintAt(pct, 0, 4, "below", TextStyle{.attrs = attr::kBold});
+  tk.PrintAt(pct, 0, -1, "above", TextStyle{.attrs = attr::kBold});
+  // The print position is where it was.
+  EXPECT_EQ(tk.Get(pct, Prop::kCurrentX), 4);
+  EXPECT_EQ(tk.Get(pct, Prop::kCurrentY), 2);
+  tk.Print(pct, "plain");
+  tk.Show("frmSample");
+  tk.Present();
+  // Interior starts at screen (3,2); the text area at interior row 3.
+  EXPECT_EQ(screen.Text(3, 5, 20), "  bold link         ");
+  EXPECT_EQ(screen.Attributes(5).substr(3, 20), "..1111.8888.........");
+  EXPECT_EQ(screen.Foreground(5).substr(3, 20), "0000000bbbb000000000");
+  EXPECT_EQ(screen.Background(5).substr(3, 20), "33333331111333333333");
+  EXPECT_EQ(screen.Text(3, 6, 20), "cut              edg");
+  EXPECT_EQ(screen.Foreground(6).substr(3, 4), "eee0");
+  EXPECT_EQ(screen.Attributes(6).substr(3, 21), ".................666.");
+  EXPECT_EQ(screen.Text(3, 7, 20), "    plain           ");
+  EXPECT_EQ(screen.Attributes(7), std::string(60, '.'));
+  EXPECT_EQ(screen.Attributes(8), std::string(60, '.'));  // nothing from "below"
+  EXPECT_EQ(screen.Attributes(4), std::string(60, '.'));  // nor from "above"
+}
+
+TEST_F(ToolkitTest, AShadowDrawsTheCellsUnderItWithoutAttributes) {
+  WindowDesc small;
+  small.name = "frmSmall";
+  small.left = 2;
+  small.top = 1;
+  small.width = 10;
+  small.height = 4;
+  tk.RegisterWindow(small);
+  tk.PrintAt(Ref("frmSample", "pctText"), 0, 0, "shadowed", TextStyle{.attrs = attr::kBold});
+  tk.Show("frmSample");
+  tk.Show("frmSmall");
+  tk.Present();
+  // The small window's shadow covers row 5 from column 4 to 11; the text
+  // area's row 0 is screen row 5 from column 3.
+  EXPECT_EQ(screen.Text(3, 5, 9), "shadowed ");
+  EXPECT_EQ(screen.Attributes(5).substr(3, 9), "1........");
+}
+
 TEST_F(ToolkitTest, ScreenShowsDesktopFrameCaptionButtonsAndScrollBar) {
   tk.SetPanel(panel::kDesktop, 1);
   tk.SetPanel(panel::kActiveTitle, 5);

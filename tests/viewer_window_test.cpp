@@ -24,8 +24,6 @@ using toolkit::Prop;
 using toolkit::Ref;
 using toolkit::TextProp;
 
-using testing::Page;
-
 // The window as the program first shows it: loaded, then laid out by its
 // resize handler over an 80 by 25 screen. The screen shows the caption,
 // the frame with its boxes, the buttons with their places, sizes and
@@ -34,7 +32,6 @@ using testing::Page;
 using ViewerWindowScreen = testing::ViewerWindowFixture;
 
 TEST_F(ViewerWindowScreen, TheLoadedWindowOnTheScreen) {
-  v_.r.BlankLine.assign(80, ' ');
   v_.r.ButtonBarHeight = 3;
   v_.tk.Get(kWindow, Prop::kWidth);  // loads it
   ViewerResized(v_.r);
@@ -65,12 +62,10 @@ TEST_F(ViewerWindowScreen, TheLoadedWindowOnTheScreen) {
     EXPECT_EQ(s.Row(row.y), row.text) << "row " << row.y;
     EXPECT_EQ(s.Foreground(row.y), row.foreground) << "row " << row.y;
   }
-  // The text area: screen rows 4 to 21. The load handler's 50 blank lines
-  // give the vertical bar 33 positions, 18 rows of them in view: its thumb
-  // takes 8 of the trough's 20 cells. The page is not wider than the text
-  // area, so the horizontal thumb fills its trough.
+  // The text area: screen rows 4 to 21. Before any topic the page is
+  // empty, so both thumbs fill their troughs.
   for (int y = 4; y <= 21; ++y) {
-    EXPECT_EQ(s.Row(y), "│" + blanks + (y <= 9 ? "█" : "░")) << "row " << y;
+    EXPECT_EQ(s.Row(y), "│" + blanks + "█") << "row " << y;
     EXPECT_EQ(s.Foreground(y), std::string(80, '0')) << "row " << y;
   }
   EXPECT_EQ(s.Background(0), "7" + std::string(78, '1') + "7");
@@ -157,16 +152,17 @@ class ViewerWindowTest : public testing::ViewerWindowFixture {
  protected:
   explicit ViewerWindowTest(int columns = 80, int rows = 25)
       : testing::ViewerWindowFixture(columns, rows) {
-    v_.r.BlankLine.assign(static_cast<std::size_t>(columns), ' ');
     v_.r.ButtonBarHeight = 3;
     // Loaded as the program's start-up loads it, before any page is set.
     v_.tk.Get(kWindow, Prop::kWidth);
   }
-  void SetPage(int lines) {
-    v_.r.PageLines.Recreate(lines);
-    v_.r.PageLinks.Recreate(lines);
-    for (int k = 1; k <= lines; ++k) v_.r.PageLines[k] = Page("line " + std::to_string(k));
-    v_.r.PageWidth = kPageWidth;
+  // A page of `lines` lines "line 1"..., and one `width` columns wide when
+  // `width` is not 0.
+  void SetPage(int lines, int width = 0) {
+    std::vector<std::string> text;
+    for (int k = 1; k <= lines; ++k) text.push_back("line " + std::to_string(k));
+    if (width > 0 && lines > 0) text[0] = std::string(static_cast<std::size_t>(width), '-');
+    v_.r.view.page = testing::PageOf(text);
   }
   // Opens a working copy so that the unload decision has a file to close.
   void OpenWorkingCopy() {
@@ -179,17 +175,16 @@ class ViewerWindowTest : public testing::ViewerWindowFixture {
 using ViewerWindowLoad = testing::ViewerWindowFixture;
 
 TEST_F(ViewerWindowLoad, FirstUseLoadsTheWindowHiddenOverTheWholeScreen) {
-  v_.r.PageLines.Recreate(3);
-  v_.r.PageLines[2] = Page("kept");
+  v_.r.view.page = testing::PageOf({"one", "kept", "three"});
   EXPECT_FALSE(v_.tk.IsLoaded(kViewerWindow));
   EXPECT_EQ(v_.tk.GetText(kWindow, TextProp::kCaption), "Amiga Guide");
   EXPECT_TRUE(v_.tk.IsLoaded(kViewerWindow));
   EXPECT_FALSE(v_.tk.IsVisible(kViewerWindow));
-  // PageLines grows to 50 lines, keeping those it holds.
-  EXPECT_EQ(v_.r.PageLines.Count(), 50);
-  EXPECT_EQ(v_.r.PageLines[2], Page("kept"));
-  EXPECT_EQ(v_.r.TopLine, 1);
-  EXPECT_EQ(v_.r.LeftColumn, 1);
+  // The page on show stays.
+  EXPECT_EQ(v_.r.view.page.LineCount(), 3);
+  EXPECT_EQ(v_.r.view.page.Line(2), "kept");
+  EXPECT_EQ(v_.r.view.TopLine, 1);
+  EXPECT_EQ(v_.r.view.LeftColumn, 1);
   EXPECT_EQ(v_.tk.Get(kHsc, Prop::kValue), 1);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kValue), 1);
   EXPECT_EQ(v_.tk.Get(kWindow, Prop::kLeft), 0);
@@ -220,9 +215,10 @@ TEST_F(ViewerWindowTest, ALoadAfterAnUnloadStartsFromTheDescription) {
   EXPECT_EQ(v_.tk.GetText(kWindow, TextProp::kCaption), "Amiga Guide");
   EXPECT_EQ(v_.tk.Get(Element(0), Prop::kEnabled), 0);
   EXPECT_EQ(v_.tk.Get(Element(4), Prop::kEnabled), 0);
-  // A second load cuts the page to its first 50 lines.
-  EXPECT_EQ(v_.r.PageLines.Count(), 50);
-  EXPECT_EQ(v_.r.PageLines[50], Page("line 50"));
+  // The view is at the page's start again.
+  v_.tk.Get(kWindow, Prop::kWidth);
+  EXPECT_EQ(v_.r.view.TopLine, 1);
+  EXPECT_EQ(v_.r.view.page.LineCount(), 120);
 }
 
 TEST_F(ViewerWindowTest, ResizeLaysTheTextAreaOutBelowTheButtonBar) {
@@ -240,13 +236,13 @@ TEST_F(ViewerWindowTest, ResizeLaysTheTextAreaOutBelowTheButtonBar) {
       // A page narrower or shorter than the area: maximum 1.
       {3, 5, 80, 3, 20, 3, 1},
       {3, 100, 0, 3, 20, 1, 81},
+      {3, 100, 78, 3, 20, 1, 81},
   };
   for (const Case& c : cases) {
     v_.r.ButtonBarHeight = c.button_bar_height;
-    SetPage(c.page_lines);
-    v_.r.PageWidth = c.page_width;
+    SetPage(c.page_lines, c.page_width);
     ViewerResized(v_.r);
-    ASSERT_EQ(v_.r.PageLines.Count(), c.page_lines);
+    ASSERT_EQ(v_.r.view.page.LineCount(), c.page_lines);
     const std::string what = "buttons " + std::to_string(c.button_bar_height) + ", lines " +
                              std::to_string(c.page_lines) + ", width " +
                              std::to_string(c.page_width);
@@ -265,14 +261,15 @@ TEST_F(ViewerWindowTest, ResizeLaysTheTextAreaOutBelowTheButtonBar) {
 }
 
 TEST_F(ViewerWindowTest, AWindowOfThreeInnerRowsOrFewerKeepsItsLayout) {
-  SetPage(100);
-  DrawPage(v_.r, 1, 1);
+  SetPage(100, 90);
+  ViewerResized(v_.r);
   ASSERT_EQ(v_.tk.Get(kArea, Prop::kHeight), 20);
   const int hsc_max = v_.tk.Get(kHsc, Prop::kMax);
   const int vsc_max = v_.tk.Get(kVsc, Prop::kMax);
   const int large = v_.tk.Get(kVsc, Prop::kLargeChange);
-  v_.r.PageLines[1] = "@{\" Back \" link b}";
-  v_.r.PageLinks[1] = PageLineLinks{};
+  v_.tk.Set(kArea, Prop::kCurrentY, 0);
+  v_.tk.Print(kArea, "stale");
+  ASSERT_EQ(v_.tk.Get(kArea, Prop::kCurrentY), 1);
   // Five rows high: three inside the frame. The toolkit raises the resize.
   v_.tk.Set(kWindow, Prop::kHeight, 5);
   ASSERT_EQ(v_.tk.Get(kWindow, Prop::kInteriorHeight), 3);
@@ -281,8 +278,8 @@ TEST_F(ViewerWindowTest, AWindowOfThreeInnerRowsOrFewerKeepsItsLayout) {
   EXPECT_EQ(v_.tk.Get(kHsc, Prop::kMax), hsc_max);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kMax), vsc_max);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kLargeChange), large);
-  // Still redrawn: the first line's markup is converted.
-  EXPECT_EQ(v_.r.PageLines[1], std::string(1, kLinkStartMarker) + "Back" + kLinkEndMarker);
+  // Still redrawn: every row of the text area printed again.
+  EXPECT_EQ(v_.tk.Get(kArea, Prop::kCurrentY), 20);
   EXPECT_TRUE(v_.tk.HasFocus(kArea));
 
   // Four inner rows are enough for a layout again.
@@ -299,7 +296,7 @@ TEST_F(ViewerWindowTest, AResizeWhileHiddenShowsTheWindow) {
 }
 
 TEST_F(ViewerWindowTest, TheWindowFollowsTheScreenSize) {
-  SetPage(100);
+  SetPage(100, 80);
   DrawPage(v_.r, 1, 1);
   v_.screen.PushResize(60, 20);
   v_.tk.Run();  // takes the resize, then the script ends
@@ -327,9 +324,8 @@ TEST_F(ViewerWindowTest, UnloadDecisionReleasesOrHides) {
   for (const Case& c : cases) {
     testing::Viewer v;
     RegisterViewerWindows(v.r);
-    v.r.BlankLine.assign(80, ' ');
     v.r.ButtonBarHeight = 3;
-    v.r.PageLines.Recreate(1);
+    v.r.view.page = testing::PageOf({"text"});
     dir_.Write("TMPGUIDE", "text\r");
     v.r.GuideFile = v.r.files.Add(LineReader::Open("TMPGUIDE"));
     const int file = v.r.GuideFile;
@@ -415,18 +411,18 @@ TEST_F(ViewerWindowTest, TabKeepsTheFocusOnTheTextArea) {
 }
 
 TEST_F(ViewerWindowTest, ScrollBarsRedrawFromTheirNewPosition) {
-  SetPage(100);
+  SetPage(100, 80);
   DrawPage(v_.r, 1, 1);
   v_.tk.Set(kVsc, Prop::kValue, 30);
-  EXPECT_EQ(v_.r.TopLine, 30);
-  EXPECT_EQ(v_.r.LeftColumn, 1);
+  EXPECT_EQ(v_.r.view.TopLine, 30);
+  EXPECT_EQ(v_.r.view.LeftColumn, 1);
   v_.tk.Present();
   EXPECT_EQ(v_.screen.Text(1, 4, 7), "line 30");
   EXPECT_TRUE(v_.tk.HasFocus(kArea));
 
   v_.tk.Set(kHsc, Prop::kValue, 3);
-  EXPECT_EQ(v_.r.TopLine, 30);
-  EXPECT_EQ(v_.r.LeftColumn, 3);
+  EXPECT_EQ(v_.r.view.TopLine, 30);
+  EXPECT_EQ(v_.r.view.LeftColumn, 3);
   v_.tk.Present();
   EXPECT_EQ(v_.screen.Text(1, 4, 7), "ne 30  ");
 
@@ -435,7 +431,7 @@ TEST_F(ViewerWindowTest, ScrollBarsRedrawFromTheirNewPosition) {
   const int arrow_y = 1 + v_.tk.Get(kVsc, Prop::kTop) + v_.tk.Get(kVsc, Prop::kHeight) - 1;
   v_.screen.PushClick(arrow_x, arrow_y);
   v_.tk.Run();
-  EXPECT_EQ(v_.r.TopLine, 31);
+  EXPECT_EQ(v_.r.view.TopLine, 31);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kValue), 31);
 }
 

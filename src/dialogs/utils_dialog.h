@@ -5,7 +5,7 @@
 // its controls they show.
 #pragma once
 
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 #include "toolkit/description.h"
 
 namespace hytra {

@@ -3,7 +3,7 @@
 // and registered.
 #pragma once
 
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 

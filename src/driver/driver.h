@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 

@@ -7,8 +7,8 @@
 #include "driver/driver.h"
 #include "driver/script_output.h"
 #include "hytra/hytra.h"
-#include "presentation/draw_page.h"
-#include "presentation/show_topic.h"
+#include "layout/page.h"
+#include "viewer/show_topic.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
 
@@ -17,14 +17,10 @@ namespace hytra {
 namespace {
 
 // Appends the page as the viewer shows it: each line whole, in UTF-8
-// through the display mapping, trailing blanks cut, directive lines blank.
-// Each line is taken as Copy takes it (ShownText): lines not yet drawn are
-// converted on a copy.
-void AppendPage(const HytraRecord& r, std::string& out) {
-  std::string line;
-  for (int k = 1; k <= r.PageLines.Count(); ++k) {
-    ShownText(r, k, line);
-    toolkit::AppendBytesUtf8(out, TrimRight(line));
+// through the display mapping, trailing blanks cut.
+void AppendPage(const Page& page, std::string& out) {
+  for (int k = 1; k <= page.LineCount(); ++k) {
+    toolkit::AppendBytesUtf8(out, TrimRight(page.Line(k)));
     out += '\n';
   }
 }
@@ -63,7 +59,7 @@ int RunPrint(const std::string& topic, const std::string& file, std::ostream& ou
   if (!PrepareDocument(r, file)) return 1;
   if (!ShowNamedTopic(r, topic)) return 1;
   std::string text;
-  AppendPage(r, text);
+  AppendPage(r.view.page, text);
   Write(out, text);
   out.flush();
   return 0;
@@ -86,15 +82,17 @@ int RunDump(const std::string& file, std::ostream& out, std::ostream& err) {
   if (!PrepareDocument(r, file)) return 1;
   std::string text;
   text.reserve(1u << 21);
+  // Each topic is laid out straight from the working copy, by its place in
+  // the index, so that a topic whose name is empty or an earlier topic's
+  // shows its own text; no window is involved.
+  Page page;
   for (int i = 1; i <= r.TopicCount; ++i) {
-    // Each topic by its place in the index, so that a topic whose name is
-    // empty or an earlier topic's shows its own text.
-    const std::string name = r.TopicNames[i];
-    const std::size_t messages_before = r.ui->MessagesShown().size();
-    ShowTopicByNumber(r, i);
-    if (r.ui->MessagesShown().size() != messages_before) return 1;
-    text += DumpHeader(name, TopicCaption(r, i));
-    AppendPage(r, text);
+    if (!LayOutDocumentTopic(r, i, LayoutOptions{}, page)) {
+      r.ui->MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
+      return 1;
+    }
+    text += DumpHeader(r.TopicNames[i], TopicCaption(r, i));
+    AppendPage(page, text);
     if (text.size() >= (1u << 20)) {
       Write(out, text);
       text.clear();

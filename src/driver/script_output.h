@@ -8,7 +8,7 @@
 
 #include "toolkit/headless_backend.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 

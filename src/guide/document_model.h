@@ -1,8 +1,6 @@
-// The viewer's shared record, all but the toolkit that shows it (which the
-// viewing component adds in viewer/hytra_record.h): the registered document,
-// its index, the page on show, the link selection, the visited topics and
-// the display settings. Every procedure reads and writes these items
-// directly. Tables are numbered from 1; entry 0 of each vector is never used.
+// The registered document: its topic index, its link directory and the
+// working copy they were read from. Tables are numbered from 1; entry 0 of
+// each vector is never used.
 #pragma once
 
 #include <cassert>
@@ -88,23 +86,6 @@ class LinkTable {
   LargeVector<char> text_;
 };
 
-// A link the renderer converted on a page line: the column of its
-// LinkStartMarker (from 1) and the node its markup names (its third word;
-// empty when the markup has only two words). Following a link goes to this
-// target, never to whatever its label stands for elsewhere.
-struct PageLink {
-  int column = 0;
-  std::string target;
-};
-
-// What the renderer knows of one page line: whether its markup has been
-// converted, and the links that conversion made, left to right. A byte 17
-// of the document's own text has no entry, so it is not a link.
-struct PageLineLinks {
-  bool converted = false;
-  std::vector<PageLink> links;
-};
-
 // The record's table type: numbered from 1, with an unused entry 0.
 template <typename T>
 struct Table {
@@ -125,7 +106,10 @@ struct Table {
   void Resize(int n) { items.resize(static_cast<std::size_t>(n < 0 ? 0 : n) + 1); }
 };
 
-struct GuideRecord {
+// A registered document: what registration builds from the working copy,
+// and the working copy it reads. Showing a topic reads it and changes
+// nothing in it; the view of it is the viewing component's own.
+struct Document {
   // The document and its working copy.
   std::string DocumentName;
   std::string DocumentPath;
@@ -146,38 +130,6 @@ struct GuideRecord {
   // order as a search from row 1 would.
   LinkTable LinkDirectory;
   LinkIndex links;
-
-  // The page on show, and where the text area's view of it begins.
-  Table<std::string> PageLines;
-  // Entry k describes the links of PageLines entry k; recreated with it.
-  Table<PageLineLinks> PageLinks;
-  int PageWidth = 0;
-  int TopLine = 0;
-  int LeftColumn = 0;
-  std::string BlankLine;
-
-  // The link selected on the page.
-  std::string SelectedLink;
-  // The node that following SelectedLink shows: the selected or clicked
-  // link's own target, or, once a link has been followed, the topic shown.
-  // Set together with SelectedLink; empty for a link that names no target.
-  std::string SelectedTarget;
-  int SelectedLine = 0;
-  int SelectedColumn = 0;
-
-  // The visited topics, for going back.
-  Table<std::string> TopicHistory;
-  int HistoryCount = 0;
-  int HistoryCapacity = 0;
-
-  // The display settings and how the viewer closes.
-  int HighlightColor = 0;
-  int DialogBackColor = 0;
-  int DialogForeColor = 0;
-  int ButtonBarHeight = 0;
-  int EscClosesViewer = 0;  // 1 when set
-  int ReleaseOnClose = 0;   // 2 when set
-  int CloseRequested = 0;
 };
 
 // Page lines are exactly this wide.

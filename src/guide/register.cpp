@@ -19,7 +19,6 @@ namespace hytra {
 namespace {
 
 constexpr int kTopicRoomStep = 50;
-constexpr int kHistoryCapacity = 20;
 constexpr std::string_view kParsingCaption = "Parsing AmigaGuide file. Nodename= ";
 constexpr std::string_view kEndCaption = "End of AmigaGuide file. Showing ....";
 
@@ -53,7 +52,7 @@ const char* MarkupEnd(const char* from, const char* end, bool& may_be_link) {
 // The state of one registration run.
 class Pass {
  public:
-  Pass(GuideRecord& r, LineReader& in, LinkLog& links, RegisterObserver& observer)
+  Pass(Document& r, LineReader& in, LinkLog& links, RegisterObserver& observer)
       : r_(r), in_(in), links_(links), observer_(observer) {}
 
   void Run() {
@@ -209,7 +208,7 @@ class Pass {
     links_.AddLink(words_[3], words_[1]);
   }
 
-  GuideRecord& r_;
+  Document& r_;
   LineReader& in_;
   LinkLog& links_;
   RegisterObserver& observer_;
@@ -225,14 +224,14 @@ class Pass {
   std::string caption_;
 };
 
-void ReleaseWorkingCopy(GuideRecord& r) {
+void ReleaseWorkingCopy(Document& r) {
   r.files.Close(r.GuideFile);
   r.GuideFile = 0;
 }
 
 }  // namespace
 
-bool RegisterDocument(GuideRecord& r, RegisterObserver& observer) {
+bool RegisterDocument(Document& r, RegisterObserver& observer) {
   try {
     r.TopicSpans.Recreate(kTopicRoomStep);
     r.TopicNames.Recreate(kTopicRoomStep);
@@ -277,11 +276,8 @@ bool RegisterDocument(GuideRecord& r, RegisterObserver& observer) {
     }
     r.TopicSpans.Resize(r.TopicCount);
     r.TopicNames.Resize(r.TopicCount);
-    r.HistoryCount = 0;
     observer.Caption(r.DatabaseTitle);
     observer.TopicsReady();
-    r.HistoryCapacity = kHistoryCapacity;
-    r.TopicHistory.Recreate(kHistoryCapacity);
     r.links.BuildLookups(r.LinkDirectory, r.TopicNames, r.TopicCount);
   } catch (const std::bad_alloc&) {
     ReleaseWorkingCopy(r);

@@ -30,6 +30,6 @@ class RegisterObserver {
 // in. True when the document holds topics and every table was built; false
 // after one call of observer.Failed. What the pieces throw passes through,
 // with the working copy's reader closed.
-bool RegisterDocument(GuideRecord& r, RegisterObserver& observer);
+bool RegisterDocument(Document& r, RegisterObserver& observer);
 
 }  // namespace hytra

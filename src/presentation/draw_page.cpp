@@ -1,13 +1,12 @@
-// The page renderer: DrawPage and the conversion of link markup.
+// The page view: DrawPage and the scroll ranges it keeps to.
 #include "presentation/draw_page.h"
 
 #include <algorithm>
+#include <string>
 
-#include "guide/split_words.h"
 #include "hytra/hytra.h"
-#include "toolkit/charset.h"
+#include "presentation/viewer_names.h"
 #include "toolkit/toolkit.h"
-#include "viewer/viewer_window.h"
 
 namespace hytra {
 
@@ -16,201 +15,129 @@ using toolkit::Ref;
 
 namespace {
 
-// Whether SplitWords takes the first word of `markup` from double quotes:
-// the piece before the first blank or tab (the last character left out when
-// there is none) holds a quote, and another quote follows it.
-bool FirstWordIsQuoted(std::string_view markup) {
-  const std::size_t blank = markup.find_first_of(" \t");
-  const std::size_t piece_length =
-      blank == std::string_view::npos ? (markup.empty() ? 0 : markup.size() - 1) : blank;
-  const std::size_t q1 = markup.substr(0, piece_length).find('"');
-  return q1 != std::string_view::npos && markup.find('"', q1 + 1) != std::string_view::npos;
+const Ref kTextAreaRef(kViewerWindow, kTextArea);
+
+struct AreaSize {
+  int width = 0;
+  int height = 0;
+};
+
+AreaSize TextAreaSize(toolkit::Toolkit& tk) {
+  return AreaSize{std::max(tk.Get(kTextAreaRef, Prop::kInteriorWidth), 0),
+                  std::max(tk.Get(kTextAreaRef, Prop::kInteriorHeight), 0)};
 }
 
-// Appends the label as shown. Blanks that pad a quoted label are dropped,
-// one at each end; an unquoted label (kept by SplitWords behind its "@{")
-// loses the "@{". A label of one character stays as it is.
-void AppendShownLabel(std::string& out, std::string_view label, bool quoted) {
-  if (!quoted) {
-    if (label.starts_with("@{")) label.remove_prefix(2);
-  } else if (label.size() >= 2) {
-    if (label.back() == ' ') label.remove_suffix(1);
-    if (label.front() == ' ') label.remove_prefix(1);
+// The selected link in reverse video: its label shows as the text area's
+// background on the highlight colour. Where the highlight colour is only a
+// brighter form of that background, which an 8-colour terminal shows as the
+// same colour, the label shows in the highlight colour on the text's colour
+// instead. Either way it reads in 8 and 16 colours.
+toolkit::TextStyle SelectionStyle(HytraRecord& r) {
+  toolkit::Toolkit& tk = *r.ui;
+  const int back = tk.Get(kTextAreaRef, Prop::kBackColor);
+  const int fore = tk.Get(kTextAreaRef, Prop::kForeColor);
+  toolkit::TextStyle style;
+  style.attrs = toolkit::attr::kReverse;
+  if ((r.HighlightColor & 7) != (back & 7)) {
+    style.fg = r.HighlightColor;
+    style.bg = back;
+  } else {
+    style.fg = fore;
+    style.bg = r.HighlightColor;
   }
-  out.append(label);
-}
-
-// The first words of the format's directives, in capitals. A line whose
-// first word is one of them, or begins with @$VER or @(C), is not text.
-constexpr std::string_view kDirectiveWords[] = {
-    "@DATABASE", "@NODE",   "@ENDNODE",  "@TITLE",    "@NEXT",      "@PREV",  "@INDEX",
-    "@HELP",     "@MASTER", "@FONT",     "@WORDWRAP", "@SMARTWRAP", "@TAB",   "@REMARK",
-    "@REM",      "@AUTHOR", "@KEYWORDS", "@ONOPEN",   "@ONCLOSE",   "@MACRO", "@PROPORTIONAL",
-    "@EMBED",    "@WIDTH",  "@HEIGHT",   "@DNODE",    "@CODE"};
-
-bool IsDirectiveLine(std::string_view line) {
-  if (line.empty() || line[0] != '@') return false;
-  const std::size_t end = line.find_first_of(" \t");
-  const std::string word = toolkit::UpperText(line.substr(0, end));
-  if (word.starts_with("@$VER") || word.starts_with("@(C)")) return true;
-  return std::find(std::begin(kDirectiveWords), std::end(kDirectiveWords), word) !=
-         std::end(kDirectiveWords);
+  return style;
 }
 
 }  // namespace
 
-bool IsTocLine(std::string_view line) { return toolkit::UpperText(line.substr(0, 4)) == "@TOC"; }
-
-bool IsBlankedLine(std::string_view line) { return IsTocLine(line) || IsDirectiveLine(line); }
-
-void ConvertLinkMarkup(std::string& line, std::vector<PageLink>* links) {
-  // One pass: the text between markups and the replacement of each markup
-  // are appended to `out`, and the search goes on after each markup, never
-  // inside what was put in: a label holding "@{" stays text, and the links
-  // recorded keep their columns in the result.
-  if (line.find("@{") == std::string::npos) return;
-  std::string out;
-  out.reserve(line.size());
-  std::vector<std::string_view> words;
-  int count = 0;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t s = line.find("@{", from);
-    if (s == std::string::npos) break;
-    const std::size_t e = line.find('}', s);
-    // An unclosed markup stays raw, and so does the rest of the line.
-    if (e == std::string::npos) break;
-    out.append(line, from, s - from);
-    const std::string_view markup = std::string_view(line).substr(s, e - s + 1);
-    SplitWordViews(markup, count, words);
-    if (count >= 2) {
-      const bool quoted = FirstWordIsQuoted(markup);
-      if (IsLinkCommand(words[2])) {
-        if (links != nullptr) {
-          links->push_back(PageLink{static_cast<int>(out.size()) + 1,
-                                    count >= 3 ? std::string(words[3]) : std::string()});
-        }
-        out += kLinkStartMarker;
-        AppendShownLabel(out, words[1], quoted);
-        out += kLinkEndMarker;
-      } else if (quoted) {
-        // A command (system, rx, beep...) is never run: its label stays as text.
-        AppendShownLabel(out, words[1], true);
-      }
-      // An unquoted first word with arguments is a style switch: removed.
-    }
-    from = e + 1;
-  }
-  out.append(line, from, std::string::npos);
-  line = std::move(out);
+ScrollRange PageScrollRange(HytraRecord& r) {
+  const AreaSize area = TextAreaSize(*r.ui);
+  const Page& page = r.view.page;
+  return ScrollRange{std::max(page.LineCount() - area.height + 1, 1),
+                     std::max(page.Width() - area.width + 1, 1)};
 }
 
-void ShownText(const HytraRecord& r, int k, std::string& line) {
-  line.clear();
-  if (k < 1 || k > r.PageLines.Count()) return;
-  const bool converted = k <= r.PageLinks.Count() && r.PageLinks[k].converted;
-  // Only a line as read can be a directive line, as DrawPage decides it.
-  if (!converted && IsBlankedLine(r.PageLines[k])) return;
-  line = r.PageLines[k];
-  // The same conversion DrawPage makes, on a copy.
-  if (!converted) ConvertLinkMarkup(line);
+void FitScrollBars(HytraRecord& r) {
+  toolkit::Toolkit& tk = *r.ui;
+  const ScrollRange range = PageScrollRange(r);
+  const AreaSize area = TextAreaSize(tk);
+  const Ref hsc(kViewerWindow, kHScrollBar);
+  const Ref vsc(kViewerWindow, kVScrollBar);
+  tk.Set(hsc, Prop::kMin, 1);
+  tk.Set(hsc, Prop::kMax, range.last_left);
+  tk.Set(vsc, Prop::kMin, 1);
+  tk.Set(vsc, Prop::kMax, range.last_top);
+  if (area.height > 0) tk.Set(vsc, Prop::kLargeChange, area.height);
 }
 
-std::string ShownLine(const HytraRecord& r, int k) {
-  std::string line;
-  ShownText(r, k, line);
-  // Padded to 80 characters; a longer line stays whole.
-  const auto width = static_cast<std::size_t>(kPageWidth);
-  if (line.size() < width) line.resize(width, ' ');
-  return line;
+const LinkSpan* SelectedSpan(const HytraRecord& r) {
+  const std::vector<LinkSpan>& links = r.view.page.Links();
+  const int k = r.view.SelectedLink;
+  if (k < 1 || k > static_cast<int>(links.size())) return nullptr;
+  return &links[static_cast<std::size_t>(k - 1)];
 }
 
-const PageLink* LinkAtColumn(const HytraRecord& r, int line, int column) {
-  if (line < 1 || line > r.PageLinks.Count()) return nullptr;
-  for (const PageLink& link : r.PageLinks[line].links) {
-    if (link.column == column) return &link;
-  }
-  return nullptr;
+bool SpanInView(HytraRecord& r, const LinkSpan& span) {
+  const AreaSize area = TextAreaSize(*r.ui);
+  const ViewState& v = r.view;
+  if (span.line < v.TopLine || span.line >= v.TopLine + area.height) return false;
+  // The markers belong to the link as much as its label does.
+  const int first = span.column - 1;
+  const int last = span.column + span.length;
+  return last >= v.LeftColumn && first < v.LeftColumn + area.width;
 }
 
 void DrawPage(HytraRecord& r, int first_line, int first_column) {
   toolkit::Toolkit& tk = *r.ui;
-  const int n = r.PageLines.Count();
-  // A page with no lines is still drawn from its first line, as an empty page.
-  if (n < first_line && !(n == 0 && first_line == 1)) return;
-  first_line = std::max(first_line, 1);
-  first_column = std::max(first_column, 1);
+  // Reaching a window that is not loaded runs its load handler first.
+  const AreaSize area = TextAreaSize(tk);
+  const ScrollRange range = PageScrollRange(r);
+  ViewState& v = r.view;
+  v.TopLine = std::clamp(first_line, 1, range.last_top);
+  v.LeftColumn = std::clamp(first_column, 1, range.last_left);
 
-  const Ref text_area(kViewerWindow, kTextArea);
-  const int h = tk.Get(text_area, Prop::kInteriorHeight);
-  const int w = tk.Get(text_area, Prop::kInteriorWidth);
-  // Reaching a window that was not loaded runs its load handler, which
-  // resizes PageLines.
-  if (r.PageLines.Count() != n) {
-    DrawPage(r, first_line, first_column);
-    return;
-  }
-  if (r.PageLinks.Count() != n) r.PageLinks.Resize(n);
-  const int last = std::min(first_line + h, n);
-  int pad = h + first_line + r.ButtonBarHeight - last;
-  const auto from = static_cast<std::size_t>(first_column - 1);
-  const auto width = static_cast<std::size_t>(std::max(w, 0));
-  // A row is the `width` characters of the line from page column
-  // `first_column`, a line being padded with blanks as far as needed; only
-  // those characters are copied, however long the line.
+  const Page& page = v.page;
+  const auto from = static_cast<std::size_t>(v.LeftColumn - 1);
+  const auto width = static_cast<std::size_t>(area.width);
+  // Each row is the text area's width of its line from LeftColumn, padded
+  // with blanks; only those bytes are copied, however long the line.
   std::string row;
-  const auto print_row = [&](std::string_view text) {
-    row.assign(from < text.size() ? text.substr(from, width) : std::string_view());
+  tk.Set(kTextAreaRef, Prop::kCurrentY, 0);
+  for (int y = 0; y < area.height; ++y) {
+    const int k = v.TopLine + y;
+    const std::string_view line = k <= page.LineCount() ? page.Line(k) : std::string_view();
+    row.assign(from < line.size() ? line.substr(from, width) : std::string_view());
     row.resize(width, ' ');
-    tk.Print(text_area, row);
-  };
-
-  tk.Set(text_area, Prop::kCurrentY, 0);
-  for (int g = first_line; g <= last; ++g) {
-    std::string& line = r.PageLines[g];
-    PageLineLinks& state = r.PageLinks[g];
-    if (!state.converted) {
-      // Only a line as read can be a directive line: what a conversion
-      // leaves (of "@TITLE@{b}", say) is text.
-      if (IsBlankedLine(line)) {
-        print_row(std::string_view());
-        continue;
-      }
-      ConvertLinkMarkup(line, &state.links);
-      state.converted = true;
-    }
-    print_row(line);
+    tk.Print(kTextAreaRef, row);
   }
-  for (; pad > 0; --pad) tk.Print(text_area, r.BlankLine);
 
-  r.TopLine = first_line;
-  r.LeftColumn = first_column;
-
-  if (r.SelectedLine > 0 && r.SelectedLine >= r.TopLine && r.SelectedLine <= last) {
-    const int link_length = static_cast<int>(r.SelectedLink.size());
-    std::string text;
-    int column = 0;
-    if (r.LeftColumn <= r.SelectedColumn && r.SelectedColumn <= r.LeftColumn + w) {
-      text = r.SelectedLink;
-      column = r.SelectedColumn - r.LeftColumn;
-    } else if (r.SelectedColumn <= r.LeftColumn + w &&
-               r.SelectedColumn + link_length >= r.LeftColumn) {
-      // The link starts left of the first column shown: only its tail shows.
-      const auto skip = static_cast<std::size_t>(r.LeftColumn - r.SelectedColumn);
-      if (skip < r.SelectedLink.size()) text = r.SelectedLink.substr(skip);
+  if (const LinkSpan* span = SelectedSpan(r); span != nullptr && SpanInView(r, *span)) {
+    // The label, or what of it lies right of the first column shown.
+    const std::string_view line = page.Line(span->line);
+    int column = span->column;
+    int length = span->length;
+    if (column < v.LeftColumn) {
+      length -= v.LeftColumn - column;
+      column = v.LeftColumn;
     }
-    if (!text.empty()) {
-      tk.Set(text_area, Prop::kCurrentY, r.SelectedLine - r.TopLine);
-      tk.Set(text_area, Prop::kCurrentX, column);
-      const int saved = tk.Get(text_area, Prop::kForeColor);
-      tk.Set(text_area, Prop::kForeColor, r.HighlightColor);
-      tk.Print(text_area, text);
-      tk.Set(text_area, Prop::kForeColor, saved);
+    if (length > 0) {
+      tk.PrintAt(kTextAreaRef, column - v.LeftColumn, span->line - v.TopLine,
+                 line.substr(static_cast<std::size_t>(column - 1),
+                             static_cast<std::size_t>(length)),
+                 SelectionStyle(r));
     }
   }
 
-  tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kValue, r.TopLine);
-  tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kValue, r.LeftColumn);
+  // The topic's history entry keeps the place the reader is at.
+  if (v.HistoryCount >= 1 && v.HistoryCount <= v.TopicHistory.Count()) {
+    HistoryEntry& here = v.TopicHistory[v.HistoryCount];
+    here.top_line = v.TopLine;
+    here.left_column = v.LeftColumn;
+    here.selected_link = v.SelectedLink;
+  }
+
+  tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kValue, v.TopLine);
+  tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kValue, v.LeftColumn);
   tk.Show(kViewerWindow);
 }
 

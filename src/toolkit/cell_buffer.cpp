@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "toolkit/cell.h"
 #include "toolkit/charset.h"
 
@@ -8,34 +10,58 @@ CellBuffer::CellBuffer(int width, int height, Cell fill)
       height_(height < 0 ? 0 : height),
       cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill) {}
 
-Cell CellBuffer::At(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Cell{};
-  return cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                static_cast<std::size_t>(x)];
-}
-
-void CellBuffer::Put(int x, int y, Cell c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-         static_cast<std::size_t>(x)] = c;
-}
-
 void CellBuffer::Fill(int x, int y, int w, int h, Cell c) {
-  for (int row = y; row < y + h; ++row) {
-    if (row < 0 || row >= height_) continue;
-    for (int col = x; col < x + w; ++col) Put(col, row, c);
+  const int x0 = std::max(x, 0);
+  const int x1 = std::min(x + w, width_);
+  const int y0 = std::max(y, 0);
+  const int y1 = std::min(y + h, height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  // One row cell by cell, the others copied from it.
+  const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(Index(x0, y0));
+  const auto last = first + (x1 - x0);
+  std::fill(first, last, c);
+  for (int row = y0 + 1; row < y1; ++row) {
+    std::copy(first, last, cells_.begin() + static_cast<std::ptrdiff_t>(Index(x0, row)));
   }
 }
 
-void CellBuffer::Text(int x, int y, std::string_view bytes, std::uint8_t fg, std::uint8_t bg) {
+void CellBuffer::Text(int x, int y, std::string_view bytes, std::uint8_t fg, std::uint8_t bg,
+                      std::uint8_t attrs) {
   if (y < 0 || y >= height_) return;
-  int col = x;
-  for (char b : bytes) {
-    if (col >= width_) break;
-    if (col >= 0) {
-      Put(col, y, Cell{static_cast<std::uint16_t>(static_cast<unsigned char>(b)), fg, bg});
+  // The bytes that land inside the row: from column max(x, 0) to the edge.
+  const long long first = x < 0 ? -static_cast<long long>(x) : 0;
+  const long long room = static_cast<long long>(width_) - std::max(x, 0);
+  const long long count = std::min(static_cast<long long>(bytes.size()) - first, room);
+  if (count <= 0) return;
+  Cell* out = cells_.data() + Index(std::max(x, 0), y);
+  const char* in = bytes.data() + first;
+  for (long long i = 0; i < count; ++i) {
+    out[i] = Cell{static_cast<std::uint16_t>(static_cast<unsigned char>(in[i])), fg, bg, attrs};
+  }
+}
+
+void CellBuffer::Copy(const CellBuffer& src, int sx, int sy, int w, int h, int x, int y) {
+  // Clip the source rectangle to `src`, moving the target with it, then to
+  // this buffer, moving the source with it.
+  auto clip = [](int& from, int& to, int& n, int from_size, int to_size) {
+    if (from < 0) {
+      to -= from;
+      n += from;
+      from = 0;
     }
-    ++col;
+    if (to < 0) {
+      from -= to;
+      n += to;
+      to = 0;
+    }
+    n = std::min({n, from_size - from, to_size - to});
+  };
+  clip(sx, x, w, src.width_, width_);
+  clip(sy, y, h, src.height_, height_);
+  if (w <= 0 || h <= 0) return;
+  for (int row = 0; row < h; ++row) {
+    const Cell* from = src.cells_.data() + src.Index(sx, sy + row);
+    std::copy(from, from + w, cells_.begin() + static_cast<std::ptrdiff_t>(Index(x, y + row)));
   }
 }
 
@@ -44,9 +70,7 @@ void CellBuffer::Resize(int width, int height, Cell fill) {
   if (height < 0) height = 0;
   if (width == width_ && height == height_) return;
   CellBuffer next(width, height, fill);
-  for (int y = 0; y < height && y < height_; ++y) {
-    for (int x = 0; x < width && x < width_; ++x) next.Put(x, y, At(x, y));
-  }
+  next.Copy(*this, 0, 0, width_, height_, 0, 0);
   *this = std::move(next);
 }
 
@@ -70,6 +94,15 @@ std::string CellBuffer::RowForeground(int y) const {
 std::string CellBuffer::RowBackground(int y) const {
   std::string out;
   for (int x = 0; x < width_; ++x) out += HexDigit(At(x, y).bg);
+  return out;
+}
+
+std::string CellBuffer::RowAttributes(int y) const {
+  std::string out;
+  for (int x = 0; x < width_; ++x) {
+    const std::uint8_t a = At(x, y).attrs;
+    out += a == 0 ? '.' : HexDigit(a);
+  }
   return out;
 }
 

@@ -75,8 +75,10 @@ class Painter {
     auto dim = [&](int x, int y) {
       Cell c = buf_.At(x, y);
       if (x < 0 || y < 0 || x >= buf_.Width() || y >= buf_.Height()) return;
+      // The glyph stays, dimmed: in the shadow's colour, without attributes.
       c.fg = C(tk_.Panel(panel::kShadow));
       c.bg = 0;
+      c.attrs = 0;
       buf_.Put(x, y, c);
     };
     for (int y = r.y + 1; y <= r.y + r.h; ++y) {

@@ -1,5 +1,6 @@
 // A backend with no terminal: a screen of any size, a scripted queue of input
-// events, and the last screen shown, readable as rows of text and colours.
+// events, and the last screen shown, readable as rows of text, colours and
+// attributes.
 #pragma once
 
 #include <deque>
@@ -39,6 +40,8 @@ class HeadlessBackend : public Backend {
   std::string Text(int x, int y, int n) const { return screen_.RowText(y, x, n); }
   std::string Foreground(int y) const { return screen_.RowForeground(y); }
   std::string Background(int y) const { return screen_.RowBackground(y); }
+  // Row y's attributes: '.' for none, otherwise the attr bits in hex.
+  std::string Attributes(int y) const { return screen_.RowAttributes(y); }
   int Presents() const { return presents_; }
   const std::string& ClipboardBytes() const { return clipboard_; }
 

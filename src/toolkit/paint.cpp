@@ -34,11 +34,8 @@ void Box(CellBuffer& buf, Rect r, bool double_line, int fg, int bg) {
 }
 
 void Blit(CellBuffer& dst, const CellBuffer& src, int x, int y, Rect clip) {
-  for (int row = 0; row < src.Height(); ++row) {
-    for (int col = 0; col < src.Width(); ++col) {
-      if (clip.Contains(x + col, y + row)) dst.Put(x + col, y + row, src.At(col, row));
-    }
-  }
+  const Rect r = Intersect(clip, Rect{x, y, src.Width(), src.Height()});
+  dst.Copy(src, r.x - x, r.y - y, r.w, r.h, r.x, r.y);
 }
 
 void CaptionText(CellBuffer& buf, int x, int y, const Caption& cap, int fg, int key_fg, int bg,

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,6 +48,14 @@ enum class Prop {
 };
 
 enum class TextProp { kCaption, kTag, kText, kSelText };
+
+// How PrintAt draws its text: palette colours 0-15, or -1 for the text
+// area's own colour, and attr bits.
+struct TextStyle {
+  int fg = -1;
+  int bg = -1;
+  std::uint8_t attrs = 0;
+};
 
 inline constexpr int kStateNormal = 0;
 inline constexpr int kStateMinimized = 1;
@@ -116,6 +125,9 @@ class Toolkit {
   // Text areas: prints at the print position in the control's colours; the
   // position then moves to column 0 of the next row. Output is clipped.
   void Print(const Ref& ref, std::string_view text);
+  // Text areas: prints at column x of row y in `style`, clipped; the print
+  // position stays where it is.
+  void PrintAt(const Ref& ref, int x, int y, std::string_view text, TextStyle style);
   // Lists. Each line keeps a number beside it, its item data, which moves
   // with it. A sorted list files the line in case-blind order, before any
   // equal line already there. Returns its index.

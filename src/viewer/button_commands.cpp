@@ -10,7 +10,7 @@
 #include "dialogs/utils_dialog.h"
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
-#include "presentation/show_topic.h"
+#include "viewer/show_topic.h"
 #include "toolkit/toolkit.h"
 #include "viewer/viewer_window.h"
 
@@ -48,13 +48,13 @@ void Contents(HytraRecord& r) {
 }
 
 void Back(HytraRecord& r) {
-  r.HistoryCount -= 2;
+  r.view.HistoryCount -= 2;
   FocusTextArea(r);
   std::string node;
-  if (r.HistoryCount < 0) {
-    r.HistoryCount = 0;
+  if (r.view.HistoryCount < 0) {
+    r.view.HistoryCount = 0;
   } else {
-    node = r.TopicHistory[r.HistoryCount + 1];
+    node = r.view.TopicHistory[r.view.HistoryCount + 1].node;
   }
   ShowTopicByNodeName(r, node);
 }
@@ -65,8 +65,8 @@ void History(HytraRecord& r) {
   // The topic on show first. A topic without a title is listed by its node
   // name: an empty line could not be chosen.
   std::vector<std::pair<std::string, int>> lines;
-  for (int k = r.HistoryCount; k >= 1; --k) {
-    const std::string& node = r.TopicHistory[k];
+  for (int k = r.view.HistoryCount; k >= 1; --k) {
+    const std::string& node = r.view.TopicHistory[k].node;
     const int row = r.links.RowWithTitleForNode(node);
     std::string title(row != 0 ? TrimRight(r.LinkDirectory[row].Title) : std::string_view());
     if (TrimBlanks(title).empty()) title = node;
@@ -79,7 +79,9 @@ void History(HytraRecord& r) {
   tk.Set(Ref(kDialogWindow, kSearchList), Prop::kVisible, 0);
   const int k = ChooseFromList(r, kHistoryList);
   FocusTextArea(r);
-  if (k >= 1 && k <= r.HistoryCount) ShowTopicByNodeName(r, std::string(r.TopicHistory[k]));
+  if (k >= 1 && k <= r.view.HistoryCount) {
+    ShowTopicByNodeName(r, std::string(r.view.TopicHistory[k].node));
+  }
 }
 
 void Copy(HytraRecord& r) {
@@ -107,12 +109,7 @@ void Copy(HytraRecord& r) {
 
 std::string PageCopyText(const HytraRecord& r) {
   std::string text;
-  const int n = r.PageLines.Count();
-  text.reserve(static_cast<std::size_t>(n) * (kPageWidth + 1));
-  for (int k = 1; k <= n; ++k) {
-    text += ShownLine(r, k);
-    text += '\r';
-  }
+  AppendPageText(r.view.page, '\r', text);
   return text;
 }
 

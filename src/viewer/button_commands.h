@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 
@@ -24,9 +24,8 @@ namespace hytra {
 // The text area gets the keyboard focus afterwards.
 void ButtonBarClicked(HytraRecord& r, int element);
 
-// The copy text of the page on show: each page line as the page shows it
-// (ShownLine), padded to 80 characters, longer ones whole, each followed by
-// a carriage return.
+// The copy text of the page on show: each line whole, as the page shows it,
+// without its trailing blanks, and followed by a carriage return.
 std::string PageCopyText(const HytraRecord& r);
 
 }  // namespace hytra

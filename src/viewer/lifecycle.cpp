@@ -1,6 +1,4 @@
 // The viewer window's load, resize and unload handling.
-#include <algorithm>
-
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "toolkit/toolkit.h"
@@ -13,11 +11,8 @@ using toolkit::Ref;
 
 void ViewerLoaded(HytraRecord& r) {
   toolkit::Toolkit& tk = *r.ui;
-  // A page to draw before any topic is loaded.
-  r.PageLines.Resize(50);
-  r.PageLinks.Resize(50);
-  r.TopLine = 1;
-  r.LeftColumn = 1;
+  r.view.TopLine = 1;
+  r.view.LeftColumn = 1;
   tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kValue, 1);
   tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kValue, 1);
   // "<<" and ">>" have no command.
@@ -39,14 +34,9 @@ void ViewerResized(HytraRecord& r) {
   if (inner_height > 3) {
     const int inner_width = tk.Get(window, Prop::kInteriorWidth);
     tk.Move(text_area, 0, r.ButtonBarHeight, inner_width, inner_height - r.ButtonBarHeight);
-    tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kLargeChange, inner_height - r.ButtonBarHeight);
-    const int width = tk.Get(text_area, Prop::kWidth);
-    const int height = tk.Get(text_area, Prop::kHeight);
-    tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kMax, std::max(r.PageWidth - width + 1, 1));
-    tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kMax,
-           std::max(r.PageLines.Count() - height + 1, 1));
+    FitScrollBars(r);
   }
-  DrawPage(r, r.TopLine, r.LeftColumn);
+  DrawPage(r, r.view.TopLine, r.view.LeftColumn);
   tk.SetFocus(text_area);
 }
 

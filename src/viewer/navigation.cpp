@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "hytra/hytra.h"
+#include "layout/page.h"
 #include "presentation/draw_page.h"
-#include "presentation/show_topic.h"
-#include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
 #include "viewer/button_commands.h"
+#include "viewer/show_topic.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {
@@ -24,45 +24,6 @@ using toolkit::Ref;
 namespace {
 
 const Ref kTextAreaRef(kViewerWindow, kTextArea);
-const Ref kHscRef(kViewerWindow, kHScrollBar);
-const Ref kVscRef(kViewerWindow, kVScrollBar);
-
-// The recorded links of page line `line`, left to right; none for a line
-// never drawn. Only these are markers: a byte 17 of the document's own text
-// has no record.
-const std::vector<PageLink>& LinksOf(const HytraRecord& r, int line) {
-  static const std::vector<PageLink> kNone;
-  if (line < 1 || line > r.PageLinks.Count()) return kNone;
-  return r.PageLinks[line].links;
-}
-
-// The first marker of `line` at or after column `from`; 0 when none.
-int FirstMarkerFrom(const HytraRecord& r, int line, int from) {
-  for (const PageLink& link : LinksOf(r, line)) {
-    if (link.column >= from) return link.column;
-  }
-  return 0;
-}
-
-// The last marker of `line` at or before column `to`; 0 when none.
-int LastMarkerUpTo(const HytraRecord& r, int line, int to) {
-  const std::vector<PageLink>& links = LinksOf(r, line);
-  for (auto it = links.rbegin(); it != links.rend(); ++it) {
-    if (it->column <= to) return it->column;
-  }
-  return 0;
-}
-
-// Column `column` (from 1) of a page line; past its end a line reads as
-// blanks.
-char CharAt(const std::string& line, int column) {
-  const auto at = static_cast<std::size_t>(column - 1);
-  return column >= 1 && at < line.size() ? line[at] : ' ';
-}
-
-// Moves a scroll bar; a new position raises its change notification, whose
-// handler redraws.
-void MoveBar(toolkit::Toolkit& tk, const Ref& bar, int value) { tk.Set(bar, Prop::kValue, value); }
 
 // The button letters: the cmdButtonBar element each runs, or -1.
 int ElementOfLetter(int code) {
@@ -99,151 +60,129 @@ void PressEsc(HytraRecord& r) {
   ViewerUnloadDecision(r, cancel);
 }
 
+int TextAreaHeight(toolkit::Toolkit& tk) {
+  return std::max(tk.Get(kTextAreaRef, Prop::kInteriorHeight), 1);
+}
+
+// Moves the view and repaints the text area; a key that would move it
+// nowhere draws nothing.
+void MoveView(HytraRecord& r, int top, int left) {
+  const ScrollRange range = PageScrollRange(r);
+  top = std::clamp(top, 1, range.last_top);
+  left = std::clamp(left, 1, range.last_left);
+  if (top == r.view.TopLine && left == r.view.LeftColumn) return;
+  DrawPage(r, top, left);
+  r.ui->Repaint(kTextAreaRef);
+}
+
 void ScrollKey(HytraRecord& r, int key, int shift) {
   toolkit::Toolkit& tk = *r.ui;
   const bool ctrl = (shift & toolkit::kCtrl) != 0;
-  const int h = tk.Get(kHscRef, Prop::kValue);
-  const int v = tk.Get(kVscRef, Prop::kValue);
+  const ScrollRange range = PageScrollRange(r);
+  int top = r.view.TopLine;
+  int left = r.view.LeftColumn;
   switch (key) {
     case toolkit::key::kRight:
-      if (h < tk.Get(kHscRef, Prop::kMax)) MoveBar(tk, kHscRef, h + 1);
+      ++left;
       break;
     case toolkit::key::kLeft:
-      if (h > 1) MoveBar(tk, kHscRef, h - 1);
+      --left;
       break;
     case toolkit::key::kDown:
-      if (v < tk.Get(kVscRef, Prop::kMax)) MoveBar(tk, kVscRef, v + 1);
+      ++top;
       break;
     case toolkit::key::kUp:
-      if (v > 1) MoveBar(tk, kVscRef, v - 1);
+      --top;
       break;
     case toolkit::key::kHome:
-      MoveBar(tk, ctrl ? kVscRef : kHscRef, 1);
+      (ctrl ? top : left) = 1;
       break;
     case toolkit::key::kEnd:
       if (ctrl) {
-        MoveBar(tk, kVscRef, tk.Get(kVscRef, Prop::kMax));
+        top = range.last_top;
       } else {
-        MoveBar(tk, kHscRef, tk.Get(kHscRef, Prop::kMax));
+        left = range.last_left;
       }
       break;
     case toolkit::key::kPageUp:
-      MoveBar(tk, kVscRef, std::max(v - tk.Get(kVscRef, Prop::kLargeChange), 1));
+      top -= TextAreaHeight(tk);
       break;
     case toolkit::key::kPageDown:
-      MoveBar(tk, kVscRef,
-              std::min(v + tk.Get(kVscRef, Prop::kLargeChange), tk.Get(kVscRef, Prop::kMax)));
+      top += TextAreaHeight(tk);
       break;
     default:
-      break;
+      return;
   }
-}
-
-// Empties the selection's text; SelectedLine and SelectedColumn stay, so
-// the next Tab goes on from the old selection.
-void ClearSelectedLink(HytraRecord& r) {
-  r.SelectedLink.clear();
-  r.SelectedTarget.clear();
+  MoveView(r, top, left);
 }
 
 }  // namespace
 
-LinkMarker NextLinkMarker(const HytraRecord& r, bool backward) {
-  const int n = r.PageLines.Count();
-  const int line = r.SelectedLine;
-  if (line <= 0) {
-    // No selection: the first marker of the page, or its last.
-    if (!backward) {
-      for (int l = 1; l <= n; ++l) {
-        if (const int p = FirstMarkerFrom(r, l, 1)) return {l, p};
-      }
-    } else {
-      for (int l = n; l >= 1; --l) {
-        if (const int p = LastMarkerUpTo(r, l, INT_MAX)) return {l, p};
-      }
-    }
-    return {};
+int NextLink(HytraRecord& r, bool backward) {
+  const std::vector<LinkSpan>& links = r.view.page.Links();
+  const int count = static_cast<int>(links.size());
+  if (count == 0) return 0;
+  const ViewState& v = r.view;
+  const int h = TextAreaHeight(*r.ui);
+  const LinkSpan* selected = SelectedSpan(r);
+  if (selected != nullptr && selected->line >= v.TopLine && selected->line < v.TopLine + h) {
+    // On from the selection, round from one end to the other.
+    if (!backward) return v.SelectedLink < count ? v.SelectedLink + 1 : 1;
+    return v.SelectedLink > 1 ? v.SelectedLink - 1 : count;
   }
+  // No selection in view: from the view's top down, or from its bottom up,
+  // round to the other end when there is no link that way.
+  const auto below_top = std::partition_point(
+      links.begin(), links.end(), [&](const LinkSpan& l) { return l.line < v.TopLine; });
   if (!backward) {
-    // From just after the selected link's first text column to the end of
-    // the page, then once more from the top; the second end gives up.
-    for (int l = line; l <= n; ++l) {
-      if (const int p = FirstMarkerFrom(r, l, l == line ? r.SelectedColumn + 1 : 1)) return {l, p};
-    }
-    for (int l = 1; l <= n; ++l) {
-      if (const int p = FirstMarkerFrom(r, l, 1)) return {l, p};
-    }
-    return {};
+    return below_top != links.end() ? static_cast<int>(below_top - links.begin()) + 1 : 1;
   }
-  // From the column before the selected link's marker back to the top, then
-  // once more from the bottom; the second wrap gives up.
-  for (int l = std::min(line, n); l >= 1; --l) {
-    if (const int p = LastMarkerUpTo(r, l, l == line ? r.SelectedColumn - 2 : INT_MAX)) {
-      return {l, p};
-    }
-  }
-  for (int l = n; l >= 1; --l) {
-    if (const int p = LastMarkerUpTo(r, l, INT_MAX)) return {l, p};
-  }
-  return {};
+  const auto past_bottom = std::partition_point(
+      links.begin(), links.end(), [&](const LinkSpan& l) { return l.line < v.TopLine + h; });
+  return past_bottom != links.begin() ? static_cast<int>(past_bottom - links.begin()) : count;
 }
 
 void CycleLinks(HytraRecord& r, bool backward) {
   toolkit::Toolkit& tk = *r.ui;
-  const LinkMarker marker = NextLinkMarker(r, backward);
-  if (marker.line == 0) return;
-  const int l = marker.line;
-  const std::string& text = r.PageLines[l];
-  const int s = marker.column + 1;
-  // The end marker is looked for from the column after the link's first
-  // text column.
-  const std::size_t end = text.find(kLinkEndMarker, static_cast<std::size_t>(s));
-  if (end == std::string::npos) {
-    tk.MessageBox("No topic end marker found.", kMessageTitle);
-    return;
-  }
-  const int e = static_cast<int>(end) + 1;
-  const PageLink* link = LinkAtColumn(r, l, marker.column);
-  r.SelectedTarget = link != nullptr ? link->target : std::string();
-  r.SelectedLink = text.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(e - s));
+  const int k = NextLink(r, backward);
+  if (k == 0) return;
+  const LinkSpan& span = r.view.page.Links()[static_cast<std::size_t>(k - 1)];
 
   // The link's line into view: as the first row when above, the last when
   // below.
-  const int h = std::max(tk.Get(kTextAreaRef, Prop::kInteriorHeight), 1);
-  int top = r.TopLine;
-  if (l < top) {
-    top = l;
-  } else if (l > top + h - 1) {
-    top = l - h + 1;
+  const int h = TextAreaHeight(tk);
+  int top = r.view.TopLine;
+  if (span.line < top) {
+    top = span.line;
+  } else if (span.line > top + h - 1) {
+    top = span.line - h + 1;
   }
-  // A link whose text starts inside the window stays where it is; otherwise
-  // the page moves so that its end marker lands in the last column, or back
-  // to column 1 when the link fits from there.
+  // A link whose label starts inside the window stays where it is;
+  // otherwise the page moves so that its end marker lands in the last
+  // column, or back to column 1 when the link fits from there.
   const int w = tk.Get(Ref(kViewerWindow), Prop::kInteriorWidth);
   const int t = tk.Get(kTextAreaRef, Prop::kWidth);
-  const int length = static_cast<int>(r.SelectedLink.size());
-  int left = r.LeftColumn;
-  if (!(left <= s && s < left + w)) left = s + length + 1 < t ? 1 : s + length + 1 - t;
+  const int s = span.column;
+  int left = r.view.LeftColumn;
+  if (!(left <= s && s < left + w)) left = s + span.length + 1 < t ? 1 : s + span.length + 1 - t;
 
-  r.SelectedLine = l;
-  r.SelectedColumn = s;
+  r.view.SelectedLink = k;
   DrawPage(r, top, left);
+  tk.Repaint(kTextAreaRef);
 }
 
 void FollowSelectedLink(HytraRecord& r) {
-  if (r.SelectedTarget.empty()) return;
-  const std::string target = r.SelectedTarget;
-  const int i = ShowTopicByNodeName(r, target);
-  if (i >= 1 && i <= r.TopicNames.Count()) {
-    r.SelectedLink = r.TopicNames[i];
-    r.SelectedTarget = r.SelectedLink;
-  }
+  const LinkSpan* span = SelectedSpan(r);
+  // No key acts on what the reader cannot see.
+  if (span == nullptr || !SpanInView(r, *span) || span->target.empty()) return;
+  const std::string target = span->target;
+  ShowTopicByNodeName(r, target);
 }
 
 void ViewerCharacterTyped(HytraRecord& r, int code) {
   toolkit::Toolkit& tk = *r.ui;
   if (code == 13) {
-    if (!r.SelectedLink.empty()) FollowSelectedLink(r);
+    FollowSelectedLink(r);
     return;
   }
   if (code == 27) {
@@ -272,45 +211,33 @@ void ViewerKeyReleased(HytraRecord& r, int key, int shift) {
 }
 
 void ViewerMouseReleased(HytraRecord& r, float x, float y) {
-  const int n = r.PageLines.Count();
-  const double line_at = static_cast<double>(r.TopLine) + static_cast<double>(y);
-  if (!(line_at <= static_cast<double>(n))) return;  // below the page (or not a number)
+  const Page& page = r.view.page;
+  const double line_at = static_cast<double>(r.view.TopLine) + static_cast<double>(y);
+  // Below the page (or not a number): nothing.
+  if (!(line_at <= static_cast<double>(page.LineCount()))) return;
   // Halves go to the even neighbour under the default rounding mode.
   const double l_real = std::nearbyint(line_at);
-  const double c_real = std::nearbyint(static_cast<double>(r.LeftColumn) + static_cast<double>(x));
+  const double c_real =
+      std::nearbyint(static_cast<double>(r.view.LeftColumn) + static_cast<double>(x));
   if (l_real < 1 || c_real < 1 || c_real > static_cast<double>(INT_MAX)) return;
   const int l = static_cast<int>(l_real);
   const int c = static_cast<int>(c_real);
-  const std::string& text = r.PageLines[l];
-
-  // The first end marker at or after the click.
-  const std::size_t end = static_cast<std::size_t>(c - 1) < text.size()
-                              ? text.find(kLinkEndMarker, static_cast<std::size_t>(c - 1))
-                              : std::string::npos;
-  if (end == std::string::npos) {
-    ClearSelectedLink(r);
-    return;
-  }
-  const int e = static_cast<int>(end) + 1;
-  // Back to the link's start marker; an end marker on the way, other than
-  // one clicked on, means the click lies between links. A byte 17 without a
-  // recorded link is text.
-  int k = 0;
-  for (int col = c; col >= 1; --col) {
-    const char ch = CharAt(text, col);
-    if (ch == kLinkStartMarker && LinkAtColumn(r, l, col) != nullptr) {
-      k = col;
-      break;
+  // The link whose label or markers lie under the click.
+  const int end = page.FirstLinkOnLine(l + 1);
+  for (int k = page.FirstLinkOnLine(l); k < end; ++k) {
+    const LinkSpan& span = page.Links()[static_cast<std::size_t>(k)];
+    if (c >= span.column - 1 && c <= span.column + span.length) {
+      r.view.SelectedLink = k + 1;
+      FollowSelectedLink(r);
+      return;
     }
-    if (ch == kLinkEndMarker && col != c) break;
   }
-  if (k == 0) {
-    ClearSelectedLink(r);
-    return;
+  // A click beside every link leaves nothing selected.
+  if (r.view.SelectedLink != 0) {
+    r.view.SelectedLink = 0;
+    DrawPage(r, r.view.TopLine, r.view.LeftColumn);
+    r.ui->Repaint(kTextAreaRef);
   }
-  r.SelectedLink = text.substr(static_cast<std::size_t>(k), static_cast<std::size_t>(e - 1 - k));
-  r.SelectedTarget = LinkAtColumn(r, l, k)->target;
-  FollowSelectedLink(r);
 }
 
 }  // namespace hytra

@@ -2,49 +2,43 @@
 // cycling, following links, scrolling keys, the button letters and closing.
 #pragma once
 
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 
-// A link start the renderer recorded on the page: its line and the column
-// of its LinkStartMarker. Line 0 means none.
-struct LinkMarker {
-  int line = 0;
-  int column = 0;
-};
-
-// The text area's typed characters: Enter follows the selected link; Esc
-// closes or hides the viewer when EscClosesViewer is set; q and Q close the
-// window as Ctrl+Q does; C, S, B, T and P (either case) run buttons 0, 1,
-// 2, 3 and 6 while those are visible and enabled. Other codes do nothing.
+// The text area's typed characters: Enter follows the selected link while
+// some of it is in view; Esc closes or hides the viewer when
+// EscClosesViewer is set; q and Q close the window as Ctrl+Q does; C, S, B,
+// T and P (either case) run buttons 0, 1, 2, 3 and 6 while those are
+// visible and enabled. Other codes do nothing.
 void ViewerCharacterTyped(HytraRecord& r, int code);
 
 // The text area's released keys: Tab and Shift+Tab cycle the links; the
-// arrows, Home, End, Ctrl+Home, Ctrl+End, Page Up and Page Down move a
-// scroll bar, whose handler redraws. Other keys do nothing.
+// arrows, Home, End, Ctrl+Home, Ctrl+End, Page Up and Page Down move the
+// view, within its range. Other keys do nothing.
 void ViewerKeyReleased(HytraRecord& r, int key, int shift);
 
 // A mouse release at (x, y) cells inside the text area. A click on a link's
-// start marker, text or end marker selects it and follows its own target;
-// a click elsewhere on the page empties SelectedLink; a click below the
+// start marker, label or end marker selects it and follows its own target;
+// a click elsewhere on the page leaves no link selected; a click below the
 // page does nothing.
 void ViewerMouseReleased(HytraRecord& r, float x, float y);
 
-// The marker Tab (or Shift+Tab when `backward`) moves to from the current
-// selection, searching only the links the renderer recorded; none when the
-// page holds no drawn link or the search gave up at its second end.
-LinkMarker NextLinkMarker(const HytraRecord& r, bool backward);
+// The link Tab (or Shift+Tab when `backward`) selects: the one after (or
+// before) the selection while the selection's line is in view, round from
+// the last link to the first (or the first to the last); otherwise the first
+// link at or below the view's top line (or the last above its bottom), round
+// to the other end when there is none. Its number in the page's links, from
+// 1; 0 when the page has no link.
+int NextLink(HytraRecord& r, bool backward);
 
-// Tab and Shift+Tab: selects the next (or previous) link, sets SelectedLink,
-// SelectedLine, SelectedColumn and SelectedTarget, scrolls it into view and
-// redraws. A link without an end marker after it shows "No topic end marker
-// found." and changes nothing; no link found changes nothing.
+// Tab and Shift+Tab: selects NextLink, scrolls it into view and redraws.
 void CycleLinks(HytraRecord& r, bool backward);
 
-// Shows SelectedTarget by node name; afterwards SelectedLink and
-// SelectedTarget hold the shown topic's name as TopicNames spells it. An
-// empty target does nothing; an unknown one gives the not-found message and
-// leaves the selection as it was.
+// Shows the selected link's own target by node name, while some of the link
+// is in view; afterwards no link is selected. A link without a target, or
+// none selected, does nothing; an unknown target gives the not-found message
+// and leaves the selection as it was.
 void FollowSelectedLink(HytraRecord& r);
 
 }  // namespace hytra

@@ -1,4 +1,5 @@
-// The scroll bars of the viewer window: a new position redraws the page.
+// The scroll bars of the viewer window show the view's position; a position
+// the user gives them moves the view.
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "toolkit/toolkit.h"
@@ -20,13 +21,18 @@ void RepaintAndFocus(toolkit::Toolkit& tk) {
 
 void HorizontalScrollChanged(HytraRecord& r) {
   toolkit::Toolkit& tk = *r.ui;
-  DrawPage(r, r.TopLine, tk.Get(Ref(kViewerWindow, kHScrollBar), Prop::kValue));
+  // DrawPage sets the bar to the view's own position: nothing more to do.
+  const int value = tk.Get(Ref(kViewerWindow, kHScrollBar), Prop::kValue);
+  if (value == r.view.LeftColumn) return;
+  DrawPage(r, r.view.TopLine, value);
   RepaintAndFocus(tk);
 }
 
 void VerticalScrollChanged(HytraRecord& r) {
   toolkit::Toolkit& tk = *r.ui;
-  DrawPage(r, tk.Get(Ref(kViewerWindow, kVScrollBar), Prop::kValue), r.LeftColumn);
+  const int value = tk.Get(Ref(kViewerWindow, kVScrollBar), Prop::kValue);
+  if (value == r.view.TopLine) return;
+  DrawPage(r, value, r.view.LeftColumn);
   RepaintAndFocus(tk);
 }
 

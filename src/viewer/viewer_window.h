@@ -5,28 +5,23 @@
 
 #include "hytra/hytra.h"
 #include "toolkit/description.h"
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
+#include "presentation/viewer_names.h"
 
 namespace hytra {
-
-// Control names, in capitals as the program passes them; the button bar's
-// is public (hytra/hytra.h).
-inline constexpr const char* kHScrollBar = "HSCHYTRA";
-inline constexpr const char* kVScrollBar = "VSCHYTRA";
-inline constexpr const char* kTextArea = "PCTBACKGROUND";
 
 // The description of frmHytra: the window and its controls with their
 // places, colours and captions, and its handlers bound to `r`.
 toolkit::WindowDesc ViewerWindowDescription(HytraRecord& r);
 
-// Load: PageLines resized to 50 lines keeping its lines, TopLine, LeftColumn
-// and both scroll bars at 1, "<<" and ">>" disabled, the window placed over
-// the whole screen.
+// Load: the view at line 1, column 1 with both scroll bars there, "<<" and
+// ">>" disabled, the window placed over the whole screen.
 void ViewerLoaded(HytraRecord& r);
 
 // Resize: with more than 3 inner rows, lays the text area out below the
-// button bar and fits the page step and the scroll ranges to it; in every
-// case redraws at TopLine and LeftColumn and gives the text area the focus.
+// button bar and fits the scroll ranges and the page step to it; in every
+// case redraws at TopLine and LeftColumn (kept within the new ranges) and
+// gives the text area the focus.
 void ViewerResized(HytraRecord& r);
 
 // The unload decision. With CloseRequested or ReleaseOnClose set, closes the
@@ -35,9 +30,9 @@ void ViewerResized(HytraRecord& r);
 // with a flag of its own.
 void ViewerUnloadDecision(HytraRecord& r, int& cancel);
 
-// The scroll bars' position changes: redraw from the new first column
-// (hscHytra) or first line (vscHytra), then repaint the text area and give
-// it the focus.
+// The scroll bars' position changes: a position other than the view's
+// moves the view there (first column for hscHytra, first line for
+// vscHytra) and redraws; the text area is repainted and gets the focus.
 void HorizontalScrollChanged(HytraRecord& r);
 void VerticalScrollChanged(HytraRecord& r);
 

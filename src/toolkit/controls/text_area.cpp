@@ -21,6 +21,14 @@ class TextArea : public Control {
     current_y_ += 1;
   }
 
+  // Prints at (x, y) in `style`, clipped; the print position stays.
+  void PrintAt(int x, int y, std::string_view text, const TextStyle& style) {
+    const int fg = style.fg < 0 ? d.fore_color : style.fg;
+    const int bg = style.bg < 0 ? d.back_color : style.bg;
+    canvas_.Text(x, y, text, Colour(fg), Colour(bg),
+                 static_cast<std::uint8_t>(style.attrs & attr::kAll));
+  }
+
   std::optional<int> GetProp(Prop p) const override {
     if (p == Prop::kCurrentX) return current_x_;
     if (p == Prop::kCurrentY) return current_y_;
@@ -77,6 +85,10 @@ std::unique_ptr<Control> MakeTextArea(const ControlDesc& desc, Window* w) {
 
 void Toolkit::Print(const Ref& ref, std::string_view text) {
   if (auto* area = dynamic_cast<TextArea*>(UseControl(ref))) area->Print(text);
+}
+
+void Toolkit::PrintAt(const Ref& ref, int x, int y, std::string_view text, TextStyle style) {
+  if (auto* area = dynamic_cast<TextArea*>(UseControl(ref))) area->PrintAt(x, y, text, style);
 }
 
 }  // namespace toolkit

@@ -1,6 +1,6 @@
 // The record as a host holds it: made and freed here, where its members are
 // known.
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 #include "hytra/hytra.h"
 

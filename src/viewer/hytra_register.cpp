@@ -3,11 +3,14 @@
 #include "guide/register.h"
 #include "hytra/hytra.h"
 #include "toolkit/toolkit.h"
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 
 namespace {
+
+// How many topics Back and History remember.
+constexpr int kHistoryCapacity = 20;
 
 // Puts what registration reports on the screen: captions in the viewer
 // window's title, failures in a message box.
@@ -19,12 +22,14 @@ class ViewerObserver : public RegisterObserver {
     ui_.SetText(toolkit::Ref(kViewerWindow), toolkit::TextProp::kCaption, text);
   }
 
-  // Contents and Search work on the topics just registered.
+  // Contents and Search work on the topics just registered, and the
+  // history starts afresh.
   void TopicsReady() override {
+    r_.view.HistoryCount = 0;
+    r_.view.HistoryCapacity = kHistoryCapacity;
+    r_.view.TopicHistory.Recreate(kHistoryCapacity);
     ui_.Set(toolkit::Ref(kViewerWindow, kButtonBar, 0), toolkit::Prop::kEnabled, -1);
     ui_.Set(toolkit::Ref(kViewerWindow, kButtonBar, 1), toolkit::Prop::kEnabled, -1);
-    const int width = ui_.ScreenWidth();
-    r_.BlankLine.assign(static_cast<std::size_t>(width < 0 ? 0 : width), ' ');
   }
 
   void Failed(std::string_view message, bool close_viewer) override {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/hytra_record.h"
+#include "presentation/hytra_record.h"
 
 namespace hytra {
 

@@ -1,12 +1,12 @@
 // HytraShowTopic: resolves a name to a topic, loads the topic's lines into
 // the page and has it drawn.
-#include "presentation/show_topic.h"
+#include "viewer/show_topic.h"
 
-#include <algorithm>
-#include <limits>
+#include <utility>
 
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
+#include "layout/page.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
 #include "viewer/viewer_window.h"
@@ -17,28 +17,6 @@ using toolkit::Prop;
 using toolkit::Ref;
 
 namespace {
-
-// `line` into `out` with its tabs expanded, in one pass over the whole
-// line: a tab at position p (counted from 1 in the expanded text) becomes
-// 4 - (p mod 4) blanks.
-void ExpandTabs(const std::string& line, std::string& out) {
-  std::size_t at = line.find('\t');
-  if (at == std::string::npos) {
-    out = line;
-    return;
-  }
-  out.clear();
-  out.reserve(line.size() + 16);
-  std::size_t from = 0;
-  while (at != std::string::npos) {
-    out.append(line, from, at - from);
-    const std::size_t p = out.size() + 1;
-    out.append(4 - p % 4, ' ');
-    from = at + 1;
-    at = line.find('\t', from);
-  }
-  out.append(line, from, std::string::npos);
-}
 
 // Turns the name given into a node name and the caption to show. Resolution through the
 // link directory replaces the caller's text by the row's NodeName.
@@ -66,85 +44,55 @@ void ResolveName(HytraRecord& r, std::string& name, std::string& caption) {
   }
 }
 
-// The topic's lines into PageLines, whole, their tabs expanded.
-// PageWidth becomes the length of the longest, and at least 80; a page
-// without lines has none. False on a read failure.
-bool FillPage(HytraRecord& r, LineReader& reader, int line_count) {
-  r.PageLines.Recreate(line_count);
-  r.PageLinks.Recreate(line_count);
-  r.PageWidth = line_count > 0 ? kPageWidth : 0;
-  std::string line;
-  for (int k = 1; k <= line_count; ++k) {
-    // The index counted these lines; a file that ends early reads as blank
-    // lines, while a read error fails the page.
-    reader.ReadLine(line);
-    if (reader.Failed()) return false;
-    std::string& page_line = r.PageLines[k];
-    ExpandTabs(line, page_line);
-    r.PageWidth = std::max(r.PageWidth, static_cast<int>(std::min<std::size_t>(
-                                            page_line.size(), std::numeric_limits<int>::max())));
-  }
-  return true;
-}
-
 constexpr std::string_view kNotRegisteredForTopic =
     "You must call the HytraRegister procedure before calling HytraShowTopic.";
 
-// Loads topic `i` into the page and draws it with `caption`.
+// Loads topic `i` into the view, records it in the history and draws it
+// from its first line with `caption`.
 void ShowTopicAt(HytraRecord& r, int i, const std::string& caption) {
   toolkit::Toolkit& tk = *r.ui;
-  // The window's load handler resizes PageLines: a window released since
-  // the last topic is loaded again before the page is filled, not after.
+  // Reaching a window released since the last topic loads it again, before
+  // the page is laid out, not after.
   const Ref window(kViewerWindow);
   tk.Get(window, Prop::kWindowState);
 
-  LineReader* reader = r.files.Get(r.GuideFile);
-  const int line_count = r.TopicSpans[i].LineCount;
-  bool filled = false;
-  if (reader != nullptr) {
-    reader->Seek(r.TopicSpans[i].StartPos);
-    filled = FillPage(r, *reader, line_count);
-  }
-  if (!filled) {
+  ViewState& v = r.view;
+  Page page;
+  if (!LayOutDocumentTopic(r, i, LayoutOptions{}, page)) {
     tk.MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
     CloseViewer(r);
     return;
   }
 
-  const Ref text_area(kViewerWindow, kTextArea);
-  const Ref hsc(kViewerWindow, kHScrollBar);
-  const Ref vsc(kViewerWindow, kVScrollBar);
-  const int w = tk.Get(text_area, Prop::kInteriorWidth);
-  const int h = tk.Get(text_area, Prop::kInteriorHeight);
-  tk.Set(hsc, Prop::kValue, 1);
-  tk.Set(hsc, Prop::kMin, 1);
-  tk.Set(hsc, Prop::kMax, std::max(r.PageWidth - w + 1, 1));
-  tk.Set(vsc, Prop::kMax, std::max(line_count - h + 1, 1));
-  tk.Set(vsc, Prop::kValue, 1);
-  tk.Set(vsc, Prop::kMin, 1);
-
+  v.topic = i;
+  v.page = std::move(page);
+  v.SelectedLink = 0;
+  v.TopLine = 1;
+  v.LeftColumn = 1;
+  // The bars are at the new position before their ranges change, so that
+  // narrowing a range moves nothing.
+  tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kValue, 1);
+  tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kValue, 1);
+  FitScrollBars(r);
   tk.SetText(window, toolkit::TextProp::kCaption, caption);
-  if (tk.Get(window, Prop::kInteriorHeight) > 3) tk.Set(vsc, Prop::kLargeChange, h);
 
   // The history keeps the last HistoryCapacity names, as the index spells
   // them.
-  ++r.HistoryCount;
-  if (r.HistoryCount > r.HistoryCapacity) {
-    for (int k = 2; k <= r.HistoryCapacity; ++k) r.TopicHistory[k - 1] = r.TopicHistory[k];
-    r.HistoryCount = r.HistoryCapacity;
+  ++v.HistoryCount;
+  if (v.HistoryCount > v.HistoryCapacity) {
+    for (int k = 2; k <= v.HistoryCapacity; ++k) v.TopicHistory[k - 1] = v.TopicHistory[k];
+    v.HistoryCount = v.HistoryCapacity;
   }
-  if (r.HistoryCount >= 1) {
-    if (r.TopicHistory.Count() < r.HistoryCount) r.TopicHistory.Resize(r.HistoryCount);
-    r.TopicHistory[r.HistoryCount] = r.TopicNames[i];
+  if (v.HistoryCount >= 1) {
+    if (v.TopicHistory.Count() < v.HistoryCount) v.TopicHistory.Resize(v.HistoryCount);
+    v.TopicHistory[v.HistoryCount] = HistoryEntry{r.TopicNames[i]};
   }
-  tk.Set(Ref(kViewerWindow, kButtonBar, 2), Prop::kEnabled, r.HistoryCount >= 2 ? -1 : 0);
-  tk.Set(Ref(kViewerWindow, kButtonBar, 3), Prop::kEnabled, r.HistoryCount >= 3 ? -1 : 0);
+  tk.Set(Ref(kViewerWindow, kButtonBar, 2), Prop::kEnabled, v.HistoryCount >= 2 ? -1 : 0);
+  tk.Set(Ref(kViewerWindow, kButtonBar, 3), Prop::kEnabled, v.HistoryCount >= 3 ? -1 : 0);
 
   if (tk.Get(window, Prop::kWindowState) == toolkit::kStateMinimized) {
     tk.Set(window, Prop::kWindowState, toolkit::kStateNormal);
   }
-  r.SelectedColumn = 0;
-  r.SelectedLine = 0;
   DrawPage(r, 1, 1);
 }
 
