@@ -301,6 +301,11 @@ namespace {
 // gives no more: the thread is ended, and the run returns at once, its
 // temporary file removed and the earlier working copy kept.
 TEST_F(Conversion, AConversionAheadIsEndedWhenRegistrationStops) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' own checks open descriptors, which the test leaves none
+  // of; they then report what they could not check as a fault.
+  GTEST_SKIP() << "the sanitizers need descriptors of their own, which this test takes away";
+#endif
   dir.Write("first.guide", "@NODE first\n");
   Convert("first.guide");
   ASSERT_EQ(registered, -1);
