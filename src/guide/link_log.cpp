@@ -109,6 +109,7 @@ void GroupByName(const std::vector<Loaded>& bucket, unsigned shift, std::vector<
     return a.hash != b.hash ? a.hash < b.hash : a.name < b.name;
   };
   const auto sort_small = [&before](Loaded* first, Loaded* last) {
+    if (last - first < 2) return;
     if (last - first > 16) {
       std::stable_sort(first, last, before);
       return;
