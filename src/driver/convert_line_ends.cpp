@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 
 #include "guide/byte_scan.h"
 #include "guide/large_memory.h"
+#include "guide/processors.h"
 #include "guide/working_copy.h"
 #include "hytra/hytra.h"
 #include "toolkit/toolkit.h"
@@ -510,10 +510,7 @@ bool ConvertAhead() {
     case ConversionThread::kWhenProcessors:
       break;
   }
-  cpu_set_t processors;
-  CPU_ZERO(&processors);
-  return ::sched_getaffinity(0, sizeof processors, &processors) == 0 &&
-         CPU_COUNT(&processors) > 1;
+  return MoreThanOneProcessor();
 }
 
 // The size of the working copy of a document that is a file of `st`'s
