@@ -13,6 +13,7 @@
 #include "driver/descriptor_output.h"
 #include "driver/driver.h"
 #include "driver/help_text.h"
+#include "driver/polled_terminal.h"
 #include "driver/script_output.h"
 #include "toolkit/terminal/terminal_backend.h"
 #include "toolkit/toolkit.h"
@@ -87,8 +88,8 @@ int main(int argc, char** argv) {
     return RunScript(stdout_closed,
                      [&](std::ostream& out) { return hytra::RunDump(args[1], out, std::cerr); });
   }
-  const std::string document = hytra::CommandLineName(args);
-  if (document.empty()) return UsageError();
+  std::string document;
+  if (!hytra::ViewerDocumentName(args, document) || document.empty()) return UsageError();
 
   std::string why;
   std::unique_ptr<toolkit::TerminalBackend> terminal = toolkit::TerminalBackend::Open(why);
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> messages;
   int status = 0;
   {
-    toolkit::Toolkit tk(*terminal);
+    hytra::PolledTerminal polled(*terminal);
+    toolkit::Toolkit tk(polled);
     tk.message_observer = [&messages](std::string_view, std::string_view text) {
       messages.emplace_back(text);
     };
