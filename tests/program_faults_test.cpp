@@ -136,6 +136,11 @@ TEST_F(ProgramFaults, OutputThatCannotBeWrittenIsAnError) {
       {"\"$H\" --print alpha a.guide >/dev/full", "hytra: write error: No space left on device\n"},
       {"\"$H\" --index a.guide >&-", "hytra: write error: Bad file descriptor\n"},
       {"\"$H\" --print alpha a.guide >&-", "hytra: write error: Bad file descriptor\n"},
+      {"\"$H\" --help >/dev/full", "hytra: write error: No space left on device\n"},
+      {"\"$H\" -h >/dev/full", "hytra: write error: No space left on device\n"},
+      {"\"$H\" --version >/dev/full", "hytra: write error: No space left on device\n"},
+      {"\"$H\" --help >&-", "hytra: write error: Bad file descriptor\n"},
+      {"\"$H\" --version >&-", "hytra: write error: Bad file descriptor\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -163,6 +168,29 @@ TEST_F(ProgramFaults, OutputThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(limited.err, "hytra: write error: File too large\n");
 }
 
+TEST_F(ProgramFaults, ControlBytesOfNamesInMessagesShowAsHex) {
+  const std::string d = dir.Path();
+  struct Case {
+    std::string command;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"\"$H\" --print \"$(printf '\\033]2;x\\007')\" a.guide",
+       "hytra: Hytra topic '\\x1b]2;x\\x07' not found.\n"},
+      {"\"$H\" --index \"$(printf 'b\\033[2J\\233.guide')\"",
+       "hytra: Hytra file " + d + "/b\\x1b[2J\\x9b.guide not found.\n"},
+      {"\"$H\" --dump \"$(printf 'tab\\tline\\n.guide')\"",
+       "hytra: Hytra file " + d + "/tab\\x09line\\x0a.guide not found.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const testing::CommandResult r = Run(c.command);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 TEST_F(ProgramFaults, AMissingArgumentPrintsTheUsage) {
   for (const char* args : {"", "--index", "--print alpha", "--index a.guide b.guide",
                            "--print alpha a.guide b.guide", "''", "' '", "--index ''",
@@ -173,6 +201,14 @@ TEST_F(ProgramFaults, AMissingArgumentPrintsTheUsage) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, kUsage);
     ExpectEarlierWorkingCopy("");
+  }
+  // A usage that cannot be written still fails, and does not turn up on
+  // standard output instead.
+  for (const char* redirection : {"2>/dev/full", "2>&-"}) {
+    SCOPED_TRACE(redirection);
+    const testing::CommandResult r = Run(std::string("\"$H\" --index ") + redirection);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
   }
 }
 

@@ -3,7 +3,6 @@
 #include "viewer/show_topic.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 #include "hytra/hytra.h"
@@ -87,20 +86,10 @@ bool ShowTopicAt(HytraRecord& r, int i, const std::string& caption, const TopicP
   Page page;
   if (laid_out != nullptr) {
     page = std::move(*laid_out);
-  } else {
-    LineReader* reader = r.files.Get(r.GuideFile);
-    bool done = false;
-    try {
-      done = reader != nullptr && LayOutTopic(*reader, r.TopicSpans[i].StartPos,
-                                              r.TopicSpans[i].LineCount, LayoutOptions{}, page);
-    } catch (const std::bad_alloc&) {
-      done = false;
-    }
-    if (!done) {
-      tk.MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
-      CloseViewer(r);
-      return false;
-    }
+  } else if (!LayOutDocumentTopic(r, i, LayoutOptions{}, page)) {
+    tk.MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
+    CloseViewer(r);
+    return false;
   }
 
   // The place the reader leaves, for Back and History.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <new>
 #include <string>
 
 #include "guide/shown_text_scan.h"
@@ -88,14 +87,7 @@ class TopicSearch {
       }
       if (!may_show) continue;
       Page page;
-      bool laid_out = false;
-      try {
-        laid_out = LayOutTopic(*reader, r_.TopicSpans[j].StartPos, r_.TopicSpans[j].LineCount,
-                               LayoutOptions{}, page);
-      } catch (const std::bad_alloc&) {
-        laid_out = false;
-      }
-      if (!laid_out) continue;
+      if (!LayOutDocumentTopic(r_, j, LayoutOptions{}, page)) continue;
       const TextMatch m = FindInPage(page, finder_, backward_ ? page.LineCount() : 1,
                                      backward_ ? INT32_MAX : 1, backward_);
       if (m.line == 0) continue;
