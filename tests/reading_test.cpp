@@ -369,6 +369,21 @@ TEST_F(ReadingTest, BackAndHistoryReturnToThePlaceLeftWithTheLinkSelected) {
   EXPECT_TRUE(SpanInView(r_, *span));
 }
 
+// A link followed by the mouse is the one selected on the way back.
+TEST_F(ReadingTest, BackSelectsALinkFollowedByTheMouse) {
+  Open("@NODE main \"Main\"\n" + Lines("filler", 30) +
+       "@{\" first \" link other} and @{\" second \" link other}\n" + Lines("more", 29) +
+       "@ENDNODE\n@NODE other \"Other\"\nx\n@ENDNODE\n");
+  DrawPage(r_, 20, 1);
+  // Line 31 is on row 11 of the text area; "second" in columns 14 to 19.
+  v_.screen.PushClick(1 + 15, 4 + 11);
+  v_.tk.Run();
+  ASSERT_EQ(Shown(), "other");
+  Press('b');
+  EXPECT_EQ(r_.view.TopLine, 20);
+  EXPECT_EQ(testing::SelectedLabel(r_), "second");
+}
+
 // A topic reached by its number, one that its name does not reach, is the
 // topic Back returns to.
 TEST_F(ReadingTest, BackReturnsToATopicItsNameDoesNotReach) {
