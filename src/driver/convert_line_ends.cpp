@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "guide/byte_scan.h"
+#include "guide/document_copy.h"
 #include "guide/large_memory.h"
 #include "guide/working_copy.h"
 #include "hytra/hytra.h"
@@ -23,20 +23,6 @@
 namespace hytra {
 
 namespace {
-
-constexpr std::size_t kChunk = 1024 * kBlockSize;  // read and write 1 MB at a time
-
-// Byte positions in the working copy are 32-bit: the padded copy of a
-// document this size or larger would not fit.
-constexpr std::int64_t kLargestSize = std::int64_t{1} << 31;
-
-// Why a conversion stopped. `error` is the system's error number, where one
-// applies.
-struct ConversionFailed {
-  enum Kind { kNotFound, kUnreadable, kDirectory, kNotAFile, kTooLarge, kIsWorkingCopy, kNoCopy };
-  Kind kind;
-  int error = 0;
-};
 
 struct Interrupted {};
 
@@ -131,35 +117,6 @@ struct Files {
   }
 };
 
-std::size_t ReadFull(int fd, char* buf, std::size_t want) {
-  std::size_t got = 0;
-  while (got < want) {
-    const ssize_t n = ::read(fd, buf + got, want - got);
-    if (n < 0 && errno == EINTR) {
-      StopIfInterrupted();
-      continue;
-    }
-    if (n < 0) throw ConversionFailed{ConversionFailed::kUnreadable, errno};
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return got;
-}
-
-void WriteFull(int fd, const char* buf, std::size_t len) {
-  while (len > 0) {
-    const ssize_t n = ::write(fd, buf, len);
-    if (n < 0 && errno == EINTR) {
-      StopIfInterrupted();
-      continue;
-    }
-    if (n < 0) throw ConversionFailed{ConversionFailed::kNoCopy, errno};
-    if (n == 0) throw ConversionFailed{ConversionFailed::kNoCopy, ENOSPC};
-    buf += n;
-    len -= static_cast<std::size_t>(n);
-  }
-}
-
 void SetProgress(HytraRecord& r, std::int64_t blocks_done) {
   static constexpr char kHead[] = "Converting to DOS CR's. ";
   static constexpr char kTail[] = " Kbyte done.";
@@ -173,51 +130,9 @@ void SetProgress(HytraRecord& r, std::int64_t blocks_done) {
                 std::string_view(caption, static_cast<std::size_t>(p - caption)));
 }
 
-// Why a file of this type is no document: a directory, or anything that is
-// neither a regular file nor a pipe.
-std::optional<ConversionFailed::Kind> WrongType(const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) return ConversionFailed::kDirectory;
-  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) return ConversionFailed::kNotAFile;
-  return std::nullopt;
-}
-
-// Opens the document, refusing what cannot be a document: a directory, a
-// device or socket, a file too large for the working copy's positions, and
-// the working copy itself (by any path or link), which the conversion would
-// overwrite with a copy of itself.
-int OpenDocument(const std::string& name) {
-  struct stat st {};
-  if (::stat(name.c_str(), &st) != 0) {
-    const int error = errno;
-    if (error == ENOENT || error == ENOTDIR) throw ConversionFailed{ConversionFailed::kNotFound};
-    throw ConversionFailed{ConversionFailed::kUnreadable, error};
-  }
-  // Before opening, so that a device is never opened at all.
-  if (const auto wrong = WrongType(st)) throw ConversionFailed{*wrong};
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    const int error = errno;
-    if (error == ENOENT) throw ConversionFailed{ConversionFailed::kNotFound};
-    throw ConversionFailed{ConversionFailed::kUnreadable, error};
-  }
-  // What was opened is looked at again: the name may have changed hands.
-  const auto refuse = [fd](ConversionFailed::Kind kind) {
-    const int error = errno;
-    ::close(fd);
-    throw ConversionFailed{kind, error};
-  };
-  struct stat opened {};
-  if (::fstat(fd, &opened) != 0) refuse(ConversionFailed::kUnreadable);
-  if (const auto wrong = WrongType(opened)) refuse(*wrong);
-  if (S_ISREG(opened.st_mode) && opened.st_size >= kLargestSize)
-    refuse(ConversionFailed::kTooLarge);
-  struct stat copy {};
-  if (::lstat(kWorkingCopyName, &copy) == 0 && copy.st_dev == opened.st_dev &&
-      copy.st_ino == opened.st_ino) {
-    refuse(ConversionFailed::kIsWorkingCopy);
-  }
-  return fd;
-}
+// Opens the document with the checks of every document; a pipe is taken
+// too.
+int OpenDocument(const std::string& name) { return OpenDocumentFile(name, true); }
 
 // Puts the complete temporary file in place of the working copy, in one
 // step. ext4 starts writing a file out to the disk when it is renamed over
@@ -248,104 +163,48 @@ std::string DirectoryForMessage() {
   return n > 0 ? std::string(link, static_cast<std::size_t>(n)) : dir;
 }
 
-std::string Message(const ConversionFailed& f, const std::string& name) {
+std::string Message(const CopyFailure& f, const std::string& name) {
   const std::string file = "Hytra file " + FullPath(name);
   const std::string reason = f.error != 0 ? std::strerror(f.error) : "unknown error";
   switch (f.kind) {
-    case ConversionFailed::kNotFound:
+    case CopyFailure::kNotFound:
       return file + " not found.";
-    case ConversionFailed::kUnreadable:
+    case CopyFailure::kUnreadable:
       return file + " cannot be read: " + reason + ".";
-    case ConversionFailed::kDirectory:
+    case CopyFailure::kDirectory:
       return file + " is a directory.";
-    case ConversionFailed::kNotAFile:
+    case CopyFailure::kDevice:
+    case CopyFailure::kFifo:
+    case CopyFailure::kNotAFile:
       return file + " is neither a file nor a pipe.";
-    case ConversionFailed::kTooLarge:
+    case CopyFailure::kTooLarge:
       return file + " is too large: a document must be smaller than 2 GiB.";
-    case ConversionFailed::kIsWorkingCopy:
+    case CopyFailure::kIsWorkingCopy:
       return file + " is the working copy " + kWorkingCopyName + " itself; it is left as it is.";
-    case ConversionFailed::kNoCopy:
+    case CopyFailure::kNoCopy:
       break;
   }
   return std::string("Hytra cannot write the working copy ") + kWorkingCopyName + " in " +
          DirectoryForMessage() + ": " + reason + ".";
 }
 
-// The conversion, a chunk at a time, as the pieces that registration reads:
-// each chunk is read from the document, its line feeds turned into carriage
-// returns, padded when it is the last, and written to the new file before
-// registration is given it, still in the cache. Next throws
-// ConversionFailed or Interrupted.
-class Conversion : public CopyPieces {
+// What the conversion shows and how a signal stops it: the progress in
+// the viewer window's caption, Interrupted at the next step after SIGINT,
+// SIGTERM or SIGHUP.
+class ConversionWatch : public CopyWatch {
  public:
-  Conversion(HytraRecord& r, int doc, int out, std::int64_t expected)
-      : r_(r), doc_(doc), out_(out), expected_(expected), buf_(kChunk) {}
-
-  std::string_view Next() override {
-    if (end_) return {};
-    StopIfInterrupted();
-    // The caption tells the kilobytes done before the chunk.
-    SetProgress(r_, blocks_);
-    const std::size_t have = ReadFull(doc_, buf_.data(), kChunk);
-    // A pipe has no size to look at beforehand.
-    total_ += static_cast<std::int64_t>(have);
-    if (total_ >= kLargestSize) throw ConversionFailed{ConversionFailed::kTooLarge};
-    // Whole blocks of 1024 bytes. Where the document ends, what is left is
-    // padded with bytes 0 into a last block, which is a whole block of them
-    // when nothing is left; a chunk is a whole number of blocks, so there is
-    // room for it.
-    std::size_t size = have;
-    if (have < kChunk) {
-      size = (have / kBlock + 1) * kBlock;
-      std::memset(buf_.data() + have, 0, size - have);
-      end_ = true;
-    }
-    ReplaceByte(buf_.data(), have, 10, 13);
-    WriteFull(out_, buf_.data(), size);
-    blocks_ += static_cast<std::int64_t>(size / kBlock);
-    return std::string_view(buf_.data(), size);
-  }
-
-  std::int64_t ExpectedSize() const override { return expected_; }
+  explicit ConversionWatch(HytraRecord& r) : r_(r) {}
+  void BlocksDone(std::int64_t blocks) override { SetProgress(r_, blocks); }
+  void Poll() override { StopIfInterrupted(); }
 
  private:
-  static constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
   HytraRecord& r_;
-  const int doc_;
-  const int out_;
-  const std::int64_t expected_;
-  PageBuffer buf_;
-  std::int64_t blocks_ = 0;
-  std::int64_t total_ = 0;
-  bool end_ = false;
-};
-
-// The size of the working copy of a document that is a file of `st`'s
-// size; -1 for a pipe.
-std::int64_t CopySize(int doc) {
-  struct stat st {};
-  if (::fstat(doc, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return (static_cast<std::int64_t>(st.st_size) / kBlockSize + 1) * kBlockSize;
-}
-
-// Takes the pieces back from the working copy on every way out.
-class PiecesGiven {
- public:
-  PiecesGiven(WorkingCopyFile& copy, CopyPieces& pieces) : copy_(copy) {
-    copy_.TakePiecesFrom(&pieces);
-  }
-  ~PiecesGiven() { copy_.TakePiecesFrom(nullptr); }
-  PiecesGiven(const PiecesGiven&) = delete;
-  PiecesGiven& operator=(const PiecesGiven&) = delete;
-
- private:
-  WorkingCopyFile& copy_;
 };
 
 // The conversion into a new file under a temporary name, with registration
 // reading it as it is written; once registered, the file is put in place of
 // TMPGUIDE. `replaced` tells whether r.working_copy was given the new file.
-// Throws ConversionFailed, Interrupted or bad_alloc.
+// Throws CopyFailure, Interrupted or bad_alloc.
 void ConvertAndRegister(HytraRecord& r, Files& f, int& registered, bool& replaced) {
   f.doc = OpenDocument(r.DocumentName);
   r.GuideFile = r.files.FreeNumber();
@@ -357,13 +216,14 @@ void ConvertAndRegister(HytraRecord& r, Files& f, int& registered, bool& replace
     char temp[sizeof g_temp_name];
     std::snprintf(temp, sizeof temp, "%s.XXXXXX", kWorkingCopyName);
     f.out = ::mkostemp(temp, O_CLOEXEC);
-    if (f.out < 0) throw ConversionFailed{ConversionFailed::kNoCopy, errno};
+    if (f.out < 0) throw CopyFailure{CopyFailure::kNoCopy, errno};
     std::memcpy(g_temp_name, temp, sizeof temp);
   }
   StopIfInterrupted();
   ::fchmod(f.out, 0644);
 
-  Conversion conversion(r, f.doc, f.out, CopySize(f.doc));
+  ConversionWatch watch(r);
+  LineEndConversion conversion(f.doc, f.out, CopySize(f.doc), watch);
   // The record holds the new file by the descriptor it is written with, and
   // registration reads it through that.
   r.working_copy.Adopt(f.out);
@@ -380,7 +240,7 @@ void ConvertAndRegister(HytraRecord& r, Files& f, int& registered, bool& replace
   const SignalsHeld held;
   StopIfInterrupted();
   if (const int error = PutInPlace(g_temp_name); error != 0) {
-    throw ConversionFailed{ConversionFailed::kNoCopy, error};
+    throw CopyFailure{CopyFailure::kNoCopy, error};
   }
   g_temp_name[0] = '\0';
 }
@@ -410,7 +270,7 @@ void ConvertLineEnds(HytraRecord& r, int& startup_failed, int& registered) {
       ConvertAndRegister(r, f, registered, replaced);
     } catch (const std::bad_alloc&) {
       memory = true;
-    } catch (const ConversionFailed& failure) {
+    } catch (const CopyFailure& failure) {
       message = Message(failure, r.DocumentName);
     } catch (const Interrupted&) {
       interrupted = g_interrupt;

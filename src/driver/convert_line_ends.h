@@ -3,11 +3,10 @@
 // and registered.
 #pragma once
 
+#include "guide/document_copy.h"
 #include "presentation/hytra_record.h"
 
 namespace hytra {
-
-inline constexpr int kBlockSize = 1024;
 
 // Converts the document named by r.DocumentName into a new working copy and
 // registers it with HytraRegister. The new copy is written under a

@@ -60,6 +60,12 @@ class LinkIndex {
   // Forgets everything and gives the memory back.
   void Clear();
 
+  // The directory the lookups were built from now lives at `directory`:
+  // the document it belongs to has changed places.
+  void MovedTo(const LinkTable& directory) {
+    if (directory_ != nullptr) directory_ = &directory;
+  }
+
   // Builds the lookups below from the finished tables.
   void BuildLookups(const LinkTable& directory, const Table<std::string>& topic_names,
                     int topic_count);
