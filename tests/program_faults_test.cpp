@@ -136,6 +136,11 @@ TEST_F(ProgramFaults, OutputThatCannotBeWrittenIsAnError) {
       {"\"$H\" --print alpha a.guide >/dev/full", "hytra: write error: No space left on device\n"},
       {"\"$H\" --index a.guide >&-", "hytra: write error: Bad file descriptor\n"},
       {"\"$H\" --print alpha a.guide >&-", "hytra: write error: Bad file descriptor\n"},
+      {"\"$H\" --help >/dev/full", "hytra: write error: No space left on device\n"},
+      {"\"$H\" -h >/dev/full", "hytra: write error: No space left on device\n"},
+      {"\"$H\" --version >/dev/full", "hytra: write error: No space left on device\n"},
+      {"\"$H\" --help >&-", "hytra: write error: Bad file descriptor\n"},
+      {"\"$H\" --version >&-", "hytra: write error: Bad file descriptor\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -173,6 +178,14 @@ TEST_F(ProgramFaults, AMissingArgumentPrintsTheUsage) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, kUsage);
     ExpectEarlierWorkingCopy("");
+  }
+  // A usage that cannot be written still fails, and does not turn up on
+  // standard output instead.
+  for (const char* redirection : {"2>/dev/full", "2>&-"}) {
+    SCOPED_TRACE(redirection);
+    const testing::CommandResult r = Run(std::string("\"$H\" --index ") + redirection);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
   }
 }
 

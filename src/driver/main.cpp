@@ -19,11 +19,6 @@
 
 namespace {
 
-int UsageError() {
-  std::cerr << hytra::UsageText();
-  return 1;
-}
-
 // A standard descriptor that was closed gets /dev/null in its place, so that
 // no file the program opens lands on it (the working copy on descriptor 1
 // would receive the output). True when descriptor `fd` was closed.
@@ -34,22 +29,39 @@ bool HoldStandardDescriptor(int fd) {
   return true;
 }
 
-// A scripting option's run with its output on standard output, checked:
-// output that could not be written is an error.
+// Tells of output that could not be written; the exit status.
+int WriteError(int error) {
+  std::cerr << "hytra: write error: " << std::strerror(error) << "\n";
+  return 1;
+}
+
+// Runs `run` with its output on descriptor `fd` (closed when `closed`),
+// checked: output that could not be written is an error.
 template <typename Run>
-int RunScript(bool stdout_closed, Run run) {
-  if (stdout_closed) {
-    std::cerr << "hytra: write error: " << std::strerror(EBADF) << "\n";
-    return 1;
-  }
-  hytra::DescriptorOutput buffer(STDOUT_FILENO);
+int RunChecked(int fd, bool closed, Run run) {
+  if (closed) return WriteError(EBADF);
+  hytra::DescriptorOutput buffer(fd);
   std::ostream out(&buffer);
   const int status = run(out);
-  if (const int error = buffer.Finish(); error != 0) {
-    std::cerr << "hytra: write error: " << std::strerror(error) << "\n";
-    return 1;
-  }
+  if (const int error = buffer.Finish(); error != 0) return WriteError(error);
   return status;
+}
+
+// Prints `text` to standard output, checked; 0 once it is written.
+int PrintText(bool stdout_closed, const std::string& text) {
+  return RunChecked(STDOUT_FILENO, stdout_closed, [&](std::ostream& out) {
+    out << text;
+    return 0;
+  });
+}
+
+// Prints the usage to standard error, checked; the exit status, 1 in either
+// case.
+int UsageError(bool stderr_closed) {
+  return RunChecked(STDERR_FILENO, stderr_closed, [](std::ostream& err) {
+    err << hytra::UsageText();
+    return 1;
+  });
 }
 
 }  // namespace
@@ -60,35 +72,33 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   HoldStandardDescriptor(STDIN_FILENO);
   const bool stdout_closed = HoldStandardDescriptor(STDOUT_FILENO);
-  HoldStandardDescriptor(STDERR_FILENO);
+  const bool stderr_closed = HoldStandardDescriptor(STDERR_FILENO);
 
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << hytra::HelpText();
-    return 0;
+    return PrintText(stdout_closed, hytra::HelpText());
   }
   if (args.size() == 1 && args[0] == "--version") {
-    std::cout << hytra::VersionText();
-    return 0;
+    return PrintText(stdout_closed, hytra::VersionText());
   }
   if (!args.empty() && args[0] == "--index") {
-    if (args.size() != 2 || args[1].empty()) return UsageError();
-    return RunScript(stdout_closed,
-                     [&](std::ostream& out) { return hytra::RunIndex(args[1], out, std::cerr); });
+    if (args.size() != 2 || args[1].empty()) return UsageError(stderr_closed);
+    return RunChecked(STDOUT_FILENO, stdout_closed,
+                      [&](std::ostream& out) { return hytra::RunIndex(args[1], out, std::cerr); });
   }
   if (!args.empty() && args[0] == "--print") {
-    if (args.size() != 3 || args[2].empty()) return UsageError();
-    return RunScript(stdout_closed, [&](std::ostream& out) {
+    if (args.size() != 3 || args[2].empty()) return UsageError(stderr_closed);
+    return RunChecked(STDOUT_FILENO, stdout_closed, [&](std::ostream& out) {
       return hytra::RunPrint(args[1], args[2], out, std::cerr);
     });
   }
   if (!args.empty() && args[0] == "--dump") {
-    if (args.size() != 2 || args[1].empty()) return UsageError();
-    return RunScript(stdout_closed,
-                     [&](std::ostream& out) { return hytra::RunDump(args[1], out, std::cerr); });
+    if (args.size() != 2 || args[1].empty()) return UsageError(stderr_closed);
+    return RunChecked(STDOUT_FILENO, stdout_closed,
+                      [&](std::ostream& out) { return hytra::RunDump(args[1], out, std::cerr); });
   }
   const std::string document = hytra::CommandLineName(args);
-  if (document.empty()) return UsageError();
+  if (document.empty()) return UsageError(stderr_closed);
 
   std::string why;
   std::unique_ptr<toolkit::TerminalBackend> terminal = toolkit::TerminalBackend::Open(why);

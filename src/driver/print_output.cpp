@@ -1,6 +1,5 @@
 // `hytra --print TOPIC FILE` and `hytra --dump FILE`: topics as the viewer
 // shows them, with no screen.
-#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -86,17 +85,9 @@ int RunDump(const std::string& file, std::ostream& out, std::ostream& err) {
   // Each topic is laid out straight from the working copy, by its place in
   // the index, so that a topic whose name is empty or an earlier topic's
   // shows its own text; no window is involved.
-  LineReader* reader = r.files.Get(r.GuideFile);
   Page page;
   for (int i = 1; i <= r.TopicCount; ++i) {
-    bool laid_out = false;
-    try {
-      laid_out = reader != nullptr && LayOutTopic(*reader, r.TopicSpans[i].StartPos,
-                                                  r.TopicSpans[i].LineCount, LayoutOptions{}, page);
-    } catch (const std::bad_alloc&) {
-      laid_out = false;
-    }
-    if (!laid_out) {
+    if (!LayOutDocumentTopic(r, i, LayoutOptions{}, page)) {
       r.ui->MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
       return 1;
     }

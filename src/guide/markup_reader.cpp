@@ -102,6 +102,13 @@ int LineNumber(std::string_view word) {
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
 
+// What a button is by its command, the markup's second word: LINK (in any
+// case) makes a link; every other command a button shown as its label and
+// never run.
+TokenKind ButtonKind(std::string_view command) {
+  return IsLinkCommand(command) ? TokenKind::kLink : TokenKind::kButton;
+}
+
 }  // namespace
 
 Attribute AttributeNamed(std::string_view name) {
@@ -164,8 +171,11 @@ void MarkupReader::ReadMarkup(std::size_t begin, std::size_t end, MarkupToken& t
   // Every word is a piece of the markup. An unquoted first word begins
   // where the markup does, with its "@{"; a quoted one after its quote.
   const bool quoted = first.data() != markup.data();
-  if (count >= 2 && (IsLinkCommand(words_[2]) || quoted)) {
-    token.kind = IsLinkCommand(words_[2]) ? TokenKind::kLink : TokenKind::kButton;
+  // A quoted label and a command make a button; so does an unquoted one
+  // when the command makes a link.
+  const TokenKind button = count >= 2 ? ButtonKind(words_[2]) : TokenKind::kMacro;
+  if (button == TokenKind::kLink || (button == TokenKind::kButton && quoted)) {
+    token.kind = button;
     token.label = ShownLabel(first, quoted);
     token.raw_label = first;
     token.command = words_[2];
@@ -173,7 +183,7 @@ void MarkupReader::ReadMarkup(std::size_t begin, std::size_t end, MarkupToken& t
     if (token.kind == TokenKind::kLink && count >= 4) token.line_number = LineNumber(words_[4]);
     return;
   }
-  // Markup without a command: an attribute, or a macro by its name.
+  // Anything else is named by its first word: an attribute, or a macro.
   if (quoted) {
     token.name = first;
   } else {

@@ -7,7 +7,7 @@
 //   @{"Label" link node 12}   a link button (second word LINK, any case)
 //   @{"Label" system "ls"}    another button: a quoted label and any other
 //                             command (system, rx, beep, quit...)
-//   @{b}, @{fg shine}         an attribute command (kAttributeNames)
+//   @{b}, @{fg shine}         an attribute command (AttributeNamed)
 //   @{name args}              anything else: a macro call, or unknown
 //
 // Tokens view the line: nothing is copied or allocated for them once the

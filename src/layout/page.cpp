@@ -143,6 +143,18 @@ bool LayOutTopic(LineReader& reader, std::int64_t start, int line_count,
   return true;
 }
 
+bool LayOutDocumentTopic(Document& document, int topic, const LayoutOptions& options,
+                         Page& page) {
+  LineReader* reader = document.files.Get(document.GuideFile);
+  if (reader == nullptr || topic < 1 || topic > document.TopicSpans.Count()) return false;
+  const TopicSpan& span = document.TopicSpans[topic];
+  try {
+    return LayOutTopic(*reader, span.StartPos, span.LineCount, options, page);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 void AppendPageText(const Page& page, char line_end, std::string& out) {
   for (int k = 1; k <= page.LineCount(); ++k) {
     out.append(TrimRight(page.Line(k)));

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "guide/document_model.h"
 #include "guide/markup_reader.h"
 #include "guide/working_copy.h"
 
@@ -106,6 +107,12 @@ class PageBuilder {
 // reads as empty lines.
 bool LayOutTopic(LineReader& reader, std::int64_t start, int line_count,
                  const LayoutOptions& options, Page& page);
+
+// Lays out topic `topic` (from 1) of `document` from its working copy.
+// False when the working copy is not open, cannot be read, or memory runs
+// out (page then unspecified).
+bool LayOutDocumentTopic(Document& document, int topic, const LayoutOptions& options,
+                         Page& page);
 
 // The page's text: each line with trailing blanks (32) removed, followed by
 // `line_end`, appended to `out` as bytes.

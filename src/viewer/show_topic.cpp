@@ -2,7 +2,6 @@
 // the page and has it drawn.
 #include "viewer/show_topic.h"
 
-#include <new>
 #include <utility>
 
 #include "hytra/hytra.h"
@@ -58,16 +57,8 @@ void ShowTopicAt(HytraRecord& r, int i, const std::string& caption) {
   tk.Get(window, Prop::kWindowState);
 
   ViewState& v = r.view;
-  LineReader* reader = r.files.Get(r.GuideFile);
   Page page;
-  bool laid_out = false;
-  try {
-    laid_out = reader != nullptr && LayOutTopic(*reader, r.TopicSpans[i].StartPos,
-                                                r.TopicSpans[i].LineCount, LayoutOptions{}, page);
-  } catch (const std::bad_alloc&) {
-    laid_out = false;
-  }
-  if (!laid_out) {
+  if (!LayOutDocumentTopic(r, i, LayoutOptions{}, page)) {
     tk.MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
     CloseViewer(r);
     return;

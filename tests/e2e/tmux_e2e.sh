@@ -340,26 +340,96 @@ else
 fi
 run clear
 
-# --- Killed: SIGTERM, SIGHUP and a crash leave a usable terminal ------------
-for signal in TERM HUP SEGV; do
-  rm -f "$work/hytra.pid"
-  run "sh -c 'echo \$\$ > hytra.pid; exec \"$hytra\" doc.guide'; echo EXIT=\$?"
-  if wait_for "now." && [ -s "$work/hytra.pid" ]; then
-    kill "-$signal" "$(cat "$work/hytra.pid")"
-    check "after SIG$signal the program ends" wait_for "EXIT=" 30
-    case $signal in TERM) number=15 ;; HUP) number=1 ;; SEGV) number=11 ;; esac
-    check "after SIG$signal the exit status tells the signal" wait_for "EXIT=$((128 + number))" 5
-    check "after SIG$signal the terminal is back on the normal screen" \
-      [ "$(flag alternate_on)" = 0 ]
-    check "after SIG$signal mouse reporting is off" [ "$(flag mouse_any_flag)" = 0 ]
-    check "after SIG$signal the cursor is visible" [ "$(flag cursor_flag)" = 1 ]
-    report_settings
-    check "after SIG$signal the terminal's settings are restored" settings
-  else
-    fail "the viewer starts (for SIG$signal)"
+# --- Killed: every signal that ends a program leaves a usable terminal -------
+# Each signal number the shell knows is sent to the viewer. One whose default
+# action ends a program must end it by that very signal (status 128 + its
+# number) with the normal screen back, every mouse mode off, the cursor
+# shown and the terminal's settings as the shell had them. The others keep
+# their behaviour: those ignored by default leave the viewer running, and
+# so does SIGXFSZ, which the program ignores; the stops are tested below.
+# SIGKILL and SIGSTOP cannot be caught, and the numbers between SIGSYS and
+# SIGRTMIN belong to the C library.
+signal_number() {
+  n=1
+  while [ "$n" -le 64 ]; do
+    [ "$(kill -l "$n" 2>/dev/null)" = "$1" ] && echo "$n" && return 0
+    n=$((n + 1))
+  done
+  return 1
+}
+last_signal=$(signal_number RTMAX || signal_number SYS)
+reserved_from=$(($(signal_number SYS) + 1))
+reserved_to=$(($(signal_number RTMIN || echo "$reserved_from") - 1))
+# alternate screen, the six mouse modes, the cursor shown
+terminal_state() {
+  T display-message -p -t main "#{alternate_on} #{mouse_any_flag}#{mouse_button_flag}\
+#{mouse_all_flag}#{mouse_standard_flag}#{mouse_sgr_flag}#{mouse_utf8_flag} #{cursor_flag}"
+}
+restored_now() { [ "$(terminal_state)" = "0 000000 1" ]; }
+restored() {
+  eventually restored_now && return 0
+  echo "     (alternate, mouse modes, cursor: $(terminal_state))"
+  return 1
+}
+# The shell writes its terminal settings once the viewer has ended.
+same_settings() {
+  wait_until 30 test -s "$work/stty.after" && cmp -s "$work/stty.before" "$work/stty.after" &&
+    return 0
+  echo "     (settings before: $(cat "$work/stty.before"))"
+  echo "     (settings after:  $(cat "$work/stty.after" 2>/dev/null))"
+  return 1
+}
+# The viewer in the pane, its process number in hytra.pid. A subshell waits
+# for it, as an interactive shell gives up the rest of a command line whose
+# program SIGINT ended.
+start_viewer() {
+  rm -f "$work/hytra.pid" "$work/stty.after"
+  run "clear; (sh -c 'echo \$\$ > hytra.pid; exec \"$hytra\" doc.guide'; echo EXIT=\$?; stty -g > stty.after)"
+  wait_until 30 test -s "$work/hytra.pid" && wait_for "now." >/dev/null
+}
+# After a case that left the pane broken: the viewer gone, the pane's modes
+# reset and the shell's settings put back (typed with a line feed, as the
+# settings may have no carriage-return mapping), so that one fault does not
+# fail every case after it too.
+repair_pane() {
+  kill -KILL "$(cat "$work/hytra.pid")" 2>/dev/null
+  T send-keys -R -t main
+  T send-keys -t main "stty $(cat "$work/stty.before"); clear" C-j
+}
+run "clear; ulimit -c 0; stty -g > stty.before"
+wait_until 30 test -s "$work/stty.before"
+number=0
+while [ "$number" -lt "$last_signal" ]; do
+  number=$((number + 1))
+  if [ "$number" -ge "$reserved_from" ] && [ "$number" -le "$reserved_to" ]; then continue; fi
+  name=SIG$(kill -l "$number")
+  [ "$name" = "SIG$number" ] && name="signal $number"  # one the shell has no name for
+  case $name in
+    SIGKILL | SIGSTOP | SIGTSTP | SIGTTIN | SIGTTOU | SIGCONT) continue ;;
+  esac
+  if ! start_viewer; then
+    fail "the viewer starts (for $name)"
+    continue
   fi
-  run clear
+  kill "-$number" "$(cat "$work/hytra.pid")"
+  failures_before=$failures
+  case $name in
+    SIGCHLD | SIGURG | SIGWINCH | SIGXFSZ)
+      # The signal is pending before the key arrives, so q reaches a viewer
+      # that has had it.
+      T send-keys -t main q
+      check "$name leaves the viewer running: q ends it with 0" wait_for "EXIT=0" 30
+      ;;
+    *)
+      check "$name ends the program by that signal ($((128 + number)))" \
+        wait_for "EXIT=$((128 + number))" 30
+      check "after $name the normal screen is back, mouse modes off, the cursor shown" restored
+      check "after $name the terminal's settings are the shell's" same_settings
+      ;;
+  esac
+  [ "$failures" = "$failures_before" ] || repair_pane
 done
+run clear
 
 # --- Ctrl+Z and SIGTSTP: stopped with the terminal restored, redrawn on fg --
 alternate_is() { [ "$(T display-message -p -t main '#{alternate_on}')" = "$1" ]; }

@@ -28,7 +28,6 @@
 #include <cstring>
 #include <cwchar>
 #include <deque>
-#include <iterator>
 
 #include "toolkit/charset.h"
 #include "toolkit/terminal/clipboard_sequence.h"
@@ -54,9 +53,6 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 // ---------------------------------------------------------------------------
 // What signal handlers may touch: plain data, set up before they are armed.
 
-constexpr int kTerminatingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-
 volatile std::sig_atomic_t g_active = 0;  // the terminal is ours
 volatile std::sig_atomic_t g_terminations = 0;
 int g_tty_fd = -1;
@@ -65,7 +61,52 @@ termios g_saved_termios;
 char g_restore[512];  // bytes that put the terminal back, written as is
 std::size_t g_restore_length = 0;
 
+// What a signal does to a program that leaves it at its default, as the
+// system's signal table gives it.
+enum class DefaultAction { kEnd, kEndWithCore, kIgnore, kStop, kContinue };
+
+DefaultAction DefaultActionOf(int sig) {
+  switch (sig) {
+    case SIGQUIT:
+    case SIGILL:
+    case SIGTRAP:
+    case SIGABRT:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGSEGV:
+    case SIGXCPU:
+    case SIGXFSZ:
+    case SIGSYS:
+      return DefaultAction::kEndWithCore;
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+      return DefaultAction::kIgnore;
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+      return DefaultAction::kStop;
+    case SIGCONT:
+      return DefaultAction::kContinue;
+    default:
+      // SIGHUP, SIGINT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGIO,
+      // SIGPROF, SIGVTALRM, SIGPWR, SIGSTKFLT and every real-time signal.
+      return DefaultAction::kEnd;
+  }
+}
+
+bool EndsByDefault(int sig) {
+  const DefaultAction action = DefaultActionOf(sig);
+  return action == DefaultAction::kEnd || action == DefaultAction::kEndWithCore;
+}
+
+// A signal that ends the program by default and leaves no core: the event
+// loop ends, and the program then ends by it once the terminal is back.
+bool IsTerminating(int sig) { return DefaultActionOf(sig) == DefaultAction::kEnd; }
+
 struct sigaction g_previous[NSIG];
+bool g_installed[NSIG];
 
 void WriteAll(int fd, const char* data, std::size_t length) {
   while (length > 0) {
@@ -95,11 +136,6 @@ void DieOf(int sig) {
 
 void OnCrash(int sig) { DieOf(sig); }
 
-bool IsTerminating(int sig) {
-  return std::find(std::begin(kTerminatingSignals), std::end(kTerminatingSignals), sig) !=
-         std::end(kTerminatingSignals);
-}
-
 void OnSignal(int sig) {
   const int saved_errno = errno;
   const bool terminating = IsTerminating(sig);
@@ -118,31 +154,52 @@ void OnSignal(int sig) {
 
 void AtExit() { EmergencyRestore(); }
 
-void Install(int sig, void (*handler)(int)) {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  ::sigaction(sig, &action, &g_previous[sig]);
+using Handler = void (*)(int);
+
+// The backend's handler for `sig`, or null where the signal keeps its own
+// action. Every signal whose default ends the program gets one, so that no
+// way out leaves the terminal as the program had it: one that would leave a
+// core (a crash, SIGQUIT) restores the terminal and dies of the signal at
+// once, since the program may not be able to go on; any other asks the
+// event loop to end. SIGTSTP, SIGCONT and SIGWINCH go to the event loop,
+// which stops, redraws and follows the size. Signals that are ignored or
+// stop the program by default keep doing so.
+Handler HandlerFor(int sig) {
+  switch (DefaultActionOf(sig)) {
+    case DefaultAction::kEndWithCore:
+      return OnCrash;
+    case DefaultAction::kEnd:
+      return OnSignal;
+    default:
+      return sig == SIGTSTP || sig == SIGCONT || sig == SIGWINCH ? OnSignal : nullptr;
+  }
 }
 
-void Uninstall(int sig) { ::sigaction(sig, &g_previous[sig], nullptr); }
-
 void InstallHandlers() {
-  for (int sig : kTerminatingSignals) Install(sig, OnSignal);
-  Install(SIGWINCH, OnSignal);
-  Install(SIGTSTP, OnSignal);
-  Install(SIGCONT, OnSignal);
-  for (int sig : kCrashSignals) Install(sig, OnCrash);
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    g_installed[sig] = false;
+    action.sa_handler = HandlerFor(sig);
+    if (action.sa_handler == nullptr) continue;
+    // Numbers the C library keeps for itself give an error here.
+    if (::sigaction(sig, nullptr, &g_previous[sig]) != 0) continue;
+    // A signal that would end the program but is ignored already (as under
+    // nohup, in a job started in the background, or SIGXFSZ, which the
+    // program may ignore to see EFBIG) stays ignored.
+    if (EndsByDefault(sig) && g_previous[sig].sa_handler == SIG_IGN) continue;
+    // SIGKILL cannot be caught: an error, and nothing to put back later.
+    g_installed[sig] = ::sigaction(sig, &action, nullptr) == 0;
+  }
 }
 
 void UninstallHandlers() {
-  for (int sig : kTerminatingSignals) Uninstall(sig);
-  Uninstall(SIGWINCH);
-  Uninstall(SIGTSTP);
-  Uninstall(SIGCONT);
-  for (int sig : kCrashSignals) Uninstall(sig);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (g_installed[sig]) ::sigaction(sig, &g_previous[sig], nullptr);
+    g_installed[sig] = false;
+  }
 }
 
 // A terminfo string capability without its "$<...>" padding, or empty.
@@ -329,7 +386,7 @@ bool TerminalBackend::State::TakeSignals() {
     if (sig == SIGCONT && skip_continue) {
       skip_continue = false;  // one full repaint after fg, not two
     } else if (IsTerminating(sig)) {
-      ended = true;  // SIGINT, SIGTERM, SIGHUP: the program ends
+      ended = true;  // SIGINT, SIGTERM, SIGHUP, SIGUSR1 ...: the program ends
       end_signal = sig;
     } else if (sig == SIGTSTP) {
       stop = true;

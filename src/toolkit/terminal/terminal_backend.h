@@ -22,7 +22,13 @@ class TerminalBackend : public Backend {
   std::optional<Event> NextEvent() override;
   void SetClipboard(std::string_view bytes) override;
 
-  // The signal (SIGINT, SIGTERM or SIGHUP) that ended the input, or 0.
+  // The signal that ended the input, or 0. While the terminal is open,
+  // every signal whose default action ends the program restores the
+  // terminal first: one that would leave a core (a crash, SIGQUIT) does so
+  // in its handler and ends the program at once; any other (SIGINT,
+  // SIGTERM, SIGHUP, SIGUSR1, SIGALRM, a real-time signal ...) ends the
+  // input, and the caller ends by it once the backend is destroyed. A
+  // signal ignored when the terminal was opened stays ignored.
   int EndSignal() const;
 
  private:
