@@ -118,16 +118,7 @@ struct Files {
 };
 
 void SetProgress(HytraRecord& r, std::int64_t blocks_done) {
-  static constexpr char kHead[] = "Converting to DOS CR's. ";
-  static constexpr char kTail[] = " Kbyte done.";
-  char caption[64];
-  std::memcpy(caption, kHead, sizeof kHead - 1);
-  char* p = caption + sizeof kHead - 1;
-  p = std::to_chars(p, caption + 40, blocks_done).ptr;
-  std::memcpy(p, kTail, sizeof kTail - 1);
-  p += sizeof kTail - 1;
-  r.ui->SetText(kViewerWindow, toolkit::TextProp::kCaption,
-                std::string_view(caption, static_cast<std::size_t>(p - caption)));
+  r.ui->SetText(kViewerWindow, toolkit::TextProp::kCaption, ConversionCaption(blocks_done));
 }
 
 // Opens the document with the checks of every document; a pipe is taken

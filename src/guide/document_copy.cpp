@@ -44,6 +44,10 @@ std::optional<CopyFailure::Kind> WrongType(const struct stat& st, bool pipes) {
 
 }  // namespace
 
+std::string ConversionCaption(std::int64_t blocks_done) {
+  return "Converting to DOS CR's. " + std::to_string(blocks_done) + " Kbyte done.";
+}
+
 int OpenDocumentFile(const std::string& name, bool pipes) {
   struct stat st {};
   if (::stat(name.c_str(), &st) != 0) {

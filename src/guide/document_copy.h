@@ -49,6 +49,10 @@ class CopyWatch {
   virtual void Poll() {}
 };
 
+// The caption a conversion shows before each megabyte: "Converting to DOS
+// CR's. " with the blocks of 1024 bytes done so far and " Kbyte done.".
+std::string ConversionCaption(std::int64_t blocks_done);
+
 // Opens the document `name` for reading, refusing what cannot be a
 // document, by CopyFailure: a directory, a device, a socket, a FIFO unless
 // `pipes` allows it (a pipe given as /dev/fd/N is one), a file of 2 GiB or

@@ -58,6 +58,13 @@ void DocumentSet::Show(Document& shown, Document& fresh, DocumentOrigin origin) 
   Trim();
 }
 
+const Document* DocumentSet::HeldFrom(const std::string& path) const {
+  for (const Held& h : held_) {
+    if (h.origin.path == path) return h.document.get();
+  }
+  return nullptr;
+}
+
 void DocumentSet::Trim() {
   while (static_cast<int>(held_.size()) + 1 > bound_) {
     auto oldest = held_.end();

@@ -61,6 +61,9 @@ class DocumentSet {
   // not pinned is dropped.
   void Show(Document& shown, Document& fresh, DocumentOrigin origin);
 
+  // The document held that came from `path`, or null.
+  const Document* HeldFrom(const std::string& path) const;
+
   // How many documents are held besides the one on show.
   int HeldCount() const { return static_cast<int>(held_.size()); }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "guide/document_model.h"
+#include "guide/document_set.h"
 #include "layout/page.h"
 
 namespace toolkit {
@@ -16,12 +17,14 @@ class Toolkit;
 namespace hytra {
 
 // A visited topic, and the place the reader left it at: the first line and
-// column of the view and the link selected (0 for none).
+// column of the view and the link selected (0 for none); and the document it
+// is in, by the path of the file it came from (DocumentOrigin::path).
 struct HistoryEntry {
   std::string node;
   int top_line = 1;
   int left_column = 1;
   int selected_link = 0;
+  std::string document;
 };
 
 // The viewer's own state: the topic on show, laid out as a page, where the
@@ -48,6 +51,9 @@ struct ViewState {
 
 struct HytraRecord : Document {
   ViewState view;
+  // The documents left for another that the history may lead back to; the
+  // record's own Document is the one on show.
+  DocumentSet documents;
 
   // The display settings and how the viewer closes.
   int HighlightColor = 0;

@@ -10,6 +10,7 @@
 #include "dialogs/utils_dialog.h"
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
+#include "viewer/documents.h"
 #include "viewer/show_topic.h"
 #include "toolkit/toolkit.h"
 #include "viewer/viewer_window.h"
@@ -41,22 +42,28 @@ int ChooseFromList(HytraRecord& r, const char* list) {
 
 void Contents(HytraRecord& r) {
   FocusTextArea(r);
-  // Without a @TOC the first topic is the contents, shown as at start.
-  std::string node = r.ContentsNode;
-  if (node.empty() && r.TopicNames.Count() >= 1) node = r.TopicNames[1];
-  ShowTopicByNodeName(r, node);
+  ShowContents(r);
+}
+
+// Shows history entry `k`, in its own document.
+void ShowEntry(HytraRecord& r, int k) {
+  const HistoryEntry entry = r.view.TopicHistory[k];
+  if (entry.document.empty() || entry.document == ShownDocumentPath(r)) {
+    ShowTopicByNodeName(r, entry.node);
+  } else {
+    ShowInDocument(r, entry.document, entry.node);
+  }
 }
 
 void Back(HytraRecord& r) {
   r.view.HistoryCount -= 2;
   FocusTextArea(r);
-  std::string node;
   if (r.view.HistoryCount < 0) {
     r.view.HistoryCount = 0;
-  } else {
-    node = r.view.TopicHistory[r.view.HistoryCount + 1].node;
+    ShowTopicByNodeName(r, "");
+    return;
   }
-  ShowTopicByNodeName(r, node);
+  ShowEntry(r, r.view.HistoryCount + 1);
 }
 
 void History(HytraRecord& r) {
@@ -66,10 +73,13 @@ void History(HytraRecord& r) {
   // name: an empty line could not be chosen.
   std::vector<std::pair<std::string, int>> lines;
   for (int k = r.view.HistoryCount; k >= 1; --k) {
-    const std::string& node = r.view.TopicHistory[k].node;
-    const int row = r.links.RowWithTitleForNode(node);
-    std::string title(row != 0 ? TrimRight(r.LinkDirectory[row].Title) : std::string_view());
-    if (TrimBlanks(title).empty()) title = node;
+    const HistoryEntry& entry = r.view.TopicHistory[k];
+    const bool here = entry.document.empty() || entry.document == ShownDocumentPath(r);
+    std::string title(TrimRight(here ? NodeTitleIn(r, ShownDocumentPath(r), entry.node)
+                                     : NodeTitleIn(r, entry.document, entry.node)));
+    if (TrimBlanks(title).empty()) title = entry.node;
+    // An entry of another document says which.
+    if (!here) title += " (" + DocumentListName(entry.document) + ")";
     lines.emplace_back(std::move(title), k);
   }
   tk.AddLines(list, std::move(lines));
@@ -79,9 +89,7 @@ void History(HytraRecord& r) {
   tk.Set(Ref(kDialogWindow, kSearchList), Prop::kVisible, 0);
   const int k = ChooseFromList(r, kHistoryList);
   FocusTextArea(r);
-  if (k >= 1 && k <= r.view.HistoryCount) {
-    ShowTopicByNodeName(r, std::string(r.view.TopicHistory[k].node));
-  }
+  if (k >= 1 && k <= r.view.HistoryCount) ShowEntry(r, k);
 }
 
 void Copy(HytraRecord& r) {

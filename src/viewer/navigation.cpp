@@ -13,6 +13,7 @@
 #include "presentation/draw_page.h"
 #include "toolkit/toolkit.h"
 #include "viewer/button_commands.h"
+#include "viewer/documents.h"
 #include "viewer/show_topic.h"
 #include "viewer/viewer_window.h"
 
@@ -176,7 +177,7 @@ void FollowSelectedLink(HytraRecord& r) {
   // No key acts on what the reader cannot see.
   if (span == nullptr || !SpanInView(r, *span) || span->target.empty()) return;
   const std::string target = span->target;
-  ShowTopicByNodeName(r, target);
+  ShowTarget(r, target);
 }
 
 void ViewerCharacterTyped(HytraRecord& r, int code) {
@@ -194,6 +195,14 @@ void ViewerCharacterTyped(HytraRecord& r, int code) {
     tk.Unload(kViewerWindow);
     return;
   }
+  if (code == 'i' || code == 'I') {
+    ShowIndex(r);
+    return;
+  }
+  if (code == 'h' || code == 'H') {
+    ShowHelp(r);
+    return;
+  }
   const int element = ElementOfLetter(code);
   if (element < 0) return;
   const Ref button(kViewerWindow, kButtonBar, element);
@@ -205,6 +214,10 @@ void ViewerCharacterTyped(HytraRecord& r, int code) {
 void ViewerKeyReleased(HytraRecord& r, int key, int shift) {
   if (key == toolkit::key::kTab) {
     CycleLinks(r, (shift & toolkit::kShift) != 0);
+    return;
+  }
+  if (key == toolkit::key::kF1) {
+    ShowHelp(r);
     return;
   }
   ScrollKey(r, key, shift);

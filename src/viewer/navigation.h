@@ -10,12 +10,13 @@ namespace hytra {
 // some of it is in view; Esc closes or hides the viewer when
 // EscClosesViewer is set; q and Q close the window as Ctrl+Q does; C, S, B,
 // T and P (either case) run buttons 0, 1, 2, 3 and 6 while those are
-// visible and enabled. Other codes do nothing.
+// visible and enabled; i and I show the Index (ShowIndex), h and H the Help
+// (ShowHelp). Other codes do nothing.
 void ViewerCharacterTyped(HytraRecord& r, int code);
 
 // The text area's released keys: Tab and Shift+Tab cycle the links; the
 // arrows, Home, End, Ctrl+Home, Ctrl+End, Page Up and Page Down move the
-// view, within its range. Other keys do nothing.
+// view, within its range; F1 shows the Help. Other keys do nothing.
 void ViewerKeyReleased(HytraRecord& r, int key, int shift);
 
 // A mouse release at (x, y) cells inside the text area. A click on a link's
@@ -35,8 +36,9 @@ int NextLink(HytraRecord& r, bool backward);
 // Tab and Shift+Tab: selects NextLink, scrolls it into view and redraws.
 void CycleLinks(HytraRecord& r, bool backward);
 
-// Shows the selected link's own target by node name, while some of the link
-// is in view; afterwards no link is selected. A link without a target, or
+// Shows the selected link's own target (ShowTarget: a node of this
+// document, or of another file), while some of the link is in view;
+// afterwards no link is selected. A link without a target, or
 // none selected, does nothing; an unknown target gives the not-found message
 // and leaves the selection as it was.
 void FollowSelectedLink(HytraRecord& r);

@@ -85,7 +85,10 @@ void ShowTopicAt(HytraRecord& r, int i, const std::string& caption) {
   }
   if (v.HistoryCount >= 1) {
     if (v.TopicHistory.Count() < v.HistoryCount) v.TopicHistory.Resize(v.HistoryCount);
-    v.TopicHistory[v.HistoryCount] = HistoryEntry{r.TopicNames[i]};
+    HistoryEntry entry;
+    entry.node = r.TopicNames[i];
+    entry.document = r.documents.Shown().path;
+    v.TopicHistory[v.HistoryCount] = std::move(entry);
   }
   tk.Set(Ref(kViewerWindow, kButtonBar, 2), Prop::kEnabled, v.HistoryCount >= 2 ? -1 : 0);
   tk.Set(Ref(kViewerWindow, kButtonBar, 3), Prop::kEnabled, v.HistoryCount >= 3 ? -1 : 0);
