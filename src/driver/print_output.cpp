@@ -8,6 +8,8 @@
 #include "driver/script_output.h"
 #include "hytra/hytra.h"
 #include "layout/page.h"
+#include "guide/amiga_path.h"
+#include "viewer/documents.h"
 #include "viewer/show_topic.h"
 #include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
@@ -43,6 +45,9 @@ bool ShowNamedTopic(HytraRecord& r, const std::string& topic) {
   if (found == 0) found = r.links.TopicWithUpperName(toolkit::UpperText(topic));
   if (found != 0) {
     ShowTopicByNumber(r, found);
+  } else if (NamesAnotherFile(topic)) {
+    // FILE/NODE: the file from the document's folder, as a link finds it.
+    ShowTarget(r, topic);
   } else {
     std::string name = topic;
     HytraShowTopic(r, name);
