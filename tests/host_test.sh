@@ -76,9 +76,9 @@ check "without a topic the first topic is shown" shows first end "hytra: a viewe
 check "its caption is the document's title" row_shows first end 0 "hytra manual"
 
 # A title chosen in the Search dialog shows its topic: the first line of the
-# sorted list is "Characters and colours".
+# sorted list is "A folder as a library".
 run search "/ Enter" mouse
-check "Enter in the Search dialog shows the chosen topic" shows search end "Documents are read as ISO-8859-1"
+check "Enter in the Search dialog shows the chosen topic" shows search end "hytra FOLDER shows one page"
 
 # Failures: a missing document, an unknown key.
 "$host" --headless "" missing.guide >missing.out 2>missing.err
