@@ -808,7 +808,7 @@ linked_files_e2e() {
     # The tenth of the twelve, by name ignoring case: TREK_ORIGINALS, the
     # database TG_Orig names.
     T send-keys -t main Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
-    check "  and opening one shows it" wait_for "STAR TREK ORIGINALS" 30
+    check "  and opening one shows it" wait_for "Star Trek Original Episodes" 30
     check "  under its first topic's title" wait_until 30 caption_is "MAIN"
     T send-keys -t main C-q
     wait_for "EXIT=0" 30 >/dev/null
