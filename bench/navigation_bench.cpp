@@ -32,6 +32,7 @@
 #include "scratch_dir.h"
 #include "toolkit/backend.h"
 #include "toolkit/headless_backend.h"
+#include "toolkit/terminal/frame_writer.h"
 #include "toolkit/toolkit.h"
 #include "viewer/navigation.h"
 #include "viewer/viewer_window.h"
@@ -155,6 +156,64 @@ void BM_TabThroughALongPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TabThroughALongPage)->Unit(benchmark::kMicrosecond);
+
+// The control strings of xterm-256color, as terminfo gives them.
+toolkit::TerminalStrings XtermStrings() {
+  toolkit::TerminalStrings t;
+  t.clear = "\033[H\033[2J";
+  t.reset = "\033(B\033[m";
+  t.attributes = {"\033[1m", "\033[3m", "\033[4m", "\033[7m"};
+  for (int n = 0; n < 16; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    t.foreground[i] =
+        n < 8 ? "\033[3" + std::to_string(n) + "m" : "\033[9" + std::to_string(n - 8) + "m";
+    t.background[i] =
+        n < 8 ? "\033[4" + std::to_string(n) + "m" : "\033[10" + std::to_string(n - 8) + "m";
+  }
+  t.move = [](int row, int col) {
+    return "\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+  };
+  t.region = [](int top, int bottom) {
+    return "\033[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
+  };
+  t.erase = [](int n) { return "\033[" + std::to_string(n) + "X"; };
+  t.erase_line = "\033[K";
+  t.scroll_up = "\n";
+  t.scroll_down = "\033M";
+  return t;
+}
+
+// One Down key through to the bytes for the terminal: the key, composing
+// the screen, and the frame writer's bytes for the change, as the terminal
+// backend sends them in one write. `bytes_per_key` is their size.
+void BM_DownKeyFrame(benchmark::State& state) {
+  Session s;
+  toolkit::FrameWriter writer(XtermStrings(), 16, toolkit::attr::kAll, true);
+  std::string frame;
+  writer.Write(s.screen.Screen(), frame);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    if (s.Top() >= s.Max()) {
+      state.PauseTiming();
+      s.tk.Set(toolkit::Ref(hytra::kViewerWindow, hytra::kVScrollBar), toolkit::Prop::kValue, 1);
+      s.tk.Present();
+      frame.clear();
+      writer.Write(s.screen.Screen(), frame);
+      bytes -= frame.size();
+      state.ResumeTiming();
+    }
+    s.Down();
+    frame.clear();
+    writer.Write(s.screen.Screen(), frame);
+    bytes += frame.size();
+    benchmark::DoNotOptimize(frame.data());
+  }
+  state.counters["bytes_per_key"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+  if (std::getenv("HYTRA_BENCH_SHOW_FRAME") != nullptr)
+    std::fwrite(frame.data(), 1, frame.size(), stderr);
+}
+BENCHMARK(BM_DownKeyFrame)->Unit(benchmark::kMicrosecond);
 
 // Reads what the program writes until it has been quiet for `quiet_ms`.
 long Drain(int fd, int quiet_ms) {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <set>
-#include <utility>
 
 #include "toolkit/cell.h"
 
@@ -148,43 +146,24 @@ TEST(ShownAttributesTest, ACellShowsTheAttributesTheTerminalHasWithThoseOfItsCol
   EXPECT_EQ(+ShownAttributes(0xf0, 0xff, MapColors(7, 0, 16)), 0);
 }
 
-TEST(PairTableTest, HandsOutEachPairOnceFromOne) {
-  PairTable pairs(300);
-  const PairTable::Lookup a = pairs.Find(kBlack, kWhite);
-  EXPECT_EQ(a.pair, 1);
-  EXPECT_TRUE(a.fresh);
-  const PairTable::Lookup b = pairs.Find(kWhite, kBlue);
-  EXPECT_EQ(b.pair, 2);
-  EXPECT_TRUE(b.fresh);
-  const PairTable::Lookup again = pairs.Find(kBlack, kWhite);
-  EXPECT_EQ(again.pair, 1);
-  EXPECT_FALSE(again.fresh);
-  EXPECT_EQ(pairs.Used(), 2);
-}
-
-TEST(PairTableTest, AllTwoHundredFiftySixCombinationsFitInTwoHundredFiftySevenPairs) {
-  PairTable pairs(257);
-  std::set<int> seen;
-  for (int fg = 0; fg < 16; ++fg) {
-    for (int bg = 0; bg < 16; ++bg) {
-      const PairTable::Lookup l = pairs.Find(fg, bg);
-      EXPECT_TRUE(l.fresh) << fg << " on " << bg;
-      EXPECT_GT(l.pair, 0) << fg << " on " << bg;
-      seen.insert(l.pair);
-    }
+TEST(WithoutColourConflictsTest, AttributesThatDoNotCombineWithColoursAreLeftOut) {
+  struct Case {
+    std::uint8_t supported;
+    int ncv;
+    std::uint8_t left;
+  };
+  const Case cases[] = {
+      {attr::kAll, 0, attr::kAll},
+      {attr::kAll, 18, attr::kBold | attr::kItalic | attr::kReverse},  // the Linux console's
+      {attr::kAll, 4, attr::kBold | attr::kItalic | attr::kUnderline},
+      {attr::kAll, 32 | 32768, attr::kUnderline | attr::kReverse},
+      {attr::kBold, 1 | 8 | 16 | 64 | 256, attr::kBold},  // standout, blink, dim ...: not ours
+      {attr::kUnderline, 2, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(+WithoutColourConflicts(c.supported, c.ncv), +c.left)
+        << "supported " << +c.supported << ", ncv " << c.ncv;
   }
-  EXPECT_EQ(seen.size(), 256u);
-}
-
-TEST(PairTableTest, AFullTableFallsBackToPairZero) {
-  PairTable pairs(3);  // pair 0 and two more
-  EXPECT_EQ(pairs.Find(1, 2).pair, 1);
-  EXPECT_EQ(pairs.Find(3, 4).pair, 2);
-  const PairTable::Lookup full = pairs.Find(5, 6);
-  EXPECT_EQ(full.pair, 0);
-  EXPECT_FALSE(full.fresh);
-  EXPECT_EQ(pairs.Find(3, 4).pair, 2);   // those handed out still work
-  EXPECT_EQ(pairs.Find(-1, 0).pair, 0);  // a terminal without colours
 }
 
 }  // namespace

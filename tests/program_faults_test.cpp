@@ -168,6 +168,29 @@ TEST_F(ProgramFaults, OutputThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(limited.err, "hytra: write error: File too large\n");
 }
 
+TEST_F(ProgramFaults, ControlBytesOfNamesInMessagesShowAsHex) {
+  const std::string d = dir.Path();
+  struct Case {
+    std::string command;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"\"$H\" --print \"$(printf '\\033]2;x\\007')\" a.guide",
+       "hytra: Hytra topic '\\x1b]2;x\\x07' not found.\n"},
+      {"\"$H\" --index \"$(printf 'b\\033[2J\\233.guide')\"",
+       "hytra: Hytra file " + d + "/b\\x1b[2J\\x9b.guide not found.\n"},
+      {"\"$H\" --dump \"$(printf 'tab\\tline\\n.guide')\"",
+       "hytra: Hytra file " + d + "/tab\\x09line\\x0a.guide not found.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const testing::CommandResult r = Run(c.command);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 TEST_F(ProgramFaults, AMissingArgumentPrintsTheUsage) {
   for (const char* args : {"", "--index", "--print alpha", "--index a.guide b.guide",
                            "--print alpha a.guide b.guide", "''", "' '", "--index ''",

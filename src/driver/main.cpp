@@ -12,6 +12,7 @@
 
 #include "driver/descriptor_output.h"
 #include "driver/driver.h"
+#include "driver/escape_controls.h"
 #include "driver/help_text.h"
 #include "driver/script_output.h"
 #include "toolkit/terminal/terminal_backend.h"
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
   std::string why;
   std::unique_ptr<toolkit::TerminalBackend> terminal = toolkit::TerminalBackend::Open(why);
   if (!terminal) {
-    std::cerr << "hytra: " << why << "\n";
+    std::cerr << "hytra: " << hytra::EscapeControlBytes(why) << "\n";
     return 2;
   }
   std::vector<std::string> messages;
@@ -127,7 +128,9 @@ int main(int argc, char** argv) {
   }
   // A start-up failure's message outlives the screen.
   if (status != 0) {
-    for (const std::string& m : messages) std::cerr << "hytra: " << m << "\n";
+    for (const std::string& m : messages) {
+      std::cerr << "hytra: " << hytra::EscapeControlBytes(m) << "\n";
+    }
   }
   return status;
 }

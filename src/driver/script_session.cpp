@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "driver/escape_controls.h"
 #include "driver/script_output.h"
 #include "hytra/hytra.h"
 
@@ -7,7 +8,7 @@ namespace hytra {
 
 ScriptSession::ScriptSession(std::ostream& err) {
   tk.message_observer = [&err](std::string_view, std::string_view text) {
-    err << "hytra: " << text << '\n';
+    err << "hytra: " << EscapeControlBytes(text) << '\n';
   };
   r.ui = &tk;
   RegisterViewerWindows(r);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace toolkit {
@@ -50,13 +51,17 @@ inline constexpr std::uint8_t kAll = kBold | kItalic | kUnderline | kReverse;
 
 // One screen cell. `ch` below 256 is a byte of text, shown through the
 // character-set mapping; from 256 on it is a Glyph. `attrs` holds attr bits.
+// `spare` stays 0: it fills what would be padding, so that cells and rows of
+// cells compare and hash as plain memory.
 struct Cell {
   std::uint16_t ch = ' ';
   std::uint8_t fg = 7;
   std::uint8_t bg = 0;
   std::uint8_t attrs = 0;
+  std::uint8_t spare = 0;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 inline constexpr std::uint16_t GlyphCode(Glyph g) { return static_cast<std::uint16_t>(g); }
 

@@ -340,6 +340,25 @@ else
 fi
 run clear
 
+# --- Control bytes of names reach standard error as hex, never raw ---------
+# Both after the screen is restored (a failure) and without a terminal type
+# that curses knows; either would retitle the pane if written raw.
+run "clear; '$hytra' \"\$(printf 'x\\033]2;PWNED\\007.guide')\"; echo EXIT=\$?"
+if wait_for "not found."; then
+  check "the message box shows the name's control bytes as glyphs" \
+    eventually shows "/x←]2;PWNED•.guide"
+  T send-keys -t main Escape
+  check "a failure's message shows the name's control bytes as hex" \
+    wait_for "hytra: Hytra file $work/x\\x1b]2;PWNED\\x07.guide not found." 30
+else
+  fail "a missing document whose name holds an escape sequence shows a message box"
+fi
+run "clear; TERM=\"\$(printf 'no\\033]2;PWNED\\007')\" '$hytra' doc.guide; echo EXIT=\$?"
+check "an unknown terminal type shows its control bytes as hex" \
+  wait_for 'hytra: the terminal type "no\x1b]2;PWNED\x07" is unknown' 30
+check "neither message retitled the pane" [ "$(flag pane_title)" = "$title_before" ]
+run clear
+
 # --- Killed: every signal that ends a program leaves a usable terminal -------
 # Each signal number the shell knows is sent to the viewer. One whose default
 # action ends a program must end it by that very signal (status 128 + its

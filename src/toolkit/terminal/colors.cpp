@@ -5,9 +5,6 @@
 namespace toolkit {
 namespace {
 
-// Pairs are kept for the 16 terminal colours this backend uses.
-constexpr int kIndexed = 16;
-
 bool IsLight(int pc) { return pc == 7 || pc >= 9; }
 
 }  // namespace
@@ -47,16 +44,18 @@ std::uint8_t ShownAttributes(std::uint8_t attrs, std::uint8_t supported, const T
   return out;
 }
 
-PairTable::PairTable(int capacity)
-    : capacity_(capacity), pairs_(static_cast<std::size_t>(kIndexed * kIndexed), 0) {}
-
-PairTable::Lookup PairTable::Find(int fg, int bg) {
-  if (fg < 0 || bg < 0 || fg >= kIndexed || bg >= kIndexed) return Lookup{};
-  std::int32_t& slot = pairs_[static_cast<std::size_t>(fg * kIndexed + bg)];
-  if (slot != 0) return Lookup{slot, false};
-  if (next_ >= capacity_) return Lookup{};
-  slot = next_++;
-  return Lookup{slot, true};
+std::uint8_t WithoutColourConflicts(std::uint8_t supported, int ncv) {
+  // The no_color_video bits: 2 underline, 4 reverse, 32 bold, 32768 italic.
+  constexpr struct {
+    int ncv;
+    std::uint8_t bit;
+  } kBits[] = {
+      {2, attr::kUnderline}, {4, attr::kReverse}, {32, attr::kBold}, {32768, attr::kItalic}};
+  std::uint8_t out = supported;
+  for (const auto& b : kBits) {
+    if ((ncv & b.ncv) != 0) out = static_cast<std::uint8_t>(out & ~b.bit);
+  }
+  return out;
 }
 
 }  // namespace toolkit

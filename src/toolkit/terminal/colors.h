@@ -1,10 +1,8 @@
-// The 16 palette colours, in PC text-mode order, mapped onto what a terminal
-// offers, and the colour pairs that curses draws with. Pure, no terminal
-// access.
+// The 16 palette colours, in PC text-mode order, and the text attributes,
+// mapped onto what a terminal offers. Pure, no terminal access.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 namespace toolkit {
 
@@ -36,24 +34,8 @@ TerminalColors MapColors(int fg, int bg, int colors);
 // video already.
 std::uint8_t ShownAttributes(std::uint8_t attrs, std::uint8_t supported, const TerminalColors& tc);
 
-// Colour pairs, handed out in the order they are first needed. Pair 0 is the
-// terminal's own and never handed out.
-class PairTable {
- public:
-  // `capacity` is the terminal's number of pairs, including pair 0.
-  explicit PairTable(int capacity);
-
-  struct Lookup {
-    int pair = 0;        // 0 when the table is full
-    bool fresh = false;  // newly handed out: the caller defines it
-  };
-  Lookup Find(int fg, int bg);
-  int Used() const { return next_ - 1; }
-
- private:
-  int capacity_;
-  int next_ = 1;
-  std::vector<std::int32_t> pairs_;  // by fg * 16 + bg; 0 for none yet
-};
+// `supported` (attr bits) without the attributes that a terminal's
+// no_color_video bits `ncv` say it cannot show together with colours.
+std::uint8_t WithoutColourConflicts(std::uint8_t supported, int ncv);
 
 }  // namespace toolkit

@@ -1,6 +1,8 @@
-// The terminal backend. ncursesw draws the screen; input is read as raw
-// bytes and decoded by key_decoder, so that Esc acts at once and every
-// terminal's key and SGR mouse sequences are understood the same way.
+// The terminal backend. ncursesw takes and gives back the terminal and
+// tells its control strings; each frame goes out as the frame writer's
+// bytes for what changed, in one write. Input is read as raw bytes and
+// decoded by key_decoder, so that Esc acts at once and every terminal's key
+// and SGR mouse sequences are understood the same way.
 //
 // Signals reach the event loop through a pipe. The terminal's state before
 // start is kept where a signal handler can reach it, so that a crash still
@@ -32,6 +34,7 @@
 #include "toolkit/charset.h"
 #include "toolkit/terminal/clipboard_sequence.h"
 #include "toolkit/terminal/colors.h"
+#include "toolkit/terminal/frame_writer.h"
 #include "toolkit/terminal/key_decoder.h"
 
 // term.h names every capability as a macro; these two would hide fields of
@@ -202,10 +205,8 @@ void UninstallHandlers() {
   }
 }
 
-// A terminfo string capability without its "$<...>" padding, or empty.
-std::string Capability(const char* name) {
-  const char* raw = tigetstr(name);
-  if (raw == nullptr || raw == reinterpret_cast<char*>(-1)) return {};
+// A control string without its "$<...>" padding.
+std::string WithoutPadding(const char* raw) {
   std::string out;
   for (const char* p = raw; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
@@ -220,24 +221,70 @@ std::string Capability(const char* name) {
   return out;
 }
 
-// The attr bits of the attributes the terminal can show.
-std::uint8_t SupportedAttributes() {
+// A terminfo string capability without its padding, or empty.
+std::string Capability(const char* name) {
+  const char* raw = tigetstr(name);
+  if (raw == nullptr || raw == reinterpret_cast<char*>(-1)) return {};
+  return WithoutPadding(raw);
+}
+
+// A capability with its two parameters filled in.
+std::string WithParameters(const std::string& capability, int a, int b) {
+  const char* filled = tiparm(capability.c_str(), a, b);
+  return filled == nullptr ? std::string() : WithoutPadding(filled);
+}
+
+// The attr bits of the attributes the terminal can show, in colour when it
+// has colours.
+std::uint8_t SupportedAttributes(bool in_colour) {
   std::uint8_t out = 0;
   if (!Capability("bold").empty()) out |= attr::kBold;
   if (!Capability("sitm").empty()) out |= attr::kItalic;
   if (!Capability("smul").empty()) out |= attr::kUnderline;
   if (!Capability("rev").empty()) out |= attr::kReverse;
-  return out;
+  const int no_colour_video = tigetnum("ncv");
+  return in_colour && no_colour_video > 0 ? WithoutColourConflicts(out, no_colour_video) : out;
 }
 
-attr_t CursesAttributes(std::uint8_t bits) {
-  attr_t out = A_NORMAL;
-  if ((bits & attr::kBold) != 0) out |= A_BOLD;
-  if ((bits & attr::kItalic) != 0) out |= A_ITALIC;
-  if ((bits & attr::kUnderline) != 0) out |= A_UNDERLINE;
-  if ((bits & attr::kReverse) != 0) out |= A_REVERSE;
-  return out;
+// The terminal's control strings for the frame writer.
+TerminalStrings Strings(int colors) {
+  TerminalStrings t;
+  t.clear = Capability("clear");
+  t.reset = Capability("sgr0");
+  t.attributes = {Capability("bold"), Capability("sitm"), Capability("smul"), Capability("rev")};
+  // setaf and setab number colours in ANSI order; the older setf and setb
+  // in PC order, which PcToAnsi also maps to.
+  const std::string setaf = Capability("setaf");
+  const std::string setab = Capability("setab");
+  const std::string setf = Capability("setf");
+  const std::string setb = Capability("setb");
+  for (int n = 0; n < colors && n < 16; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    t.foreground[i] = !setaf.empty() ? WithParameters(setaf, n, 0)
+                                     : (setf.empty() ? "" : WithParameters(setf, PcToAnsi(n), 0));
+    t.background[i] = !setab.empty() ? WithParameters(setab, n, 0)
+                                     : (setb.empty() ? "" : WithParameters(setb, PcToAnsi(n), 0));
+  }
+  t.move = [cup = Capability("cup")](int row, int column) {
+    return WithParameters(cup, row, column);
+  };
+  const std::string csr = Capability("csr");
+  if (!csr.empty()) {
+    t.region = [csr](int top, int bottom) { return WithParameters(csr, top, bottom); };
+  }
+  // Erased cells take the current background only with back_color_erase.
+  const std::string ech = Capability("ech");
+  if (tigetflag("bce") == 1 && !ech.empty()) {
+    t.erase = [ech](int n) { return WithParameters(ech, n, 0); };
+    t.erase_line = Capability("el");
+  }
+  t.scroll_up = Capability("ind");
+  t.scroll_down = Capability("ri");
+  t.last_cell_scrolls = tigetflag("am") == 1 && tigetflag("xenl") != 1;
+  return t;
 }
+
+int ColumnWidth(char32_t c) { return ::wcwidth(static_cast<wchar_t>(c)); }
 
 long long NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -255,10 +302,10 @@ struct TerminalBackend::State {
   int out_fd = STDOUT_FILENO;
   bool utf8 = false;
   int colors = 0;
-  std::uint8_t attributes = 0;  // attr bits the terminal can show
-  PairTable pairs{0};
   Size size;
-  CellBuffer shown;  // what the terminal shows now
+  std::unique_ptr<FrameWriter> writer;
+  std::string frame;  // the bytes of one frame, written in one go
+  CellBuffer fitted;  // a frame cut or padded to the terminal's size
   bool repaint_all = true;
   std::string pending;  // input bytes not decoded yet
   std::deque<Event> events;
@@ -270,7 +317,6 @@ struct TerminalBackend::State {
   // already followed the size and asked for the redraw it would ask for.
   bool own_continue = false;
 
-  void PutCell(int x, int y, const Cell& c);
   void QueueInput(bool complete);
   void FollowTerminalSize();
   // Hands the terminal back to the shell and stops the program, as Ctrl+Z
@@ -284,32 +330,6 @@ struct TerminalBackend::State {
   // program, which then is `end_signal`.
   bool TakeSignals();
 };
-
-void TerminalBackend::State::PutCell(int x, int y, const Cell& c) {
-  const TerminalColors tc = MapColors(c.fg, c.bg, colors);
-  const attr_t attr = CursesAttributes(ShownAttributes(c.attrs, attributes, tc));
-  short pair = 0;
-  if (colors >= 8) {
-    const PairTable::Lookup found = pairs.Find(tc.fg, tc.bg);
-    if (found.fresh) {
-      init_pair(static_cast<short>(found.pair), static_cast<short>(tc.fg),
-                static_cast<short>(tc.bg));
-    }
-    pair = static_cast<short>(found.pair);
-  }
-  if (utf8) {
-    wchar_t text[2] = {static_cast<wchar_t>(CellToUnicode(c.ch)), L'\0'};
-    if (::wcwidth(text[0]) != 1) text[0] = static_cast<wchar_t>(CellToAscii(c.ch));
-    cchar_t cell;
-    setcchar(&cell, text, attr, pair, nullptr);
-    // The bottom-right cell reports an error, as the cursor cannot move on,
-    // but is drawn all the same.
-    mvwadd_wch(stdscr, y, x, &cell);
-  } else {
-    const chtype ch = static_cast<chtype>(static_cast<unsigned char>(CellToAscii(c.ch)));
-    mvwaddch(stdscr, y, x, ch | attr | static_cast<chtype>(COLOR_PAIR(pair)));
-  }
-}
 
 void TerminalBackend::State::QueueInput(bool complete) {
   DecodedInput decoded = DecodeInput(pending, utf8, complete);
@@ -490,9 +510,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& why) {
   if (has_colors()) {
     start_color();
     s.colors = COLORS >= 16 ? 16 : (COLORS >= 8 ? 8 : 0);
-    s.pairs = PairTable(COLOR_PAIRS < 257 ? COLOR_PAIRS : 257);
   }
-  s.attributes = SupportedAttributes();
+  s.writer = std::make_unique<FrameWriter>(Strings(s.colors), s.colors,
+                                           SupportedAttributes(s.colors > 0), s.utf8, ColumnWidth);
   s.size = Size{std::max(1, getmaxx(stdscr)), std::max(1, getmaxy(stdscr))};
 
   const std::string restore = std::string(kMouseOff) + Capability("sgr0") + Capability("clear") +
@@ -506,6 +526,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& why) {
     at_exit_registered = true;
     std::atexit(AtExit);
   }
+  // Curses' own start (the alternate screen, the cursor hidden, the screen
+  // erased) goes out now, before the first frame, which the writer sends.
+  refresh();
   WriteAll(s.out_fd, kMouseOn, sizeof kMouseOn - 1);
   return backend;
 }
@@ -542,25 +565,21 @@ Size TerminalBackend::ScreenSize() { return state_->size; }
 void TerminalBackend::Present(const CellBuffer& screen) {
   State& s = *state_;
   if (s.ended) return;
-  const int width = std::min(screen.Width(), s.size.columns);
-  const int height = std::min(screen.Height(), s.size.rows);
-  const bool all =
-      s.repaint_all || s.shown.Width() != s.size.columns || s.shown.Height() != s.size.rows;
-  if (all) {
-    s.shown = CellBuffer(s.size.columns, s.size.rows);
-    werase(stdscr);
-    clearok(curscr, TRUE);
+  // The frame as large as the terminal: it may have changed size since the
+  // toolkit last asked.
+  const CellBuffer* frame = &screen;
+  if (screen.Width() != s.size.columns || screen.Height() != s.size.rows) {
+    s.fitted = CellBuffer(s.size.columns, s.size.rows);
+    s.fitted.Copy(screen, 0, 0, screen.Width(), screen.Height(), 0, 0);
+    frame = &s.fitted;
+  }
+  if (s.repaint_all) {
+    s.writer->Invalidate();
     s.repaint_all = false;
   }
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const Cell c = screen.At(x, y);
-      if (!all && s.shown.At(x, y) == c) continue;
-      s.PutCell(x, y, c);
-      s.shown.Put(x, y, c);
-    }
-  }
-  wrefresh(stdscr);
+  s.frame.clear();
+  s.writer->Write(*frame, s.frame);
+  if (!s.frame.empty()) WriteAll(s.out_fd, s.frame.data(), s.frame.size());
 }
 
 std::optional<Event> TerminalBackend::NextEvent() {
