@@ -278,6 +278,8 @@ TEST(PrintOutput, FileSlashNodeAndAFoldersLibrary) {
   const Printed missing_node = Print("Parts/Chapter/three", home);
   EXPECT_EQ(missing_node.status, 1);
   EXPECT_EQ(missing_node.err, "hytra: Hytra topic 'three' not found.\n");
+  // A name's control bytes reach standard error as \x and hex digits.
+  EXPECT_EQ(Print("\x1b[2J/x", home).err, "hytra: Hytra topic '\\x1b[2J/x' not found.\n");
   const Printed refused = Print("Parts/notes/x", home);
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "hytra: Hytra topic 'x' not found.\n");
