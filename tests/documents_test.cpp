@@ -4,6 +4,8 @@
 #include "viewer/documents.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -282,6 +284,44 @@ TEST_F(DocumentsTest, RoundTripsAndManyDocumentsKeepWhatIsHeldBounded) {
   for (int k = 0; k < 19; ++k) ButtonBarClicked(v_.r, 2);
   EXPECT_EQ(Shown(), "d21.guide/main");
   EXPECT_EQ(Caption(), "Doc 21");
+  EXPECT_TRUE(NewMessages().empty());
+}
+
+}  // namespace
+}  // namespace hytra
+
+namespace hytra {
+namespace {
+
+// Targets that may name any path: each ends in one message, the page on
+// show stays, and the viewer goes on.
+TEST_F(DocumentsTest, AnyPathATargetNamesEndsInAMessage) {
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("loop", Path("loop").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/zero", Path("zero").c_str()), 0);
+  {
+    const int fd = ::open(Path("huge.guide").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{3} << 30), 0);
+    ::close(fd);
+  }
+  std::string controls;
+  for (int c = 1; c < 32; ++c) controls += static_cast<char>(c);
+  const std::string targets[] = {
+      "../../../../etc/passwd/main", "/dev/zero", "NIL:", "DEV:zero/main", "fifo/main",
+      "loop/main", "zero/main", "huge/main", "sub/main", std::string(10000, 'n') + "/main",
+      controls + "/main", std::string("nul\0.guide/main", 15), "//////////x/main", ":",
+  };
+  for (const std::string& target : targets) {
+    SCOPED_TRACE(target.substr(0, 40));
+    EXPECT_FALSE(ShowTarget(v_.r, target));
+    EXPECT_EQ(NewMessages().size(), 1u);
+    EXPECT_EQ(Shown(), "home.guide/main");
+    EXPECT_EQ(Caption(), "Home");
+    EXPECT_EQ(v_.r.view.HistoryCount, 1);
+  }
+  v_.tk.Present();
+  EXPECT_TRUE(ShowTarget(v_.r, "other/second"));
   EXPECT_TRUE(NewMessages().empty());
 }
 
