@@ -184,7 +184,7 @@ TEST_F(DocumentsTest, BackAndHistoryCrossDocuments) {
   v_.screen.PushChar(13);
   ButtonBarClicked(v_.r, 3);
   EXPECT_EQ(lines, (std::vector<std::string>{"Other main", "Second of other",
-                                             "Home page (home.guide)"}));
+                                             "home.guide: Home page"}));
   EXPECT_EQ(Shown(), "home.guide/main");
   EXPECT_EQ(Caption(), "Home");
   EXPECT_TRUE(NewMessages().empty());

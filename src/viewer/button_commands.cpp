@@ -78,8 +78,9 @@ void History(HytraRecord& r) {
     std::string title(TrimRight(here ? NodeTitleIn(r, ShownDocumentPath(r), entry.node)
                                      : NodeTitleIn(r, entry.document, entry.node)));
     if (TrimBlanks(title).empty()) title = entry.node;
-    // An entry of another document says which.
-    if (!here) title += " (" + DocumentListName(entry.document) + ")";
+    // An entry of another document says which first, where a narrow list
+    // still shows it.
+    if (!here) title = DocumentListName(entry.document) + ": " + title;
     lines.emplace_back(std::move(title), k);
   }
   tk.AddLines(list, std::move(lines));
