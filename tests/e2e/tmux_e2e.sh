@@ -755,6 +755,8 @@ linked_files_e2e() {
     check "  and lists the guides below it by folder" eventually shows "Parts/"
     T send-keys -t main Tab Tab Enter
     check "  a guide listed opens at its first topic" wait_until 30 caption_is "Chapters"
+    T send-keys -t main b
+    check "  and Back shows the library again" wait_until 30 caption_is "lib"
     T send-keys -t main C-q
     wait_for "EXIT=0" 30 >/dev/null
   else
