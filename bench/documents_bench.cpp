@@ -88,8 +88,8 @@ void BM_LibraryOfGuides(benchmark::State& state) {
   ::mkdir("lib", 0755);
   for (int f = 0; f < 40; ++f) ::mkdir(("lib/folder" + std::to_string(f)).c_str(), 0755);
   for (int k = 0; k < guides; ++k) {
-    const std::string name = "lib/folder" + std::to_string(k % 40) + "/g" + std::to_string(k) +
-                             ".guide";
+    const std::string name =
+        "lib/folder" + std::to_string(k % 40) + "/g" + std::to_string(k) + ".guide";
     dir.Write(name.c_str(), "@DATABASE \"Guide " + std::to_string(k) +
                                 "\"\n@NODE main \"Main\"\nSome text of the guide.\n@ENDNODE\n");
     if (k % 10 == 0) dir.Write((name + ".txt").c_str(), "a text that is no guide\n");
@@ -109,7 +109,8 @@ void BM_LinksRoundAManual(benchmark::State& state) {
   for (int k = 0; k < kDocuments; ++k) {
     std::string doc = "@DATABASE \"Doc " + std::to_string(k) + "\"\n@NODE main\n";
     // Some weight to each, as a real manual's file has.
-    for (int l = 0; l < 2000; ++l) doc += "A line of the manual, @{\" here \" link main} and more.\n";
+    for (int l = 0; l < 2000; ++l)
+      doc += "A line of the manual, @{\" here \" link main} and more.\n";
     doc += "@ENDNODE\n";
     dir.Write(("d" + std::to_string(k) + ".guide").c_str(), doc);
   }

@@ -574,7 +574,9 @@ std::string CheckAmigaPath(std::string_view data) {
   for (;;) {
     const std::size_t slash = path.find('/', from);
     const std::string name = path.substr(from, slash == std::string::npos ? slash : slash - from);
-    if (name.empty() || name == "." || name == "..") return "a name " + Quote(name) + " in " + Quote(path);
+    if (name.empty() || name == "." || name == "..") {
+      return "a name " + Quote(name) + " in " + Quote(path);
+    }
     const std::vector<std::string> names = tree.Names(folder);
     if (std::find(names.begin(), names.end(), name) == names.end()) {
       return Quote(folder) + " holds no " + Quote(name) + ": " + Quote(path);

@@ -67,8 +67,7 @@ class AmigaPathTest : public ::testing::Test {
     for (const char* file :
          {"top.guide", "Pkg/main.guide", "Pkg/PageStream3/Help.guide", "Pkg/Shared.guide",
           "Pkg/Manuals/Ressources.Guide", "Pkg/Manuals/0053", "Pkg/Manuals/Intro.guide",
-          "Pkg/Manuals/sub/Deep.guide", "Pkg/Manuals/GG/inside.guide",
-          "Pkg/Manuals/Docs.guide"}) {
+          "Pkg/Manuals/sub/Deep.guide", "Pkg/Manuals/GG/inside.guide", "Pkg/Manuals/Docs.guide"}) {
       dir_.Write(file, "@DATABASE\n");
     }
   }

@@ -5,20 +5,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "dialogs/utils_dialog.h"
 #include "driver/convert_line_ends.h"
 #include "guide/amiga_path.h"
 #include "hytra/hytra.h"
 #include "test_support.h"
 #include "toolkit/backend.h"
 #include "toolkit/toolkit.h"
-#include "dialogs/utils_dialog.h"
 #include "viewer/button_commands.h"
 #include "viewer/navigation.h"
 #include "viewer/show_topic.h"
@@ -136,8 +136,8 @@ TEST_F(DocumentsTest, WhatCannotBeShownSaysSoAndTheViewerStaysOnItsPage) {
   const Case cases[] = {
       {"gone.guide/main", "Hytra: Hytra file '" + Path("gone.guide") + "' not found."},
       {"Other.guide/nowhere", "Hytra: Hytra topic 'nowhere' not found."},
-      {"picture.iff/main", "Hytra: Hytra file '" + Path("picture.iff") +
-                               "' is a picture, not a document."},
+      {"picture.iff/main",
+       "Hytra: Hytra file '" + Path("picture.iff") + "' is a picture, not a document."},
   };
   for (const Case& c : cases) {
     Enter(c.target);
@@ -183,8 +183,8 @@ TEST_F(DocumentsTest, BackAndHistoryCrossDocuments) {
   v_.screen.PushKey(toolkit::key::kDown);
   v_.screen.PushChar(13);
   ButtonBarClicked(v_.r, 3);
-  EXPECT_EQ(lines, (std::vector<std::string>{"Other main", "Second of other",
-                                             "home.guide: Home page"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"Other main", "Second of other", "home.guide: Home page"}));
   EXPECT_EQ(Shown(), "home.guide/main");
   EXPECT_EQ(Caption(), "Home");
   EXPECT_TRUE(NewMessages().empty());
@@ -308,9 +308,20 @@ TEST_F(DocumentsTest, AnyPathATargetNamesEndsInAMessage) {
   std::string controls;
   for (int c = 1; c < 32; ++c) controls += static_cast<char>(c);
   const std::string targets[] = {
-      "../../../../etc/passwd/main", "/dev/zero", "NIL:", "DEV:zero/main", "fifo/main",
-      "loop/main", "zero/main", "huge/main", "sub/main", std::string(10000, 'n') + "/main",
-      controls + "/main", std::string("nul\0.guide/main", 15), "//////////x/main", ":",
+      "../../../../etc/passwd/main",
+      "/dev/zero",
+      "NIL:",
+      "DEV:zero/main",
+      "fifo/main",
+      "loop/main",
+      "zero/main",
+      "huge/main",
+      "sub/main",
+      std::string(10000, 'n') + "/main",
+      controls + "/main",
+      std::string("nul\0.guide/main", 15),
+      "//////////x/main",
+      ":",
   };
   for (const std::string& target : targets) {
     SCOPED_TRACE(target.substr(0, 40));

@@ -53,9 +53,8 @@ std::vector<std::string> NamesIn(const std::string& dir) {
 std::string TopicText(Document& d, int i) {
   Page page;
   LineReader* reader = d.files.Get(d.GuideFile);
-  if (reader == nullptr ||
-      !LayOutTopic(*reader, d.TopicSpans[i].StartPos, d.TopicSpans[i].LineCount, LayoutOptions{},
-                   page)) {
+  if (reader == nullptr || !LayOutTopic(*reader, d.TopicSpans[i].StartPos,
+                                        d.TopicSpans[i].LineCount, LayoutOptions{}, page)) {
     return "(none)";
   }
   std::string text;
@@ -78,15 +77,21 @@ TEST(SniffContent, TheFirstBytesTellWhatAFileHolds) {
       {"Plain text\nwith lines\n", FileContent::kText},
       {"", FileContent::kText},
       {"FORM\0\0\0\x10ILBMBMHD"s, FileContent::kPicture},
-      {"FORM\0\0\0\x10" "8SVXVHDR"s, FileContent::kSound},
-      {"FORM\0\0\0\x10" "FTXTCHRS"s, FileContent::kBinary},
+      {"FORM\0\0\0\x10"
+       "8SVXVHDR"s,
+       FileContent::kSound},
+      {"FORM\0\0\0\x10"
+       "FTXTCHRS"s,
+       FileContent::kBinary},
       {"\x89PNG\r\n\x1a\n\0\0"s, FileContent::kPicture},
       {"GIF89a\x01\0"s, FileContent::kPicture},
       {"\xFF\xD8\xFF\xE0\0\x10JFIF"s, FileContent::kPicture},
       {"RIFF\x24\0\0\0WAVEfmt "s, FileContent::kSound},
       {"OggS\0\x02"s, FileContent::kSound},
       {mod, FileContent::kSound},
-      {"\x7f" "ELF\x02\x01\x01\0"s, FileContent::kBinary},
+      {"\x7f"
+       "ELF\x02\x01\x01\0"s,
+       FileContent::kBinary},
       {"\0\0\x03\xf3\0\0\0\0"s, FileContent::kBinary},
   };
   for (const Case& c : cases) EXPECT_EQ(SniffContent(c.head), c.content) << c.head.substr(0, 12);
@@ -145,8 +150,12 @@ TEST_F(LinkedDocumentTest, TextThatIsNoGuideIsOneTopicOfPlainLines) {
 
 TEST_F(LinkedDocumentTest, WhatIsNoDocumentIsRefusedWithItsReason) {
   dir_.Write("picture.iff", std::string("FORM\0\0\0\x10ILBMBMHD", 16));
-  dir_.Write("sound.8svx", std::string("FORM\0\0\0\x10" "8SVXVHDR", 16));
-  dir_.Write("program", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10));
+  dir_.Write("sound.8svx", std::string("FORM\0\0\0\x10"
+                                       "8SVXVHDR",
+                                       16));
+  dir_.Write("program", std::string("\x7f"
+                                    "ELF\x02\x01\x01\0\0\0",
+                                    10));
   ASSERT_EQ(::mkdir((dir_.Path() + "/folder").c_str(), 0755), 0);
   ASSERT_EQ(::mkfifo((dir_.Path() + "/fifo").c_str(), 0644), 0);
   ASSERT_EQ(::symlink("loop", (dir_.Path() + "/loop").c_str()), 0);

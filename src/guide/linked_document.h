@@ -35,7 +35,7 @@ FileContent SniffContent(std::string_view head);
 struct LinkedFailure {
   enum Kind {
     kNone,
-    kCopy,       // `copy` tells why
+    kCopy,  // `copy` tells why
     kPicture,
     kSound,
     kBinary,

@@ -64,9 +64,7 @@ class LinkWatch : public CopyWatch {
   HytraRecord& r_;
 };
 
-void Tell(HytraRecord& r, const std::string& message) {
-  r.ui->MessageBox(message, kMessageTitle);
-}
+void Tell(HytraRecord& r, const std::string& message) { r.ui->MessageBox(message, kMessageTitle); }
 
 }  // namespace
 
