@@ -48,6 +48,8 @@ struct SweepCounts {
   int links_without_target = 0;
   // Links to a node the document does not have.
   int links_to_missing_nodes = 0;
+  // Followed links that name the line to show at the top.
+  int links_with_line_numbers = 0;
 };
 
 std::string TrimRight(std::string text) {
@@ -150,7 +152,7 @@ class DocumentSweep {
     ExpectMessages({}, step);
     ASSERT_GE(r_.view.HistoryCount, 1) << step;
     EXPECT_EQ(r_.view.TopicHistory[r_.view.HistoryCount].node, r_.TopicNames[j]) << step;
-    EXPECT_EQ(tk_.GetText(Ref(kViewerWindow), TextProp::kCaption), TopicCaption(r_, j)) << step;
+    EXPECT_EQ(tk_.GetText(Ref(kViewerWindow), TextProp::kCaption), ViewerCaption(r_, j)) << step;
     const std::int64_t count = r_.TopicSpans[j].LineCount;
     ASSERT_EQ(r_.view.page.LineCount(), count) << step;
     const std::size_t node = node_places_[static_cast<std::size_t>(j - 1)];
@@ -264,6 +266,8 @@ class DocumentSweep {
 
   void Follow(int i, int k, const LinkSpan& link) {
     const int history = r_.view.HistoryCount;
+    const int top = r_.view.TopLine;
+    const int left = r_.view.LeftColumn;
     FollowSelectedLink(r_);
     if (link.target.empty()) {
       ++counts_.links_without_target;
@@ -290,12 +294,22 @@ class DocumentSweep {
     ExpectShown(j, "Enter");
     EXPECT_EQ(toolkit::UpperText(r_.TopicNames[j]), toolkit::UpperText(link.target));
     EXPECT_EQ(r_.view.SelectedLink, 0);
-    // Back.
+    // A line number puts that line at the top, as far as the page reaches.
+    const int last_top = PageScrollRange(r_).last_top;
+    const int want_top = link.target_line > 0
+                             ? std::min(std::min(link.target_line, r_.TopicSpans[j].LineCount),
+                                        last_top)
+                             : 1;
+    EXPECT_EQ(r_.view.TopLine, std::max(want_top, 1)) << "line number " << link.target_line;
+    if (link.target_line > 0) ++counts_.links_with_line_numbers;
+    // Back: the place left, the followed link selected again.
     ButtonBarClicked(r_, 2);
     ExpectShown(i, "Back");
     if (::testing::Test::HasFatalFailure()) return;
-    r_.view.SelectedLink = k;
-    DrawPage(r_, link.line, 1);
+    EXPECT_EQ(r_.view.SelectedLink, k);
+    EXPECT_EQ(r_.view.TopLine, top);
+    EXPECT_EQ(r_.view.LeftColumn, left);
+    EXPECT_TRUE(SpanInView(r_, link));
   }
 
   std::string path_;
@@ -367,11 +381,13 @@ TEST(CorpusSweep, EveryDocumentEveryTopicEveryLink) {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   EXPECT_GT(counts.topics, 0);
   EXPECT_GT(counts.links_followed, 0);
+  EXPECT_GT(counts.links_with_line_numbers, 0);
   std::cout << "sweep: " << counts.documents << " documents (" << counts.invalid_documents
             << " without topics), " << counts.topics << " topics (" << counts.unreachable_topics
             << " not reachable by name), " << counts.links_tabbed << " links reached by Tab, "
-            << counts.links_followed << " links followed (" << counts.links_to_missing_nodes
-            << " to missing nodes, " << counts.links_without_target << " without target), "
+            << counts.links_followed << " links followed (" << counts.links_with_line_numbers
+            << " with a line number; " << counts.links_to_missing_nodes << " to missing nodes, "
+            << counts.links_without_target << " without target), "
             << took.count() << " s\n";
 }
 

@@ -16,6 +16,7 @@
 #include "driver/convert_line_ends.h"
 #include "guide/amiga_path.h"
 #include "hytra/hytra.h"
+#include "presentation/draw_page.h"
 #include "test_support.h"
 #include "toolkit/backend.h"
 #include "toolkit/toolkit.h"
@@ -216,7 +217,7 @@ TEST_F(DocumentsTest, ContentsIndexAndHelpFollowTheirDirectivesAcrossFiles) {
   EXPECT_EQ(Shown(), "home.guide/own");
   ViewerCharacterTyped(v_.r, 'i');
   EXPECT_EQ(Shown(), "home.guide/own_index");
-  ViewerCharacterTyped(v_.r, 'I');
+  ViewerCharacterTyped(v_.r, 'i');
   EXPECT_EQ(Shown(), "Words.guide/all");
   EXPECT_EQ(Caption(), "All words");
   EXPECT_TRUE(NewMessages().empty());
@@ -229,7 +230,10 @@ TEST_F(DocumentsTest, ContentsIndexAndHelpFollowTheirDirectivesAcrossFiles) {
   ViewerCharacterTyped(v_.r, 'i');
   EXPECT_TRUE(search_up) << "without @INDEX, the Search list";
 
-  // h and F1: the document's @HELP, or hytra's own manual.
+  // h and F1: the document's @HELP, or hytra's own manual as the program
+  // shows it.
+  int manuals = 0;
+  v_.r.ShowManual = [&manuals](HytraRecord&) { ++manuals; };
   ShowTarget(v_.r, "Other/main");
   ViewerCharacterTyped(v_.r, 'h');
   EXPECT_EQ(NewMessages(),
@@ -237,10 +241,11 @@ TEST_F(DocumentsTest, ContentsIndexAndHelpFollowTheirDirectivesAcrossFiles) {
                                      "/Pkg/help.guide' not found."});
   EXPECT_EQ(Shown(), "Other.guide/main");
   ShowTarget(v_.r, "Words/main");
+  EXPECT_EQ(manuals, 0);
   ViewerKeyReleased(v_.r, toolkit::key::kF1, 0);
   EXPECT_TRUE(NewMessages().empty());
-  EXPECT_EQ(Caption(), "hytra manual");
-  EXPECT_EQ(v_.r.DocumentPath, ManualPath());
+  EXPECT_EQ(manuals, 1);
+  EXPECT_EQ(Shown(), "Words.guide/main");
 }
 
 // The open descriptors of the process.
@@ -333,6 +338,44 @@ TEST_F(DocumentsTest, AnyPathATargetNamesEndsInAMessage) {
   }
   v_.tk.Present();
   EXPECT_TRUE(ShowTarget(v_.r, "other/second"));
+  EXPECT_TRUE(NewMessages().empty());
+}
+
+}  // namespace
+}  // namespace hytra
+
+namespace hytra {
+namespace {
+
+// Back and History return to the place left in the other document, the
+// followed link selected again, and a link's line number holds in another
+// file too.
+TEST_F(DocumentsTest, BackAcrossDocumentsReturnsToThePlaceLeft) {
+  ASSERT_TRUE(ShowTarget(v_.r, "other/second"));
+  DrawPage(v_.r, 20, 1);
+  ASSERT_TRUE(ShowTarget(v_.r, "home/main"));
+  EXPECT_EQ(v_.r.view.TopLine, 1);
+  ButtonBarClicked(v_.r, 2);
+  EXPECT_EQ(Shown(), "Other.guide/second");
+  EXPECT_EQ(v_.r.view.TopLine, 20);
+  // Enter on a link of the first document, then Back: the link is
+  // selected again.
+  ButtonBarClicked(v_.r, 2);
+  EXPECT_EQ(Shown(), "home.guide/main");
+  Enter("other/second");
+  const int followed = v_.r.view.HistoryCount;
+  ButtonBarClicked(v_.r, 2);
+  EXPECT_EQ(Shown(), "home.guide/main");
+  ASSERT_NE(SelectedSpan(v_.r), nullptr);
+  EXPECT_EQ(SelectedSpan(v_.r)->target, "other/second");
+  EXPECT_EQ(v_.r.view.HistoryCount, followed - 1);
+  // A line number after the target: that line at the top.
+  dir_.Write("lines.guide", "@DATABASE\n@NODE main \"Home of lines\"\n"
+                            "@{\" To line 30 \" link Other.guide/second 30}\n@ENDNODE\n");
+  ASSERT_TRUE(ShowTarget(v_.r, "lines/main"));
+  Enter("Other.guide/second");
+  EXPECT_EQ(Shown(), "Other.guide/second");
+  EXPECT_EQ(v_.r.view.page.Line(v_.r.view.TopLine), "Line 30");
   EXPECT_TRUE(NewMessages().empty());
 }
 

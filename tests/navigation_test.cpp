@@ -598,17 +598,19 @@ TEST_F(DocumentTest, EnterWithoutASelectionInViewDoesNothing) {
   const int history = r_.view.HistoryCount;
   Press(13);
   EXPECT_EQ(r_.view.HistoryCount, history);
-  // After Back, the topic shown again has nothing selected.
+  // Another topic shows with nothing selected.
   Tabs(1);
   Press(13);
   ASSERT_EQ(Shown(), "one");
+  EXPECT_EQ(r_.view.SelectedLink, 0);
+  const int there = r_.view.HistoryCount;
+  Press(13);
+  EXPECT_EQ(r_.view.HistoryCount, there);
+  EXPECT_EQ(Shown(), "one");
+  // Back to it, the link followed is selected again.
   Press('b');
   ASSERT_EQ(Shown(), "main");
-  EXPECT_EQ(r_.view.SelectedLink, 0);
-  const int after_back = r_.view.HistoryCount;
-  Press(13);
-  EXPECT_EQ(r_.view.HistoryCount, after_back);
-  EXPECT_EQ(Shown(), "main");
+  EXPECT_EQ(r_.view.SelectedLink, 1);
   // A selection scrolled out of view sideways is not followed either.
   Tabs(1);
   v_.tk.Set(kHsc, Prop::kValue, 43);

@@ -1,11 +1,20 @@
 #include "driver/convert_line_ends.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -13,8 +22,9 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 
-#include "guide/document_copy.h"
+#include "guide/byte_scan.h"
 #include "guide/large_memory.h"
 #include "guide/working_copy.h"
 #include "hytra/hytra.h"
@@ -24,6 +34,20 @@ namespace hytra {
 
 namespace {
 
+constexpr std::size_t kChunk = 1024 * kBlockSize;  // read and write 1 MB at a time
+
+// Byte positions in the working copy are 32-bit: the padded copy of a
+// document this size or larger would not fit.
+constexpr std::int64_t kLargestSize = std::int64_t{1} << 31;
+
+// Why a conversion stopped. `error` is the system's error number, where one
+// applies.
+struct ConversionFailed {
+  enum Kind { kNotFound, kUnreadable, kDirectory, kNotAFile, kTooLarge, kIsWorkingCopy, kNoCopy };
+  Kind kind;
+  int error = 0;
+};
+
 struct Interrupted {};
 
 // ---------------------------------------------------------------------------
@@ -32,7 +56,10 @@ struct Interrupted {};
 // signal is raised again once the conversion has let go of everything.
 // SIGXFSZ is ignored, so that a file-size limit shows as EFBIG from write.
 
-volatile std::sig_atomic_t g_interrupt = 0;
+// Atomic, as the handler may run on the conversion's own thread and the
+// flag be read on another; an int's atomics take no lock.
+std::atomic<int> g_interrupt{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 char g_temp_name[64] = "";  // the temporary file while it exists; read by the handler
 
 constexpr int kInterruptingSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -117,13 +144,109 @@ struct Files {
   }
 };
 
-void SetProgress(HytraRecord& r, std::int64_t blocks_done) {
-  r.ui->SetText(kViewerWindow, toolkit::TextProp::kCaption, ConversionCaption(blocks_done));
+// Thrown on the conversion's own thread when registration no longer waits
+// for it.
+struct Stopped {};
+
+// Reads until `want` bytes or the end of the document. With `stop`, it first
+// waits until the document has something to read, and looks at `stop` every
+// tenth of a second meanwhile: a pipe that gives nothing more then keeps no
+// one waiting who has stopped.
+std::size_t ReadFull(int fd, char* buf, std::size_t want,
+                     const std::atomic<bool>* stop = nullptr) {
+  std::size_t got = 0;
+  while (got < want) {
+    if (stop != nullptr) {
+      struct pollfd ready = {fd, POLLIN, 0};
+      const int n = ::poll(&ready, 1, 100);
+      if (n < 0 && errno == EINTR) StopIfInterrupted();
+      if (*stop) throw Stopped{};
+      if (n <= 0) continue;
+    }
+    const ssize_t n = ::read(fd, buf + got, want - got);
+    if (n < 0 && errno == EINTR) {
+      StopIfInterrupted();
+      continue;
+    }
+    if (n < 0) throw ConversionFailed{ConversionFailed::kUnreadable, errno};
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
 }
 
-// Opens the document with the checks of every document; a pipe is taken
-// too.
-int OpenDocument(const std::string& name) { return OpenDocumentFile(name, true); }
+void WriteFull(int fd, const char* buf, std::size_t len) {
+  while (len > 0) {
+    const ssize_t n = ::write(fd, buf, len);
+    if (n < 0 && errno == EINTR) {
+      StopIfInterrupted();
+      continue;
+    }
+    if (n < 0) throw ConversionFailed{ConversionFailed::kNoCopy, errno};
+    if (n == 0) throw ConversionFailed{ConversionFailed::kNoCopy, ENOSPC};
+    buf += n;
+    len -= static_cast<std::size_t>(n);
+  }
+}
+
+void SetProgress(HytraRecord& r, std::int64_t blocks_done) {
+  static constexpr char kHead[] = "Converting to DOS CR's. ";
+  static constexpr char kTail[] = " Kbyte done.";
+  char caption[64];
+  std::memcpy(caption, kHead, sizeof kHead - 1);
+  char* p = caption + sizeof kHead - 1;
+  p = std::to_chars(p, caption + 40, blocks_done).ptr;
+  std::memcpy(p, kTail, sizeof kTail - 1);
+  p += sizeof kTail - 1;
+  r.ui->SetText(kViewerWindow, toolkit::TextProp::kCaption,
+                std::string_view(caption, static_cast<std::size_t>(p - caption)));
+}
+
+// Why a file of this type is no document: a directory, or anything that is
+// neither a regular file nor a pipe.
+std::optional<ConversionFailed::Kind> WrongType(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return ConversionFailed::kDirectory;
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) return ConversionFailed::kNotAFile;
+  return std::nullopt;
+}
+
+// Opens the document, refusing what cannot be a document: a directory, a
+// device or socket, a file too large for the working copy's positions, and
+// the working copy itself (by any path or link), which the conversion would
+// overwrite with a copy of itself.
+int OpenDocument(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) throw ConversionFailed{ConversionFailed::kNotFound};
+    throw ConversionFailed{ConversionFailed::kUnreadable, error};
+  }
+  // Before opening, so that a device is never opened at all.
+  if (const auto wrong = WrongType(st)) throw ConversionFailed{*wrong};
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT) throw ConversionFailed{ConversionFailed::kNotFound};
+    throw ConversionFailed{ConversionFailed::kUnreadable, error};
+  }
+  // What was opened is looked at again: the name may have changed hands.
+  const auto refuse = [fd](ConversionFailed::Kind kind) {
+    const int error = errno;
+    ::close(fd);
+    throw ConversionFailed{kind, error};
+  };
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0) refuse(ConversionFailed::kUnreadable);
+  if (const auto wrong = WrongType(opened)) refuse(*wrong);
+  if (S_ISREG(opened.st_mode) && opened.st_size >= kLargestSize)
+    refuse(ConversionFailed::kTooLarge);
+  struct stat copy {};
+  if (::lstat(kWorkingCopyName, &copy) == 0 && copy.st_dev == opened.st_dev &&
+      copy.st_ino == opened.st_ino) {
+    refuse(ConversionFailed::kIsWorkingCopy);
+  }
+  return fd;
+}
 
 // Puts the complete temporary file in place of the working copy, in one
 // step. ext4 starts writing a file out to the disk when it is renamed over
@@ -154,48 +277,271 @@ std::string DirectoryForMessage() {
   return n > 0 ? std::string(link, static_cast<std::size_t>(n)) : dir;
 }
 
-std::string Message(const CopyFailure& f, const std::string& name) {
+std::string Message(const ConversionFailed& f, const std::string& name) {
   const std::string file = "Hytra file " + FullPath(name);
   const std::string reason = f.error != 0 ? std::strerror(f.error) : "unknown error";
   switch (f.kind) {
-    case CopyFailure::kNotFound:
+    case ConversionFailed::kNotFound:
       return file + " not found.";
-    case CopyFailure::kUnreadable:
+    case ConversionFailed::kUnreadable:
       return file + " cannot be read: " + reason + ".";
-    case CopyFailure::kDirectory:
+    case ConversionFailed::kDirectory:
       return file + " is a directory.";
-    case CopyFailure::kDevice:
-    case CopyFailure::kFifo:
-    case CopyFailure::kNotAFile:
+    case ConversionFailed::kNotAFile:
       return file + " is neither a file nor a pipe.";
-    case CopyFailure::kTooLarge:
+    case ConversionFailed::kTooLarge:
       return file + " is too large: a document must be smaller than 2 GiB.";
-    case CopyFailure::kIsWorkingCopy:
+    case ConversionFailed::kIsWorkingCopy:
       return file + " is the working copy " + kWorkingCopyName + " itself; it is left as it is.";
-    case CopyFailure::kNoCopy:
+    case ConversionFailed::kNoCopy:
       break;
   }
   return std::string("Hytra cannot write the working copy ") + kWorkingCopyName + " in " +
          DirectoryForMessage() + ": " + reason + ".";
 }
 
-// What the conversion shows and how a signal stops it: the progress in
-// the viewer window's caption, Interrupted at the next step after SIGINT,
-// SIGTERM or SIGHUP.
-class ConversionWatch : public CopyWatch {
+constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
+
+// One chunk of the conversion: the next kChunk bytes of the document read
+// into `buf`, or what is left of it, padded with bytes 0 into a last block
+// (a whole block of them when nothing is left; a chunk is a whole number of
+// blocks, so there is room for it), its line feeds turned into carriage
+// returns, and written to `out`. Gives the bytes written, and sets `end` at
+// the last chunk; `total` counts the document's bytes.
+std::size_t ConvertChunk(int doc, int out, char* buf, std::int64_t& total, bool& end,
+                         const std::atomic<bool>* stop = nullptr) {
+  const std::size_t have = ReadFull(doc, buf, kChunk, stop);
+  // A pipe has no size to look at beforehand.
+  total += static_cast<std::int64_t>(have);
+  if (total >= kLargestSize) throw ConversionFailed{ConversionFailed::kTooLarge};
+  std::size_t size = have;
+  if (have < kChunk) {
+    size = (have / kBlock + 1) * kBlock;
+    std::memset(buf + have, 0, size - have);
+    end = true;
+  }
+  ReplaceByte(buf, have, 10, 13);
+  WriteFull(out, buf, size);
+  return size;
+}
+
+// The conversion, a chunk at a time, as the pieces that registration reads:
+// each chunk is converted and written to the new file before registration
+// is given it, still in the cache. Next throws ConversionFailed or
+// Interrupted.
+class Conversion : public CopyPieces {
  public:
-  explicit ConversionWatch(HytraRecord& r) : r_(r) {}
-  void BlocksDone(std::int64_t blocks) override { SetProgress(r_, blocks); }
-  void Poll() override { StopIfInterrupted(); }
+  Conversion(HytraRecord& r, int doc, int out, std::int64_t expected)
+      : r_(r), doc_(doc), out_(out), expected_(expected), buf_(kChunk) {}
+
+  std::string_view Next() override {
+    if (end_) {
+      // The last piece has been read: its buffer is not needed any more.
+      PageBuffer().swap(buf_);
+      return {};
+    }
+    StopIfInterrupted();
+    // The caption tells the kilobytes done before the chunk.
+    SetProgress(r_, blocks_);
+    const std::size_t size = ConvertChunk(doc_, out_, buf_.data(), total_, end_);
+    blocks_ += static_cast<std::int64_t>(size / kBlock);
+    return std::string_view(buf_.data(), size);
+  }
+
+  std::int64_t ExpectedSize() const override { return expected_; }
 
  private:
   HytraRecord& r_;
+  const int doc_;
+  const int out_;
+  const std::int64_t expected_;
+  PageBuffer buf_;
+  std::int64_t blocks_ = 0;
+  std::int64_t total_ = 0;
+  bool end_ = false;
+};
+
+// The conversion on a thread of its own, a few chunks ahead of registration,
+// which reads each chunk as soon as the thread has written it: the reading
+// and writing of the document then take no time of registration's.
+//
+// The interrupting signals are held back on the thread that registers while
+// the conversion's thread runs, so that they reach the conversion's thread
+// and stop its reading or writing, as they stop Conversion's; the thread
+// ends at the signal's next step, and registration is given the
+// Interrupted. When registration no longer reads (it failed), the thread
+// ends at its next step too, or within a tenth of a second while it waits
+// for a pipe.
+class ConversionAhead : public CopyPieces {
+ public:
+  ConversionAhead(HytraRecord& r, int doc, int out, std::int64_t expected)
+      : r_(r), doc_(doc), out_(out), expected_(expected) {
+    for (PageBuffer& buffer : buffers_) buffer = PageBuffer(kChunk);
+    sigset_t interrupting;
+    sigemptyset(&interrupting);
+    for (int sig : kInterruptingSignals) sigaddset(&interrupting, sig);
+    ::pthread_sigmask(SIG_BLOCK, &interrupting, &saved_mask_);
+    try {
+      thread_ = std::thread(&ConversionAhead::Produce, this);
+    } catch (...) {
+      ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+      throw;
+    }
+  }
+
+  ~ConversionAhead() override {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    Join();
+  }
+  ConversionAhead(const ConversionAhead&) = delete;
+  ConversionAhead& operator=(const ConversionAhead&) = delete;
+
+  std::string_view Next() override {
+    // After the last chunk there is nothing more to tell.
+    if (!last_given_) SetProgress(r_, blocks_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    // The piece given last is done with: its buffer may be written again.
+    done_with_ = given_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return produced_ > given_ || finished_; });
+    if (produced_ > given_) {
+      const std::size_t slot = given_ % kAhead;
+      ++given_;
+      last_given_ = ends_[slot];
+      blocks_ += static_cast<std::int64_t>(sizes_[slot] / kBlock);
+      return std::string_view(buffers_[slot].data(), sizes_[slot]);
+    }
+    // The thread has ended, at the last chunk or with a failure.
+    lock.unlock();
+    Join();
+    for (PageBuffer& buffer : buffers_) PageBuffer().swap(buffer);
+    if (failure_) std::rethrow_exception(failure_);
+    return {};
+  }
+
+  std::int64_t ExpectedSize() const override { return expected_; }
+
+ private:
+  static constexpr std::size_t kAhead = 3;
+
+  void Produce() {
+    sigset_t interrupting;
+    sigemptyset(&interrupting);
+    for (int sig : kInterruptingSignals) sigaddset(&interrupting, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &interrupting, nullptr);
+    std::exception_ptr failure;
+    try {
+      std::int64_t total = 0;
+      for (std::size_t k = 0;; ++k) {
+        {
+          std::unique_lock<std::mutex> lock(mutex_);
+          changed_.wait(lock, [&] { return k < done_with_ + kAhead || stop_; });
+          if (stop_) break;
+        }
+        StopIfInterrupted();
+        bool end = false;
+        const std::size_t size =
+            ConvertChunk(doc_, out_, buffers_[k % kAhead].data(), total, end, &stop_);
+        {
+          const std::lock_guard<std::mutex> lock(mutex_);
+          sizes_[k % kAhead] = size;
+          ends_[k % kAhead] = end;
+          ++produced_;
+        }
+        changed_.notify_all();
+        if (end) break;
+      }
+    } catch (const Stopped&) {
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      failure_ = failure;
+      finished_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  // Waits for the thread's end, and lets the interrupting signals reach
+  // this thread again.
+  void Join() {
+    if (!thread_.joinable()) return;
+    thread_.join();
+    ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+  }
+
+  HytraRecord& r_;
+  const int doc_;
+  const int out_;
+  const std::int64_t expected_;
+  std::array<PageBuffer, kAhead> buffers_;
+  std::array<std::size_t, kAhead> sizes_{};
+  std::array<bool, kAhead> ends_{};  // the chunk is the document's last
+  sigset_t saved_mask_{};
+  std::int64_t blocks_ = 0;  // of the pieces given, for the caption
+  bool last_given_ = false;  // the piece given last was the document's end
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t produced_ = 0;   // chunks written
+  std::size_t given_ = 0;      // pieces given to registration
+  std::size_t done_with_ = 0;  // pieces registration is done with
+  bool finished_ = false;      // the thread has written its last chunk or failed
+  std::atomic<bool> stop_{false};  // registration reads no more
+  std::exception_ptr failure_;
+  std::thread thread_;
+};
+
+ConversionThread g_conversion_thread = ConversionThread::kWhenProcessors;
+
+// Whether the conversion runs on a thread of its own: only where the
+// process may run on more than one processor, as a second thread on one
+// processor would only take turns with the first.
+bool ConvertAhead() {
+  switch (g_conversion_thread) {
+    case ConversionThread::kNever:
+      return false;
+    case ConversionThread::kAlways:
+      return true;
+    case ConversionThread::kWhenProcessors:
+      break;
+  }
+  cpu_set_t processors;
+  CPU_ZERO(&processors);
+  return ::sched_getaffinity(0, sizeof processors, &processors) == 0 &&
+         CPU_COUNT(&processors) > 1;
+}
+
+// The size of the working copy of a document that is a file of `st`'s
+// size; -1 for a pipe.
+std::int64_t CopySize(int doc) {
+  struct stat st {};
+  if (::fstat(doc, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return (static_cast<std::int64_t>(st.st_size) / kBlockSize + 1) * kBlockSize;
+}
+
+// Takes the pieces back from the working copy on every way out.
+class PiecesGiven {
+ public:
+  PiecesGiven(WorkingCopyFile& copy, CopyPieces& pieces) : copy_(copy) {
+    copy_.TakePiecesFrom(&pieces);
+  }
+  ~PiecesGiven() { copy_.TakePiecesFrom(nullptr); }
+  PiecesGiven(const PiecesGiven&) = delete;
+  PiecesGiven& operator=(const PiecesGiven&) = delete;
+
+ private:
+  WorkingCopyFile& copy_;
 };
 
 // The conversion into a new file under a temporary name, with registration
 // reading it as it is written; once registered, the file is put in place of
 // TMPGUIDE. `replaced` tells whether r.working_copy was given the new file.
-// Throws CopyFailure, Interrupted or bad_alloc.
+// Throws ConversionFailed, Interrupted or bad_alloc.
 void ConvertAndRegister(HytraRecord& r, Files& f, int& registered, bool& replaced) {
   f.doc = OpenDocument(r.DocumentName);
   r.GuideFile = r.files.FreeNumber();
@@ -207,31 +553,36 @@ void ConvertAndRegister(HytraRecord& r, Files& f, int& registered, bool& replace
     char temp[sizeof g_temp_name];
     std::snprintf(temp, sizeof temp, "%s.XXXXXX", kWorkingCopyName);
     f.out = ::mkostemp(temp, O_CLOEXEC);
-    if (f.out < 0) throw CopyFailure{CopyFailure::kNoCopy, errno};
+    if (f.out < 0) throw ConversionFailed{ConversionFailed::kNoCopy, errno};
     std::memcpy(g_temp_name, temp, sizeof temp);
   }
   StopIfInterrupted();
   ::fchmod(f.out, 0644);
 
-  ConversionWatch watch(r);
-  LineEndConversion conversion(f.doc, f.out, CopySize(f.doc), watch);
+  std::unique_ptr<CopyPieces> conversion;
+  if (ConvertAhead()) {
+    conversion = std::make_unique<ConversionAhead>(r, f.doc, f.out, CopySize(f.doc));
+  } else {
+    conversion = std::make_unique<Conversion>(r, f.doc, f.out, CopySize(f.doc));
+  }
   // The record holds the new file by the descriptor it is written with, and
   // registration reads it through that.
   r.working_copy.Adopt(f.out);
   f.out = -1;
   replaced = true;
   {
-    const PiecesGiven given(r.working_copy, conversion);
+    const PiecesGiven given(r.working_copy, *conversion);
     HytraRegister(r, registered);
   }
   if (registered == 0) return;
   // Registration has read the copy to its end; the copy is complete.
-  while (!conversion.Next().empty()) {
+  while (!conversion->Next().empty()) {
   }
+  conversion.reset();
   const SignalsHeld held;
   StopIfInterrupted();
   if (const int error = PutInPlace(g_temp_name); error != 0) {
-    throw CopyFailure{CopyFailure::kNoCopy, error};
+    throw ConversionFailed{ConversionFailed::kNoCopy, error};
   }
   g_temp_name[0] = '\0';
 }
@@ -248,6 +599,8 @@ void LetGo(HytraRecord& r, int& registered) {
 
 }  // namespace
 
+void SetConversionThread(ConversionThread choice) { g_conversion_thread = choice; }
+
 void ConvertLineEnds(HytraRecord& r, int& startup_failed, int& registered) {
   registered = 0;
   bool replaced = false;
@@ -261,7 +614,7 @@ void ConvertLineEnds(HytraRecord& r, int& startup_failed, int& registered) {
       ConvertAndRegister(r, f, registered, replaced);
     } catch (const std::bad_alloc&) {
       memory = true;
-    } catch (const CopyFailure& failure) {
+    } catch (const ConversionFailed& failure) {
       message = Message(failure, r.DocumentName);
     } catch (const Interrupted&) {
       interrupted = g_interrupt;

@@ -3,10 +3,11 @@
 // and registered.
 #pragma once
 
-#include "guide/document_copy.h"
 #include "presentation/hytra_record.h"
 
 namespace hytra {
+
+inline constexpr int kBlockSize = 1024;
 
 // Converts the document named by r.DocumentName into a new working copy and
 // registers it with HytraRegister. The new copy is written under a
@@ -21,5 +22,12 @@ namespace hytra {
 // HytraRegister's success: -1 when the document was registered and its copy
 // put in place.
 void ConvertLineEnds(HytraRecord& r, int& startup_failed, int& registered);
+
+// Whether the conversion reads and writes the document on a thread of its
+// own, a few megabytes ahead of registration: by default only where the
+// process may run on more than one processor. The index is the same either
+// way; tests and benchmarks choose, to compare the two.
+enum class ConversionThread { kWhenProcessors, kNever, kAlways };
+void SetConversionThread(ConversionThread choice);
 
 }  // namespace hytra

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/convert_line_ends.h"
+#include "driver/manual.h"
 #include "guide/document_copy.h"
 #include "guide/library.h"
 #include "viewer/documents.h"
@@ -26,6 +27,20 @@ std::string CommandLineName(const std::vector<std::string>& args) {
   const std::size_t first = line.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : line.substr(first);
 }
+
+bool ViewerDocumentName(const std::vector<std::string>& args, std::string& name) {
+  if (!args.empty() && args[0] == "--") {
+    name = CommandLineName(std::vector<std::string>(args.begin() + 1, args.end()));
+    return true;
+  }
+  for (const std::string& arg : args) {
+    if (!arg.empty() && arg[0] == '-') return false;
+  }
+  name = CommandLineName(args);
+  return true;
+}
+
+void SetProgramOptions(HytraRecord& r) { HytraSetOptions(r, 3, 0, 7, 0, 7, 11, 2); }
 
 namespace {
 
@@ -129,11 +144,10 @@ bool HytraOpenDocument(HytraRecord& r, std::string_view name) {
 
 int RunDriver(HytraRecord& r, std::string_view command_line) {
   RegisterViewerWindows(r);
+  // h and F1 show the program's own manual.
+  r.ShowManual = [](HytraRecord& viewer) { ShowOwnManual(viewer); };
   if (!PrepareDocument(r, command_line)) return 1;
-  // The viewer's display options: text area 0 on 3, dialog 0 on 7, window and buttons 7,
-  // highlight 11; all five buttons, Esc keeps the viewer open, closing
-  // releases the document.
-  HytraSetOptions(r, 3, 0, 7, 0, 7, 11, 2);
+  SetProgramOptions(r);
   // The document opens at its first topic.
   std::string first_topic = r.TopicNames[1];
   HytraShowTopic(r, first_topic);

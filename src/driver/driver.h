@@ -15,6 +15,18 @@ namespace hytra {
 // leading blanks removed, letter case kept.
 std::string CommandLineName(const std::vector<std::string>& args);
 
+// The viewer's document from the program's arguments, once the options
+// have been taken: CommandLineName of them. An argument that begins with
+// "-" is no document's name but an option the program does not know: false,
+// a usage error. "--" as the first argument ends the options, so that the
+// name after it may begin with "-".
+bool ViewerDocumentName(const std::vector<std::string>& args, std::string& name);
+
+// The program's display options for its viewer: text area 0 on 3, dialog 0
+// on 7, window and buttons 7, highlight 11; all five buttons, Esc keeps
+// the viewer open, closing releases the document.
+void SetProgramOptions(HytraRecord& r);
+
 // What became of a document at start-up: whether its working copy was
 // written whole, and whether it registered (which puts the copy in place of
 // TMPGUIDE). A document without topics is converted, and not registered.

@@ -16,7 +16,7 @@ namespace hytra {
 
 namespace {
 
-constexpr std::size_t kBlock = static_cast<std::size_t>(kBlockSize);
+constexpr std::size_t kBlock = static_cast<std::size_t>(kWorkingCopyBlock);
 constexpr std::size_t kChunk = 1024 * kBlock;  // read and write 1 MB at a time
 
 void WriteFully(int fd, const char* buf, std::size_t len, CopyWatch* watch) {
@@ -93,7 +93,7 @@ int OpenDocumentFile(const std::string& name, bool pipes) {
 std::int64_t CopySize(int doc) {
   struct stat st {};
   if (::fstat(doc, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return (static_cast<std::int64_t>(st.st_size) / kBlockSize + 1) * kBlockSize;
+  return (static_cast<std::int64_t>(st.st_size) / kWorkingCopyBlock + 1) * kWorkingCopyBlock;
 }
 
 std::size_t ReadFully(int fd, char* buf, std::size_t want, CopyWatch& watch) {

@@ -1,8 +1,8 @@
-// Making a working copy: opening a document with the checks every document
-// passes, and the conversion that copies it with its line feeds turned into
-// carriage returns, in blocks of 1024 bytes padded with bytes 0. The
-// program's TMPGUIDE and the private copies of documents reached through
-// links are made by the same steps.
+// Making a working copy of a document reached through a link: opening it
+// with the checks the program makes on its own document, and the
+// conversion that copies it with its line feeds turned into carriage
+// returns, in blocks of 1024 bytes padded with bytes 0, as TMPGUIDE is
+// made.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 namespace hytra {
 
-inline constexpr int kBlockSize = 1024;
+inline constexpr int kWorkingCopyBlock = 1024;
 
 // Byte positions in a working copy are 32-bit: the padded copy of a
 // document this size or larger would not fit.

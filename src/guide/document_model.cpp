@@ -10,8 +10,8 @@ namespace hytra {
 void SwapDocuments(Document& a, Document& b) {
   std::swap(a, b);
   // The lookups point at their own document's directory.
-  a.links.MovedTo(a.LinkDirectory);
-  b.links.MovedTo(b.LinkDirectory);
+  a.links.MovedTo(a.LinkDirectory, a.TopicNames);
+  b.links.MovedTo(b.LinkDirectory, b.TopicNames);
 }
 
 std::string CurrentDirectory() {

@@ -93,44 +93,82 @@ std::string NodeTitleIn(const HytraRecord& r, const std::string& path, std::stri
   return row != 0 ? std::string(d->LinkDirectory[row].Title) : std::string();
 }
 
-bool ShowInDocument(HytraRecord& r, const std::string& path, std::string_view node) {
-  toolkit::Toolkit& tk = *r.ui;
-  const DocumentOrigin origin = DocumentOrigin::Of(path, ParentFolder(path), false);
-  if (origin.SameFile(r.documents.Shown())) return ShowTopicByNodeName(r, node) != 0;
+namespace {
 
+// Where the reader was before another document was brought onto the show:
+// its document and the caption.
+struct Left {
+  DocumentOrigin origin;
+  std::string caption;
+};
+
+// Brings the document read from the file of `origin` onto the show, from
+// the document set or registered afresh, keeping in `left` what to come
+// back to. False, after the message, when it cannot be opened; the caption
+// is the one before.
+bool Enter(HytraRecord& r, const DocumentOrigin& origin, Left& left) {
+  toolkit::Toolkit& tk = *r.ui;
   const Ref window(kViewerWindow);
-  const std::string caption = tk.GetText(window, TextProp::kCaption);
-  const DocumentOrigin before = r.documents.Shown();
-  if (!r.documents.Bring(r, origin)) {
-    Document fresh;
-    LinkObserver observer(r);
-    LinkWatch watch(r);
-    LinkedFailure failure;
-    bool plain_text = false;
-    if (!OpenLinkedDocument(fresh, path, observer, watch, failure, plain_text)) {
-      tk.SetText(window, TextProp::kCaption, caption);
-      Tell(r, LinkedFailureMessage(failure, path));
-      return false;
-    }
-    r.documents.Show(r, fresh, origin);
-  }
-  const int i = r.links.TopicWithUpperName(text::UpperText(node));
-  if (i == 0) {
-    // The reader stays where they were; the document stays registered, for
-    // the next link into it.
-    r.documents.Bring(r, before);
-    tk.SetText(window, TextProp::kCaption, caption);
-    Tell(r, "Hytra topic '" + std::string(node) + "' not found.");
+  left.caption = tk.GetText(window, TextProp::kCaption);
+  left.origin = r.documents.Shown();
+  if (r.documents.Bring(r, origin)) return true;
+  Document fresh;
+  LinkObserver observer(r);
+  LinkWatch watch(r);
+  LinkedFailure failure;
+  bool plain_text = false;
+  if (!OpenLinkedDocument(fresh, origin.path, observer, watch, failure, plain_text)) {
+    tk.SetText(window, TextProp::kCaption, left.caption);
+    Tell(r, LinkedFailureMessage(failure, origin.path));
     return false;
   }
-  ShowTopicByNumber(r, i);
+  r.documents.Show(r, fresh, origin);
   return true;
 }
 
-bool ShowTarget(HytraRecord& r, std::string_view target) {
+// Back to where `left` says the reader was; the document brought on stays
+// registered, for the next link into it.
+void Leave(HytraRecord& r, const Left& left) {
+  r.documents.Bring(r, left.origin);
+  r.ui->SetText(Ref(kViewerWindow), TextProp::kCaption, left.caption);
+}
+
+}  // namespace
+
+bool ShowInDocument(HytraRecord& r, const std::string& path, std::string_view node,
+                    const TopicPlace& place) {
+  const DocumentOrigin origin = DocumentOrigin::Of(path, ParentFolder(path), false);
+  if (origin.SameFile(r.documents.Shown())) return ShowTopicByNodeNameAt(r, node, place) != 0;
+  Left left;
+  if (!Enter(r, origin, left)) return false;
+  const int i = r.links.TopicWithUpperName(text::UpperText(node));
+  if (i == 0) {
+    Leave(r, left);
+    Tell(r, "Hytra topic '" + std::string(node) + "' not found.");
+    return false;
+  }
+  if (ShowTopicByNumberAt(r, i, place)) return true;
+  Leave(r, left);
+  return false;
+}
+
+bool ShowHistoryEntryAnywhere(HytraRecord& r, const HistoryEntry& entry, bool keep_place_left) {
+  if (entry.document.empty() || entry.document == ShownDocumentPath(r)) {
+    return ShowHistoryEntry(r, entry, keep_place_left);
+  }
+  const DocumentOrigin origin =
+      DocumentOrigin::Of(entry.document, ParentFolder(entry.document), false);
+  Left left;
+  if (!Enter(r, origin, left)) return false;
+  if (ShowHistoryEntry(r, entry, keep_place_left)) return true;
+  Leave(r, left);
+  return false;
+}
+
+bool ShowTarget(HytraRecord& r, std::string_view target, const TopicPlace& place) {
   if (!EnsureRegistered(r, kNotRegistered)) return false;
   if (r.links.TopicWithUpperName(text::UpperText(target)) != 0) {
-    return ShowTopicByNodeName(r, target) != 0;
+    return ShowTopicByNodeNameAt(r, target, place) != 0;
   }
   DiskFolders disk;
   const std::string& folder = r.documents.Shown().folder;
@@ -138,17 +176,17 @@ bool ShowTarget(HytraRecord& r, std::string_view target) {
   if (!NamesAnotherFile(target)) {
     // A name that is no node here may be a file beside the document.
     const ResolvedFile beside = ResolveAmigaPath(t.file, folder, disk);
-    if (beside.path.empty()) return ShowTopicByNodeName(r, target) != 0;
-    return ShowInDocument(r, beside.path, t.node);
+    if (beside.path.empty()) return ShowTopicByNodeNameAt(r, target, place) != 0;
+    return ShowInDocument(r, beside.path, t.node, place);
   }
   // "/node": a file part that names no file is this document.
-  if (t.file.empty()) return ShowTopicByNodeName(r, t.node) != 0;
+  if (t.file.empty()) return ShowTopicByNodeNameAt(r, t.node, place) != 0;
   const ResolvedFile found = ResolveAmigaPath(t.file, folder, disk);
   if (found.path.empty()) {
     Tell(r, "Hytra file '" + found.tried + "' not found.");
     return false;
   }
-  return ShowInDocument(r, found.path, t.node);
+  return ShowInDocument(r, found.path, t.node, place);
 }
 
 void ShowContents(HytraRecord& r) {
@@ -181,29 +219,9 @@ void ShowHelp(HytraRecord& r) {
     ShowTarget(r, target);
     return;
   }
-  const std::string manual = ManualPath();
-  if (manual.empty()) {
-    Tell(r, "Hytra's own manual hytra.guide is not installed.");
-    return;
-  }
-  ShowInDocument(r, manual, "main");
+  // hytra's own manual, where the program has said how to show it.
+  if (r.ShowManual) r.ShowManual(r);
 }
 
-std::string ManualPath() {
-  std::vector<std::string> places;
-  char exe[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    const std::string bin = ParentFolder(std::string(exe, static_cast<std::size_t>(n)));
-    if (!bin.empty()) places.push_back(JoinPath(bin, HYTRA_MANUAL_FROM_BIN));
-  }
-  places.emplace_back(HYTRA_SOURCE_MANUAL);
-  places.emplace_back(HYTRA_INSTALLED_MANUAL);
-  for (const std::string& place : places) {
-    struct stat st {};
-    if (::stat(place.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return RealPath(place);
-  }
-  return {};
-}
 
 }  // namespace hytra

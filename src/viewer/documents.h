@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "presentation/hytra_record.h"
+#include "viewer/show_topic.h"
 
 namespace hytra {
 
@@ -32,15 +33,22 @@ void RestartDocumentsIn(HytraRecord& r, const std::string& folder);
 //   - otherwise a file of that name beside the document, at its node
 //     "main", when there is one; else the not-found message of the topic.
 // A file that cannot be found shows "Hytra file '<path tried>' not found.",
-// one that is no document says why, and the viewer stays on its page.
-// True when a topic was shown.
-bool ShowTarget(HytraRecord& r, std::string_view target);
+// one that is no document says why, and the viewer stays on its page. The
+// topic is shown at `place`. True when a topic was shown.
+bool ShowTarget(HytraRecord& r, std::string_view target, const TopicPlace& place = TopicPlace{});
 
 // Shows node `node` of the document read from the file at `path` (absolute):
 // the one on show, one the set holds, or the file registered afresh. When
 // the file cannot be opened, or the node is not in it, the message says so
-// and the document and page on show stay. True when a topic was shown.
-bool ShowInDocument(HytraRecord& r, const std::string& path, std::string_view node);
+// and the document and page on show stay. The topic is shown at `place`.
+// True when a topic was shown.
+bool ShowInDocument(HytraRecord& r, const std::string& path, std::string_view node,
+                    const TopicPlace& place = TopicPlace{});
+
+// ShowHistoryEntry in the entry's own document, brought back first when it
+// is not the one on show; when the entry cannot be shown there, the
+// document and page on show stay.
+bool ShowHistoryEntryAnywhere(HytraRecord& r, const HistoryEntry& entry, bool keep_place_left);
 
 // The key of history entries for the document on show.
 const std::string& ShownDocumentPath(const HytraRecord& r);
@@ -57,15 +65,11 @@ std::string NodeTitleIn(const HytraRecord& r, const std::string& path, std::stri
 
 // Contents: the topic's own @TOC target, else the document's, else its
 // first topic. Index: the topic's own @INDEX, else the document's, else the
-// Search list. Help: the document's @HELP, else hytra's own manual.
+// Search list. Help: the document's @HELP, else hytra's own manual, as the
+// program shows it (HytraRecord::ShowManual; nothing where none is set).
 void ShowContents(HytraRecord& r);
 void ShowIndex(HytraRecord& r);
 void ShowHelp(HytraRecord& r);
 
-// Where hytra's own manual is: hytra.guide in the documentation folder
-// beside the program (share/doc/hytra/ above its bin/), in the folder it
-// was built to be installed in, or in the source tree it was built from.
-// Empty when none of them holds it.
-std::string ManualPath();
 
 }  // namespace hytra

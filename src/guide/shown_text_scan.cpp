@@ -1,0 +1,103 @@
+#include "guide/shown_text_scan.h"
+
+#include <cstring>
+
+#include "text/letter_case.h"
+
+namespace hytra {
+
+namespace {
+
+// Text is gathered and searched in pieces about this large.
+constexpr std::size_t kPieceBytes = 1 << 20;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+ShownTextScan::ShownTextScan(const text::TextFinder& finder) : case_blind_(finder.CaseBlind()) {
+  bool blank = false;
+  for (const char c : finder.Pattern()) {
+    if (IsBlank(c)) {
+      if (!blank) outline_ += ' ';
+      blank = true;
+      continue;
+    }
+    blank = false;
+    outline_ += case_blind_ ? static_cast<char>(text::UpperByte(static_cast<unsigned char>(c))) : c;
+  }
+  joins_ = outline_.find(' ') != std::string::npos;
+}
+
+void ShownTextScan::Append(std::string_view bytes) {
+  if (!joins_ && !case_blind_) {
+    text_.append(bytes);
+    return;
+  }
+  const std::size_t start = text_.size();
+  text_.resize(start + bytes.size());
+  char* out = text_.data() + start;
+  for (const char c : bytes) {
+    if (joins_ && IsBlank(c)) {
+      if (last_blank_) continue;
+      last_blank_ = true;
+      *out++ = ' ';
+      continue;
+    }
+    last_blank_ = false;
+    *out++ = case_blind_ ? static_cast<char>(text::UpperByte(static_cast<unsigned char>(c))) : c;
+  }
+  text_.resize(static_cast<std::size_t>(out - text_.data()));
+}
+
+void ShownTextScan::AppendLine(std::string_view line) {
+  if (!line.empty() && line[0] == '@' && IsDirectiveLine(line)) {
+    // Shows nothing.
+  } else if (std::memchr(line.data(), '@', line.size()) == nullptr) {
+    Append(line);
+  } else {
+    ReadTokens(line, tokens_);
+    for (const MarkupToken& t : tokens_) {
+      if (t.kind == TokenKind::kText) {
+        Append(t.text);
+      } else if (t.kind == TokenKind::kLink || t.kind == TokenKind::kButton) {
+        Append(t.label);
+      }
+    }
+  }
+  // The line's end: a blank where blanks join lines, and otherwise a byte
+  // that no pattern holds, so that no match runs over it.
+  Append(joins_ ? std::string_view(" ") : std::string_view("\r"));
+}
+
+bool ShownTextScan::Search() {
+  if (outline_.empty()) return false;
+  if (memmem(text_.data(), text_.size(), outline_.data(), outline_.size()) != nullptr) return true;
+  if (text_.size() >= outline_.size()) text_.erase(0, text_.size() - (outline_.size() - 1));
+  return false;
+}
+
+bool ShownTextScan::MayShow(LineReader& reader, const TopicSpan& span,
+                            const std::function<bool()>& go_on) {
+  stopped_ = false;
+  text_.clear();
+  last_blank_ = false;
+  if (outline_.empty()) return false;
+  reader.Seek(span.StartPos);
+  std::string_view line;
+  for (std::int32_t k = 0; k < span.LineCount; ++k) {
+    if (!reader.ReadLineView(line, storage_)) break;
+    AppendLine(line);
+    if (text_.size() >= kPieceBytes) {
+      if (Search()) return true;
+      if (go_on && !go_on()) {
+        stopped_ = true;
+        return false;
+      }
+    }
+  }
+  if (reader.Failed()) return false;
+  return Search();
+}
+
+}  // namespace hytra

@@ -1,0 +1,64 @@
+// Whether a topic may show a text, found straight from the working copy,
+// without laying the topic out: a search of the whole document lays out
+// only the topics that pass.
+//
+// The scan reads each line as the page shows it in outline: a directive
+// line shows nothing; otherwise the text between markup and the labels of
+// links and other buttons, all other markup left out. It then lets every
+// run of blanks, tabs and line ends stand for one blank, in the pattern as
+// in the text, since layout may turn a tab into blanks, and wrapping may
+// put a line end where a blank was or join two lines. A topic whose laid-out
+// page holds the pattern within a line therefore always passes; one that
+// passes may still hold no match once laid out.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "guide/document_model.h"
+#include "guide/markup_reader.h"
+#include "guide/working_copy.h"
+#include "text/text_finder.h"
+
+namespace hytra {
+
+class ShownTextScan {
+ public:
+  // Scans for what `finder` finds, in its letter case rule.
+  explicit ShownTextScan(const text::TextFinder& finder);
+
+  // True when the topic of `span`, read from `reader`, may show the
+  // pattern. False when it cannot, when reading fails, and when `go_on`
+  // (asked after every megabyte or so of the topic) says to stop, which
+  // Stopped() then tells.
+  bool MayShow(LineReader& reader, const TopicSpan& span,
+               const std::function<bool()>& go_on = nullptr);
+  bool Stopped() const { return stopped_; }
+
+  // The pattern as the scan looks for it: blank runs as one blank, in
+  // capitals where letter case does not count.
+  const std::string& Outline() const { return outline_; }
+
+ private:
+  // Appends `bytes` of shown text to the outline of the topic.
+  void Append(std::string_view bytes);
+  void AppendLine(std::string_view line);
+  // Looks for the pattern in what has been gathered; keeps its end, where a
+  // match may begin that the next bytes finish.
+  bool Search();
+
+  std::string outline_;
+  bool case_blind_ = false;
+  // The pattern holds a blank: blank runs and line ends must be folded.
+  bool joins_ = false;
+  std::string text_;
+  bool last_blank_ = false;
+  bool stopped_ = false;
+  std::string storage_;
+  std::vector<MarkupToken> tokens_;
+};
+
+}  // namespace hytra
