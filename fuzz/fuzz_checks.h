@@ -50,6 +50,13 @@ std::string CheckLineTokens(std::string_view line);
 // their markers, in order; its text is its lines with trailing blanks cut.
 std::string CheckLayout(std::string_view data);
 
+// The path resolver, on a made-up tree of folders and files: the first
+// byte picks the folder of the document holding the link, the rest is the
+// link's target. The resolver asks only about absolute paths without a
+// byte 0, and gives no path or one the tree holds, absolute, its names
+// each a name of the folder before it (no empty name, no "." or "..").
+std::string CheckAmigaPath(std::string_view data);
+
 // The key decoder: with no more bytes to come every byte is consumed; with
 // more to come, what is left unused is the start of a sequence, and the
 // events of the consumed bytes followed by those of the rest are the events

@@ -4,6 +4,8 @@
 // must give exactly the messages the document deserves and show what it
 // names.
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -67,6 +69,30 @@ std::string CopyTextAsLines(const std::string& copy) {
   return lines;
 }
 
+// True when `message` is what a link target deserves that is neither a
+// node of its document in the corpus folder `folder` nor a file there: the
+// node's message, or the file's, with the path looked for where the target
+// spells it plainly (no volume, no step up).
+bool IsMissingTargetMessage(const std::string& message, const std::string& target,
+                            const std::string& folder) {
+  const std::string title = std::string(kMessageTitle) + ": ";
+  const std::size_t slash = target.rfind('/');
+  const bool other_file = target.find_first_of("/:") != std::string::npos;
+  if (!other_file) return message == title + "Hytra topic '" + target + "' not found.";
+  const std::string file = target.substr(0, slash == std::string::npos ? target.size() : slash);
+  std::string node = slash == std::string::npos ? "" : target.substr(slash + 1);
+  if (node.empty()) node = "main";
+  if (file.empty()) return message == title + "Hytra topic '" + node + "' not found.";
+  if (file.find(':') == std::string::npos && file[0] != '/' &&
+      file.find("//") == std::string::npos) {
+    return message == title + "Hytra file '" + folder + "/" + file + "' not found.";
+  }
+  const std::string head = title + "Hytra file '";
+  const std::string tail = "' not found.";
+  return message.size() > head.size() + tail.size() && message.compare(0, head.size(), head) == 0 &&
+         message.compare(message.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 class DocumentSweep {
  public:
   DocumentSweep(const std::string& path, SweepCounts& counts)
@@ -75,6 +101,9 @@ class DocumentSweep {
     bytes_ = testing::ReadAll(path);
     lines_ = PageModel::Lines(bytes_);
     node_places_ = PageModel::NodeLinePlaces(lines_);
+    char real[PATH_MAX];
+    const std::string folder = path.substr(0, path.rfind('/'));
+    folder_ = ::realpath(folder.c_str(), real) != nullptr ? real : folder;
   }
 
   void Run() {
@@ -249,7 +278,13 @@ class DocumentSweep {
     const int j = r_.links.TopicWithUpperName(toolkit::UpperText(link.target));
     if (j == 0) {
       ++counts_.links_to_missing_nodes;
-      ExpectMessages({"Hytra topic '" + link.target + "' not found."}, "Enter");
+      // A target in no file of the corpus: a node missing here, or a file
+      // that is not there (no document of the corpus links to another by
+      // its name in the corpus).
+      const std::vector<std::string>& all = tk_.MessagesShown();
+      ASSERT_EQ(all.size(), seen_ + 1) << "one message for a missing target";
+      EXPECT_TRUE(IsMissingTargetMessage(all.back(), link.target, folder_)) << all.back();
+      seen_ = all.size();
       EXPECT_EQ(r_.view.HistoryCount, history);
       EXPECT_EQ(r_.view.TopicHistory[r_.view.HistoryCount].node, r_.TopicNames[i]);
       EXPECT_EQ(r_.view.SelectedLink, k);
@@ -288,6 +323,7 @@ class DocumentSweep {
   std::vector<std::size_t> node_places_;
   std::size_t seen_ = 0;
   int height_ = 1;
+  std::string folder_;  // the document's folder, its links read from there
 };
 
 // The sweep on small documents with each thing a document may deserve: it

@@ -787,7 +787,15 @@ TEST(NavigationCorpus, TabAndEnterReachEachLinksOwnTarget) {
         ++missing;
         EXPECT_EQ(r.view.HistoryCount, history);
         ASSERT_GT(v.tk.MessagesShown().size(), messages);
-        EXPECT_EQ(v.tk.MessagesShown().back(), "Hytra: Hytra topic '" + span.target + "' not found.");
+        // A node missing here, or a file that is not beside the document.
+        const std::string& said = v.tk.MessagesShown().back();
+        if (span.target.find_first_of("/:") == std::string::npos) {
+          EXPECT_EQ(said, "Hytra: Hytra topic '" + span.target + "' not found.");
+        } else {
+          EXPECT_TRUE(said.rfind("Hytra: Hytra topic '", 0) == 0 ||
+                      said.rfind("Hytra: Hytra file '", 0) == 0)
+              << said;
+        }
         EXPECT_EQ(r.view.SelectedLink, k);
       }
     }

@@ -54,8 +54,10 @@ void HytraRegister(HytraRecord& r, int& success);
 void HytraSetOptions(HytraRecord& r, int text_back, int text_fore, int dialog_back, int dialog_fore,
                      int window_back, int highlight, int flags);
 
-// Shows the topic named by `name`: a node name or a link label. A label
-// resolved through the link directory is replaced by its node name.
+// Shows the topic named by `name`: a node name or a link label of the
+// document on show (the one registered, or one the reader has reached
+// through a link into another file since). A label resolved through the
+// link directory is replaced by its node name.
 void HytraShowTopic(HytraRecord& r, std::string& name);
 
 // Lets the user pick a topic in the dialog's Search mode, which lists every

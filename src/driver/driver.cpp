@@ -1,7 +1,17 @@
 #include "driver/driver.h"
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <vector>
+
 #include "driver/convert_line_ends.h"
 #include "driver/manual.h"
+#include "guide/document_copy.h"
+#include "guide/library.h"
+#include "viewer/documents.h"
 #include "hytra/document.h"
 #include "hytra/hytra.h"
 #include "toolkit/toolkit.h"
@@ -44,26 +54,91 @@ PreparedDocument MakeWorkingCopy(HytraRecord& r, std::string_view name) {
   return PreparedDocument{startup_failed == 0, registered != 0};
 }
 
-}  // namespace
+// The name is kept as typed, leading blanks removed: file names are
+// case-sensitive here.
+std::string_view NameOnCommandLine(std::string_view command_line) {
+  const std::size_t first = command_line.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : command_line.substr(first);
+}
 
-PreparedDocument PrepareDocumentFully(HytraRecord& r, std::string_view command_line) {
-  toolkit::Toolkit& tk = *r.ui;
-  // The colours of the title bar, the desktop and the access keys.
+// The colours of the title bar, the desktop and the access keys.
+void SetPanel(toolkit::Toolkit& tk) {
   tk.SetPanel(toolkit::panel::kActiveTitle, 5);
   tk.SetPanel(toolkit::panel::kDesktop, 1);
   tk.SetPanel(toolkit::panel::kAccessKey, 4);
-  // The name is kept as typed, leading blanks removed: file names are
-  // case-sensitive here.
-  const std::size_t first = command_line.find_first_not_of(' ');
-  return MakeWorkingCopy(
-      r, first == std::string_view::npos ? std::string_view() : command_line.substr(first));
+}
+
+bool IsFolder(std::string_view name) {
+  struct stat st {};
+  return !name.empty() && ::stat(std::string(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The library's progress in the viewer window's caption.
+class LibraryCaption : public LibraryProgress {
+ public:
+  explicit LibraryCaption(HytraRecord& r) : r_(r) {}
+  void Read(int files, int guides) override {
+    r_.ui->SetText(toolkit::Ref(kViewerWindow), toolkit::TextProp::kCaption,
+                   "Reading the library. " + std::to_string(guides) + " guides in " +
+                       std::to_string(files) + " files.");
+  }
+
+ private:
+  HytraRecord& r_;
+};
+
+std::string RealFolder(const std::string& dir) {
+  char real[PATH_MAX];
+  return ::realpath(dir.c_str(), real) != nullptr ? std::string(real) : FullPath(dir);
+}
+
+}  // namespace
+
+bool OpenLibrary(HytraRecord& r, std::string_view dir) {
+  r.DocumentName = std::string(dir);
+  const std::string folder = RealFolder(r.DocumentName);
+  LibraryCaption progress(r);
+  const std::vector<LibraryGuide> guides = ListGuides(folder, progress);
+  if (guides.empty()) {
+    r.ui->MessageBox("Hytra found no guide in " + folder + ".", kMessageTitle);
+    return false;
+  }
+  const std::string name = folder == "/" ? folder : folder.substr(folder.rfind('/') + 1);
+  int error = 0;
+  const int fd = CreateUnnamedFile(error);
+  try {
+    if (fd < 0) throw CopyFailure{CopyFailure::kNoCopy, error};
+    r.working_copy.Adopt(fd);
+    WriteConverted(fd, LibraryDocument(guides, name));
+  } catch (const CopyFailure& failure) {
+    r.working_copy.Reset();
+    r.ui->MessageBox(std::string("Hytra cannot write the library's working copy: ") +
+                         std::strerror(failure.error) + ".",
+                     kMessageTitle);
+    return false;
+  }
+  int registered = 0;
+  HytraRegister(r, registered);
+  if (registered == 0) return false;
+  // Its links lead from the library's folder, not from the one above it.
+  RestartDocumentsIn(r, folder);
+  return true;
+}
+
+PreparedDocument PrepareDocumentFully(HytraRecord& r, std::string_view command_line) {
+  SetPanel(*r.ui);
+  return MakeWorkingCopy(r, NameOnCommandLine(command_line));
 }
 
 bool PrepareDocument(HytraRecord& r, std::string_view command_line) {
-  return PrepareDocumentFully(r, command_line).registered;
+  const std::string_view name = NameOnCommandLine(command_line);
+  if (!IsFolder(name)) return PrepareDocumentFully(r, command_line).registered;
+  SetPanel(*r.ui);
+  return OpenLibrary(r, name);
 }
 
 bool HytraOpenDocument(HytraRecord& r, std::string_view name) {
+  if (IsFolder(name)) return OpenLibrary(r, name);
   return MakeWorkingCopy(r, name).registered;
 }
 

@@ -39,8 +39,17 @@ struct PreparedDocument {
 // and registers it (ConvertLineEnds).
 PreparedDocument PrepareDocumentFully(HytraRecord& r, std::string_view command_line);
 
-// PrepareDocumentFully; true when the document is registered.
+// PrepareDocumentFully for a document; a folder is opened as a library
+// (OpenLibrary). True when the document is registered.
 bool PrepareDocument(HytraRecord& r, std::string_view command_line);
+
+// The folder `dir` as a library: a document that lists every guide below it
+// (ListGuides, LibraryDocument), its progress in the viewer window's
+// caption, written into an unnamed working copy and registered; its links
+// lead from the folder itself, and its caption is the folder's name. A
+// folder without a guide says "Hytra found no guide in <folder>.". True when
+// it is registered.
+bool OpenLibrary(HytraRecord& r, std::string_view dir);
 
 // The whole start-up: prepares the document, applies the driver's display options,
 // shows the first topic and runs the event loop until no window is loaded.

@@ -132,6 +132,11 @@ struct Document {
   LinkIndex links;
 };
 
+// Exchanges two documents whole, tables, open files and working copies
+// alike: the viewer keeps the documents it has left this way, and brings
+// one back to the record's own place.
+void SwapDocuments(Document& a, Document& b);
+
 // Page lines are exactly this wide.
 inline constexpr int kPageWidth = 80;
 inline constexpr char kLinkStartMarker = 17;

@@ -61,6 +61,13 @@ class LinkIndex {
   // Forgets everything and gives the memory back.
   void Clear();
 
+  // The tables the lookups are built from now live at `directory` and
+  // `topic_names`: the document they belong to has changed places.
+  void MovedTo(const LinkTable& directory, const Table<std::string>& topic_names) {
+    if (directory_ != nullptr) directory_ = &directory;
+    if (topic_names_ != nullptr) topic_names_ = &topic_names;
+  }
+
   // Builds the lookups below from the finished tables, each on its first
   // use. The tables must stay as they are until the next Clear.
   void BuildLookups(const LinkTable& directory, const Table<std::string>& topic_names,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "guide/document_model.h"
+#include "guide/document_set.h"
 #include "layout/page.h"
 #include "text/text_finder.h"
 
@@ -20,13 +21,15 @@ namespace hytra {
 // A visited topic, and the place the reader left it at: the first line and
 // column of the view and the link selected (0 for none). `topic` is its
 // number in the topic index, which reaches a topic that its name does not
-// (0 when not known).
+// (0 when not known); `document` the document it is in, by the path of the
+// file it came from (DocumentOrigin::path).
 struct HistoryEntry {
   std::string node;
   int top_line = 1;
   int left_column = 1;
   int selected_link = 0;
   int topic = 0;
+  std::string document;
 };
 
 // A match of the text searched for on the page on show: its laid-out
@@ -81,6 +84,9 @@ struct ViewState {
 
 struct HytraRecord : Document {
   ViewState view;
+  // The documents left for another that the history may lead back to; the
+  // record's own Document is the one on show.
+  DocumentSet documents;
 
   // The display settings and how the viewer closes.
   int HighlightColor = 0;

@@ -9,6 +9,7 @@
 #include "hytra/hytra.h"
 #include "text/letter_case.h"
 #include "toolkit/toolkit.h"
+#include "viewer/documents.h"
 #include "viewer/show_topic.h"
 #include "viewer/viewer_window.h"
 
@@ -81,7 +82,8 @@ void Browse(HytraRecord& r, bool backward) {
   const NamedNeighbours named = NeighboursOf(r, i);
   const std::string& name = backward ? named.prev : named.next;
   if (!name.empty()) {
-    ShowTopicByNodeName(r, name);
+    // A node of this document, or of another file, as a link names it.
+    ShowTarget(r, name);
     return;
   }
   const int j = backward ? i - 1 : i + 1;

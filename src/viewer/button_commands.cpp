@@ -13,6 +13,7 @@
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "viewer/browse.h"
+#include "viewer/documents.h"
 #include "viewer/show_topic.h"
 #include "viewer/text_search.h"
 #include "toolkit/charset.h"
@@ -46,10 +47,14 @@ int ChooseFromList(HytraRecord& r, const char* list) {
 
 void Contents(HytraRecord& r) {
   FocusTextArea(r);
-  // Without a @TOC the first topic is the contents, shown as at start.
-  std::string node = r.ContentsNode;
-  if (node.empty() && r.TopicNames.Count() >= 1) node = r.TopicNames[1];
-  ShowTopicByNodeName(r, node);
+  ShowContents(r);
+}
+
+// Shows history entry `k` in its own document, at the place the reader
+// left it.
+void ShowEntry(HytraRecord& r, int k, bool keep_place_left) {
+  const HistoryEntry entry = r.view.TopicHistory[k];
+  ShowHistoryEntryAnywhere(r, entry, keep_place_left);
 }
 
 // Back shows the entry before the topic on show at the place the reader
@@ -63,8 +68,7 @@ void Back(HytraRecord& r) {
     ShowTopicByNodeName(r, "");
     return;
   }
-  const HistoryEntry entry = r.view.TopicHistory[r.view.HistoryCount + 1];
-  ShowHistoryEntry(r, entry, false);
+  ShowEntry(r, r.view.HistoryCount + 1, false);
 }
 
 void History(HytraRecord& r) {
@@ -74,10 +78,14 @@ void History(HytraRecord& r) {
   // name: an empty line could not be chosen.
   std::vector<std::pair<std::string, int>> lines;
   for (int k = r.view.HistoryCount; k >= 1; --k) {
-    const std::string& node = r.view.TopicHistory[k].node;
-    const int row = r.links.RowWithTitleForNode(node);
-    std::string title(row != 0 ? TrimRight(r.LinkDirectory[row].Title) : std::string_view());
-    if (TrimBlanks(title).empty()) title = node;
+    const HistoryEntry& entry = r.view.TopicHistory[k];
+    const bool here = entry.document.empty() || entry.document == ShownDocumentPath(r);
+    std::string title(TrimRight(here ? NodeTitleIn(r, ShownDocumentPath(r), entry.node)
+                                     : NodeTitleIn(r, entry.document, entry.node)));
+    if (TrimBlanks(title).empty()) title = entry.node;
+    // An entry of another document says which first, where a narrow list
+    // still shows it.
+    if (!here) title = DocumentListName(entry.document) + ": " + title;
     lines.emplace_back(std::move(title), k);
   }
   tk.AddLines(list, std::move(lines));
@@ -87,10 +95,7 @@ void History(HytraRecord& r) {
   tk.Set(Ref(kDialogWindow, kSearchList), Prop::kVisible, 0);
   const int k = ChooseFromList(r, kHistoryList);
   FocusTextArea(r);
-  if (k >= 1 && k <= r.view.HistoryCount) {
-    const HistoryEntry entry = r.view.TopicHistory[k];
-    ShowHistoryEntry(r, entry, true);
-  }
+  if (k >= 1 && k <= r.view.HistoryCount) ShowEntry(r, k, true);
 }
 
 void Copy(HytraRecord& r) {

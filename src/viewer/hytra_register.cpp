@@ -4,6 +4,7 @@
 #include "hytra/hytra.h"
 #include "toolkit/toolkit.h"
 #include "presentation/hytra_record.h"
+#include "viewer/documents.h"
 
 namespace hytra {
 
@@ -51,7 +52,10 @@ void HytraRegister(HytraRecord& r, int& success) {
   r.DialogBackColor = 7;
   r.DialogForeColor = 0;
   ViewerObserver observer(r);
-  if (RegisterDocument(r, observer)) success = -1;
+  if (RegisterDocument(r, observer)) {
+    success = -1;
+    RestartDocuments(r);
+  }
 }
 
 }  // namespace hytra

@@ -14,6 +14,7 @@
 #include "presentation/draw_page.h"
 #include "toolkit/toolkit.h"
 #include "viewer/button_commands.h"
+#include "viewer/documents.h"
 #include "viewer/show_topic.h"
 #include "viewer/text_search.h"
 #include "viewer/viewer_window.h"
@@ -139,11 +140,6 @@ void ForgetMessage(HytraRecord& r) {
   ShowPosition(r);
 }
 
-// h and F1: hytra's own manual, where the program has said how to show it.
-void ShowHelp(HytraRecord& r) {
-  if (r.ShowManual) r.ShowManual(r);
-}
-
 }  // namespace
 
 int NextLink(HytraRecord& r, bool backward) {
@@ -207,7 +203,7 @@ void FollowSelectedLink(HytraRecord& r) {
   const std::string target = span->target;
   TopicPlace place;
   place.source_line = span->target_line;
-  ShowTopicByNodeNameAt(r, target, place);
+  ShowTarget(r, target, place);
 }
 
 void ViewerCharacterTyped(HytraRecord& r, int code) {
@@ -259,6 +255,9 @@ void ViewerCharacterTyped(HytraRecord& r, int code) {
       return;
     case 'h':
       ShowHelp(r);
+      return;
+    case 'i':
+      ShowIndex(r);
       return;
     default:
       break;

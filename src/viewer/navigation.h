@@ -14,13 +14,14 @@ namespace hytra {
 // and [ and ] buttons 4 and 5 ("<<", ">>"). As in pagers: Space and
 // Backspace page down and up, j and k move one line, g and G go to the
 // first and the last line, / and ? open the search prompt, n and N search
-// again; h shows the manual (ShowManual). Other codes do nothing. Any key
+// again; i shows the Index (ShowIndex), h the Help (ShowHelp: the
+// document's @HELP, else the manual). Other codes do nothing. Any key
 // takes away the message a search left.
 void ViewerCharacterTyped(HytraRecord& r, int code);
 
 // The text area's released keys: Tab and Shift+Tab cycle the links; the
 // arrows, Home, End, Ctrl+Home, Ctrl+End, Page Up and Page Down move the
-// view, within its range; F1 shows the manual as h does. Other keys do
+// view, within its range; F1 shows the Help as h does. Other keys do
 // nothing.
 void ViewerKeyReleased(HytraRecord& r, int key, int shift);
 
@@ -61,11 +62,12 @@ int NextLink(HytraRecord& r, bool backward);
 // Tab and Shift+Tab: selects NextLink, scrolls it into view and redraws.
 void CycleLinks(HytraRecord& r, bool backward);
 
-// Shows the selected link's own target by node name, while some of the link
-// is in view, with the line that starts the source line the link names (if
-// it names one) at the top; afterwards no link is selected. A link without
-// a target, or none selected, does nothing; an unknown target gives the
-// not-found message and leaves the selection as it was.
+// Shows the selected link's own target (ShowTarget: a node of this
+// document, or of another file), while some of the link is in view, with
+// the line that starts the source line the link names (if it names one) at
+// the top; afterwards no link is selected. A link without a target, or none
+// selected, does nothing; an unknown target gives the not-found message and
+// leaves the selection as it was.
 void FollowSelectedLink(HytraRecord& r);
 
 }  // namespace hytra

@@ -120,6 +120,7 @@ bool ShowTopicAt(HytraRecord& r, int i, const std::string& caption, const TopicP
     HistoryEntry entry;
     entry.node = r.TopicNames[i];
     entry.topic = i;
+    entry.document = r.documents.Shown().path;
     v.TopicHistory[v.HistoryCount] = std::move(entry);
   }
   tk.Set(Ref(kViewerWindow, kButtonBar, 2), Prop::kEnabled, v.HistoryCount >= 2 ? -1 : 0);

@@ -873,6 +873,169 @@ reading_e2e() {
 }
 reading_e2e
 
+# --- Links into other files ----------------------------------------------------
+# Two small guides of our own, one in a folder below the other; then the
+# multi-file manuals of the shared corpus packages, when they are there.
+linked_files_e2e() {
+  mkdir -p "$work/lib/Parts"
+  {
+    printf '@DATABASE "Library home"\n@INDEX parts/chapter/Words\n'
+    printf '@NODE main "Home page"\nStart here.\n'
+    printf '@{" To chapter two " link Parts/Chapter.guide/two} @{" Nowhere " link Gone/main}\n'
+    i=1
+    while [ "$i" -le 40 ]; do printf 'Home line %02d\n' "$i"; i=$((i + 1)); done
+    printf '@{" Again " link parts/chapter/two}\n@ENDNODE\n'
+  } >"$work/lib/home.guide"
+  {
+    printf '@DATABASE "Chapters"\n@TOC /home/main\n'
+    printf '@NODE main "Chapter main"\nChapter main text.\n@ENDNODE\n'
+    printf '@NODE two "Chapter two"\nThe second chapter, in another file.\n@ENDNODE\n'
+    printf '@NODE Words "Words"\nEvery word, indexed.\n@ENDNODE\n'
+  } >"$work/lib/Parts/Chapter.guide"
+  resize_to 100 30
+  run "clear; '$hytra' lib/home.guide; echo EXIT=\$?"
+  if ! wait_for "Start here."; then
+    fail "the viewer shows a guide that links to another file"
+    return
+  fi
+  T send-keys -t main Tab Enter
+  check "Tab and Enter on a link into another file show that file's node" \
+    wait_until 30 caption_is "Chapter two"
+  check "  with its page" wait_for "The second chapter, in another file." 30
+  T send-keys -t main b
+  check "Back returns to the first document" wait_until 30 caption_is "Library home"
+  check "  at its page" wait_for "Start here." 30
+  T send-keys -t main PageDown
+  wait_until 20 row_matches 5 "^│Home line 2[0-9]" >/dev/null
+  place=$(row 4)
+  T send-keys -t main Tab Enter
+  check "a link further down leads into the other file too" wait_until 30 caption_is "Chapter two"
+  T send-keys -t main b
+  check "Back returns to the first document at the same place" \
+    wait_until 30 sh -c "[ \"\$(tmux -L '$sock' capture-pane -p -t main | sed -n 5p)\" = '$place' ]"
+  check "  with the link followed selected" wait_until 20 highlighted Again
+  T send-keys -t main Enter
+  wait_until 30 caption_is "Chapter two" >/dev/null
+  T send-keys -t main c
+  check "Contents follows the other file's @TOC back into the first" \
+    wait_until 30 caption_is "Library home"
+  T send-keys -t main i
+  check "i follows the document's @INDEX into the other file" wait_until 30 caption_is "Words"
+  T send-keys -t main b
+  wait_until 30 caption_is "Library home" >/dev/null
+  T send-keys -t main Tab Tab Enter
+  check "a link to a missing file says which file was looked for" \
+    wait_for "Hytra file '$work/lib/Gone' not found." 30
+  T send-keys -t main Enter
+  check "  and the viewer stays open on its page" wait_until 30 caption_is "Library home"
+  check "  showing it" wait_for "Start here." 30
+  T send-keys -t main C-q
+  check "the viewer of linked files closes" wait_for "EXIT=0" 30
+
+  run "clear; '$hytra' lib; echo EXIT=\$?"
+  if wait_for "Chapters"; then
+    check "hytra DIR shows the folder's name as its caption" wait_until 30 caption_is "lib"
+    check "  and lists the guides below it by folder" eventually shows "Parts/"
+    T send-keys -t main Tab Tab Enter
+    check "  a guide listed opens at its first topic" wait_until 30 caption_is "Chapters"
+    T send-keys -t main b
+    check "  and Back shows the library again" wait_until 30 caption_is "lib"
+    T send-keys -t main C-q
+    wait_for "EXIT=0" 30 >/dev/null
+  else
+    fail "hytra DIR lists the guides of a folder"
+  fi
+  mkdir -p "$work/no-guides"
+  printf 'plain\n' >"$work/no-guides/readme.txt"
+  run "clear; '$hytra' no-guides; echo EXIT=\$?"
+  check "a folder without a guide says so" wait_for "Hytra found no guide in $work/no-guides." 50
+  T send-keys -t main Enter
+  check "  and exits 1" wait_for "EXIT=1" 30
+  check "  with the message on standard error" \
+    shows "hytra: Hytra found no guide in $work/no-guides."
+
+  packages=""
+  for dir in "${HYTRA_CORPUS_PACKAGES:-}" "$(dirname "$0")/../../../shared/corpus-packages" \
+    /work/shared/corpus-packages; do
+    if [ -n "$dir" ] && [ -d "$dir/ARexxGuide" ]; then
+      packages=$(cd "$dir" && pwd)
+      break
+    fi
+  done
+  if [ -z "$packages" ]; then
+    echo "skip - the corpus packages are not there"
+    return
+  fi
+  arexx="$packages/ARexxGuide"
+  run "clear; '$hytra' '$arexx/ArexxGuide.guide'; echo EXIT=\$?"
+  if ! wait_for "Comprehensive contents"; then
+    fail "the viewer shows ARexxGuide"
+    return
+  fi
+  T send-keys -t main Tab Tab Tab
+  wait_until 20 highlighted Introduction >/dev/null
+  T send-keys -t main Enter
+  check "ARexxGuide: Enter on Introduction shows ARx_Intro.ag's first node" \
+    wait_until 30 caption_is "ARx_Intro.ag"
+  check "  with its page" wait_for "Acknowledgements" 30
+  T send-keys -t main i
+  check "ARexxGuide: i follows @INDEX into ARx_Index" wait_until 30 caption_is "ARexxGuide | Index"
+  T send-keys -t main c
+  check "ARexxGuide: Contents follows the index's @TOC into ArexxGuide.guide" \
+    wait_until 30 caption_is "ARexxGuide | CONTENTS"
+  T send-keys -t main b b
+  check "ARexxGuide: Back twice returns to ARx_Intro.ag" wait_until 30 caption_is "ARx_Intro.ag"
+  T send-keys -t main b
+  check "ARexxGuide: Back once more returns to the first document" \
+    wait_until 30 caption_is "ARexxGuide.guide"
+  check "  at its first page" wait_for "Comprehensive contents" 30
+  T send-keys -t main C-q
+  wait_for "EXIT=0" 30 >/dev/null
+
+  run "clear; '$hytra' '$packages/TrekGuide/Trek-The.Guide'; echo EXIT=\$?"
+  if wait_for "Star Trek Original Episodes" 50; then
+    T send-keys -t main h
+    check "TrekGuide: Help names the missing file of its @HELP" \
+      wait_for "Hytra file '$packages/TrekGuide/TG_Help' not found." 30
+    T send-keys -t main Enter
+    check "  and the viewer stays open" \
+      wait_until 30 caption_is "Star Trek Episodes and Movies Database"
+    T send-keys -t main C-q
+    wait_for "EXIT=0" 30 >/dev/null
+  else
+    fail "the viewer shows TrekGuide"
+  fi
+
+  run "clear; '$hytra' '$packages/TrekGuide'; echo EXIT=\$?"
+  if wait_for "TrekGuide_Main" 50; then
+    check "hytra DIR on TrekGuide lists its guides by database name" eventually shows "◄VOYAGER►"
+    # The tenth of the twelve, by name ignoring case: TREK_ORIGINALS, the
+    # database TG_Orig names.
+    T send-keys -t main Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
+    check "  and opening one shows it" wait_for "Star Trek Original Episodes" 30
+    check "  under its first topic's title" wait_until 30 caption_is "MAIN"
+    T send-keys -t main C-q
+    wait_for "EXIT=0" 30 >/dev/null
+  else
+    fail "hytra DIR lists TrekGuide"
+  fi
+
+  # --print FILE/NODE against the node's own lines, read independently:
+  # directive lines blank, each link's label between its markers less one
+  # blank at each end, style markup removed, the text in UTF-8.
+  "$hytra" --print ARx_Intro.ag/HIWRLD "$arexx/ArexxGuide.guide" >"$work/print.txt" 2>&1
+  awk 'tolower($1) == "@node" { on = (toupper($2) == "HIWRLD"); next }
+       on && tolower($1) == "@endnode" { exit }
+       on && /^@(toc|prev|next|title|index|keywords|remark)/ { print ""; next }
+       on' "$arexx/ARx_Intro.ag" |
+    iconv -f ISO-8859-1 -t UTF-8 |
+    sed -e 's/@{"\([^"]*\)" *[lL][iI][nN][kK] [^}]*}/◄\1►/g' -e 's/◄ /◄/g' -e 's/ ►/►/g' \
+      -e 's/@{[^}]*}//g' -e 's/ *$//' >"$work/model.txt"
+  check "--print FILE/NODE shows the node of the other file as the model does" \
+    cmp -s "$work/print.txt" "$work/model.txt"
+}
+linked_files_e2e
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
