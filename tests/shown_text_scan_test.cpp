@@ -58,6 +58,8 @@ TEST(ShownTextScan, PassesWhatThePageShowsAndNotWhatItsMarkupHides) {
       {"tab:  between", true},    // however many
       {"two blanks", true},       // blank runs stand for one blank
       {"line and", true},         // a line end may be wrapped away
+      {"the label and run", true},
+      {"words line", false},      // both words are there, not together
       {"colour and", true},
       {"an call", true},          // unknown markup shows nothing
       {"secret_node", false},     // a link's target is not shown
