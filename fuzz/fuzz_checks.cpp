@@ -104,6 +104,21 @@ std::string CheckWorkingCopy(std::string_view data, bool registered, const std::
   return {};
 }
 
+// Everything registration builds, as text, for comparing two
+// registrations of one document.
+std::string IndexOf(const HytraRecord& r) {
+  std::string out = r.DatabaseTitle + '\n' + r.ContentsNode + '\n';
+  for (int i = 1; i <= r.TopicCount; ++i) {
+    out += r.TopicNames[i] + ' ' + std::to_string(r.TopicSpans[i].StartPos) + ' ' +
+           std::to_string(r.TopicSpans[i].LineCount) + '\n';
+  }
+  for (int i = 1; i <= r.LinkDirectory.Count(); ++i) {
+    const LinkEntry e = r.LinkDirectory[i];
+    out.append(e.Label).append("|").append(e.NodeName).append("|").append(e.Title) += '\n';
+  }
+  return out;
+}
+
 std::string CheckTables(const HytraRecord& r, bool registered) {
   if (!registered) return {};
   if (r.TopicNames.Count() != r.TopicCount || r.TopicSpans.Count() != r.TopicCount) {
@@ -350,7 +365,25 @@ std::string CheckDocument(std::string_view data) {
   if (std::string failure = CheckWorkingCopy(data, registered, earlier); !failure.empty()) {
     return failure;
   }
-  return CheckTables(s.r, registered);
+  if (std::string failure = CheckTables(s.r, registered); !failure.empty()) return failure;
+  if (!registered) return {};
+  // Registration read the copy from the conversion's buffers as it was
+  // written: the copy read afresh from its file gives the same index, and
+  // so does a conversion in turn with registration rather than ahead of it.
+  const std::string index = IndexOf(s.r);
+  int again = 0;
+  HytraRegister(s.r, again);
+  if (again == 0 || IndexOf(s.r) != index) return "the copy read afresh gives another index";
+  Session in_turn;
+  SetConversionThread(ConversionThread::kNever);
+  bool in_turn_registered = false;
+  std::string failure = Prepare(in_turn, data, in_turn_registered);
+  SetConversionThread(ConversionThread::kWhenProcessors);
+  if (!failure.empty()) return failure;
+  if (!in_turn_registered || IndexOf(in_turn.r) != index) {
+    return "the conversion in turn gives another index than the conversion ahead";
+  }
+  return {};
 }
 
 std::string CheckTopics(std::string_view data) {

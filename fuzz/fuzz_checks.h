@@ -19,7 +19,9 @@ std::string CheckWords(std::string_view data);
 // the padded size and no line feed, and its topic tables are equal in length
 // with their starts in order and inside the working copy; a document without
 // topics leaves the earlier working copy as it was; no temporary file is
-// left.
+// left. The index, built from the conversion's buffers, is the one the copy
+// read afresh gives, and the one a conversion in turn with registration
+// gives.
 std::string CheckDocument(std::string_view data);
 
 // Topic display, its layout and the navigation on a headless screen: every

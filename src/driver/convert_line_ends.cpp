@@ -1,11 +1,20 @@
 #include "driver/convert_line_ends.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +22,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "guide/byte_scan.h"
 #include "guide/large_memory.h"
@@ -46,7 +56,10 @@ struct Interrupted {};
 // signal is raised again once the conversion has let go of everything.
 // SIGXFSZ is ignored, so that a file-size limit shows as EFBIG from write.
 
-volatile std::sig_atomic_t g_interrupt = 0;
+// Atomic, as the handler may run on the conversion's own thread and the
+// flag be read on another; an int's atomics take no lock.
+std::atomic<int> g_interrupt{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 char g_temp_name[64] = "";  // the temporary file while it exists; read by the handler
 
 constexpr int kInterruptingSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -131,9 +144,25 @@ struct Files {
   }
 };
 
-std::size_t ReadFull(int fd, char* buf, std::size_t want) {
+// Thrown on the conversion's own thread when registration no longer waits
+// for it.
+struct Stopped {};
+
+// Reads until `want` bytes or the end of the document. With `stop`, it first
+// waits until the document has something to read, and looks at `stop` every
+// tenth of a second meanwhile: a pipe that gives nothing more then keeps no
+// one waiting who has stopped.
+std::size_t ReadFull(int fd, char* buf, std::size_t want,
+                     const std::atomic<bool>* stop = nullptr) {
   std::size_t got = 0;
   while (got < want) {
+    if (stop != nullptr) {
+      struct pollfd ready = {fd, POLLIN, 0};
+      const int n = ::poll(&ready, 1, 100);
+      if (n < 0 && errno == EINTR) StopIfInterrupted();
+      if (*stop) throw Stopped{};
+      if (n <= 0) continue;
+    }
     const ssize_t n = ::read(fd, buf + got, want - got);
     if (n < 0 && errno == EINTR) {
       StopIfInterrupted();
@@ -271,37 +300,50 @@ std::string Message(const ConversionFailed& f, const std::string& name) {
          DirectoryForMessage() + ": " + reason + ".";
 }
 
+constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
+
+// One chunk of the conversion: the next kChunk bytes of the document read
+// into `buf`, or what is left of it, padded with bytes 0 into a last block
+// (a whole block of them when nothing is left; a chunk is a whole number of
+// blocks, so there is room for it), its line feeds turned into carriage
+// returns, and written to `out`. Gives the bytes written, and sets `end` at
+// the last chunk; `total` counts the document's bytes.
+std::size_t ConvertChunk(int doc, int out, char* buf, std::int64_t& total, bool& end,
+                         const std::atomic<bool>* stop = nullptr) {
+  const std::size_t have = ReadFull(doc, buf, kChunk, stop);
+  // A pipe has no size to look at beforehand.
+  total += static_cast<std::int64_t>(have);
+  if (total >= kLargestSize) throw ConversionFailed{ConversionFailed::kTooLarge};
+  std::size_t size = have;
+  if (have < kChunk) {
+    size = (have / kBlock + 1) * kBlock;
+    std::memset(buf + have, 0, size - have);
+    end = true;
+  }
+  ReplaceByte(buf, have, 10, 13);
+  WriteFull(out, buf, size);
+  return size;
+}
+
 // The conversion, a chunk at a time, as the pieces that registration reads:
-// each chunk is read from the document, its line feeds turned into carriage
-// returns, padded when it is the last, and written to the new file before
-// registration is given it, still in the cache. Next throws
-// ConversionFailed or Interrupted.
+// each chunk is converted and written to the new file before registration
+// is given it, still in the cache. Next throws ConversionFailed or
+// Interrupted.
 class Conversion : public CopyPieces {
  public:
   Conversion(HytraRecord& r, int doc, int out, std::int64_t expected)
       : r_(r), doc_(doc), out_(out), expected_(expected), buf_(kChunk) {}
 
   std::string_view Next() override {
-    if (end_) return {};
+    if (end_) {
+      // The last piece has been read: its buffer is not needed any more.
+      PageBuffer().swap(buf_);
+      return {};
+    }
     StopIfInterrupted();
     // The caption tells the kilobytes done before the chunk.
     SetProgress(r_, blocks_);
-    const std::size_t have = ReadFull(doc_, buf_.data(), kChunk);
-    // A pipe has no size to look at beforehand.
-    total_ += static_cast<std::int64_t>(have);
-    if (total_ >= kLargestSize) throw ConversionFailed{ConversionFailed::kTooLarge};
-    // Whole blocks of 1024 bytes. Where the document ends, what is left is
-    // padded with bytes 0 into a last block, which is a whole block of them
-    // when nothing is left; a chunk is a whole number of blocks, so there is
-    // room for it.
-    std::size_t size = have;
-    if (have < kChunk) {
-      size = (have / kBlock + 1) * kBlock;
-      std::memset(buf_.data() + have, 0, size - have);
-      end_ = true;
-    }
-    ReplaceByte(buf_.data(), have, 10, 13);
-    WriteFull(out_, buf_.data(), size);
+    const std::size_t size = ConvertChunk(doc_, out_, buf_.data(), total_, end_);
     blocks_ += static_cast<std::int64_t>(size / kBlock);
     return std::string_view(buf_.data(), size);
   }
@@ -309,7 +351,6 @@ class Conversion : public CopyPieces {
   std::int64_t ExpectedSize() const override { return expected_; }
 
  private:
-  static constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
   HytraRecord& r_;
   const int doc_;
   const int out_;
@@ -319,6 +360,161 @@ class Conversion : public CopyPieces {
   std::int64_t total_ = 0;
   bool end_ = false;
 };
+
+// The conversion on a thread of its own, a few chunks ahead of registration,
+// which reads each chunk as soon as the thread has written it: the reading
+// and writing of the document then take no time of registration's.
+//
+// The interrupting signals are held back on the thread that registers while
+// the conversion's thread runs, so that they reach the conversion's thread
+// and stop its reading or writing, as they stop Conversion's; the thread
+// ends at the signal's next step, and registration is given the
+// Interrupted. When registration no longer reads (it failed), the thread
+// ends at its next step too, or within a tenth of a second while it waits
+// for a pipe.
+class ConversionAhead : public CopyPieces {
+ public:
+  ConversionAhead(HytraRecord& r, int doc, int out, std::int64_t expected)
+      : r_(r), doc_(doc), out_(out), expected_(expected) {
+    for (PageBuffer& buffer : buffers_) buffer = PageBuffer(kChunk);
+    sigset_t interrupting;
+    sigemptyset(&interrupting);
+    for (int sig : kInterruptingSignals) sigaddset(&interrupting, sig);
+    ::pthread_sigmask(SIG_BLOCK, &interrupting, &saved_mask_);
+    try {
+      thread_ = std::thread(&ConversionAhead::Produce, this);
+    } catch (...) {
+      ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+      throw;
+    }
+  }
+
+  ~ConversionAhead() override {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    Join();
+  }
+  ConversionAhead(const ConversionAhead&) = delete;
+  ConversionAhead& operator=(const ConversionAhead&) = delete;
+
+  std::string_view Next() override {
+    // After the last chunk there is nothing more to tell.
+    if (!last_given_) SetProgress(r_, blocks_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    // The piece given last is done with: its buffer may be written again.
+    done_with_ = given_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return produced_ > given_ || finished_; });
+    if (produced_ > given_) {
+      const std::size_t slot = given_ % kAhead;
+      ++given_;
+      last_given_ = ends_[slot];
+      blocks_ += static_cast<std::int64_t>(sizes_[slot] / kBlock);
+      return std::string_view(buffers_[slot].data(), sizes_[slot]);
+    }
+    // The thread has ended, at the last chunk or with a failure.
+    lock.unlock();
+    Join();
+    for (PageBuffer& buffer : buffers_) PageBuffer().swap(buffer);
+    if (failure_) std::rethrow_exception(failure_);
+    return {};
+  }
+
+  std::int64_t ExpectedSize() const override { return expected_; }
+
+ private:
+  static constexpr std::size_t kAhead = 3;
+
+  void Produce() {
+    sigset_t interrupting;
+    sigemptyset(&interrupting);
+    for (int sig : kInterruptingSignals) sigaddset(&interrupting, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &interrupting, nullptr);
+    std::exception_ptr failure;
+    try {
+      std::int64_t total = 0;
+      for (std::size_t k = 0;; ++k) {
+        {
+          std::unique_lock<std::mutex> lock(mutex_);
+          changed_.wait(lock, [&] { return k < done_with_ + kAhead || stop_; });
+          if (stop_) break;
+        }
+        StopIfInterrupted();
+        bool end = false;
+        const std::size_t size =
+            ConvertChunk(doc_, out_, buffers_[k % kAhead].data(), total, end, &stop_);
+        {
+          const std::lock_guard<std::mutex> lock(mutex_);
+          sizes_[k % kAhead] = size;
+          ends_[k % kAhead] = end;
+          ++produced_;
+        }
+        changed_.notify_all();
+        if (end) break;
+      }
+    } catch (const Stopped&) {
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      failure_ = failure;
+      finished_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  // Waits for the thread's end, and lets the interrupting signals reach
+  // this thread again.
+  void Join() {
+    if (!thread_.joinable()) return;
+    thread_.join();
+    ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+  }
+
+  HytraRecord& r_;
+  const int doc_;
+  const int out_;
+  const std::int64_t expected_;
+  std::array<PageBuffer, kAhead> buffers_;
+  std::array<std::size_t, kAhead> sizes_{};
+  std::array<bool, kAhead> ends_{};  // the chunk is the document's last
+  sigset_t saved_mask_{};
+  std::int64_t blocks_ = 0;  // of the pieces given, for the caption
+  bool last_given_ = false;  // the piece given last was the document's end
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t produced_ = 0;   // chunks written
+  std::size_t given_ = 0;      // pieces given to registration
+  std::size_t done_with_ = 0;  // pieces registration is done with
+  bool finished_ = false;      // the thread has written its last chunk or failed
+  std::atomic<bool> stop_{false};  // registration reads no more
+  std::exception_ptr failure_;
+  std::thread thread_;
+};
+
+ConversionThread g_conversion_thread = ConversionThread::kWhenProcessors;
+
+// Whether the conversion runs on a thread of its own: only where the
+// process may run on more than one processor, as a second thread on one
+// processor would only take turns with the first.
+bool ConvertAhead() {
+  switch (g_conversion_thread) {
+    case ConversionThread::kNever:
+      return false;
+    case ConversionThread::kAlways:
+      return true;
+    case ConversionThread::kWhenProcessors:
+      break;
+  }
+  cpu_set_t processors;
+  CPU_ZERO(&processors);
+  return ::sched_getaffinity(0, sizeof processors, &processors) == 0 &&
+         CPU_COUNT(&processors) > 1;
+}
 
 // The size of the working copy of a document that is a file of `st`'s
 // size; -1 for a pipe.
@@ -363,20 +559,26 @@ void ConvertAndRegister(HytraRecord& r, Files& f, int& registered, bool& replace
   StopIfInterrupted();
   ::fchmod(f.out, 0644);
 
-  Conversion conversion(r, f.doc, f.out, CopySize(f.doc));
+  std::unique_ptr<CopyPieces> conversion;
+  if (ConvertAhead()) {
+    conversion = std::make_unique<ConversionAhead>(r, f.doc, f.out, CopySize(f.doc));
+  } else {
+    conversion = std::make_unique<Conversion>(r, f.doc, f.out, CopySize(f.doc));
+  }
   // The record holds the new file by the descriptor it is written with, and
   // registration reads it through that.
   r.working_copy.Adopt(f.out);
   f.out = -1;
   replaced = true;
   {
-    const PiecesGiven given(r.working_copy, conversion);
+    const PiecesGiven given(r.working_copy, *conversion);
     HytraRegister(r, registered);
   }
   if (registered == 0) return;
   // Registration has read the copy to its end; the copy is complete.
-  while (!conversion.Next().empty()) {
+  while (!conversion->Next().empty()) {
   }
+  conversion.reset();
   const SignalsHeld held;
   StopIfInterrupted();
   if (const int error = PutInPlace(g_temp_name); error != 0) {
@@ -396,6 +598,8 @@ void LetGo(HytraRecord& r, int& registered) {
 }
 
 }  // namespace
+
+void SetConversionThread(ConversionThread choice) { g_conversion_thread = choice; }
 
 void ConvertLineEnds(HytraRecord& r, int& startup_failed, int& registered) {
   registered = 0;

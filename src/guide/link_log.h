@@ -48,25 +48,29 @@ class LinkLog {
   void AddLink(std::string_view node, std::string_view label);
 
   // How many requests are written down.
-  std::size_t Count() const { return items_.size(); }
+  std::size_t Count() const { return count_; }
 
   // Replaces the rows of `directory` with the ones the requests leave, and
   // forgets the requests.
   void Build(LinkTable& directory);
 
  private:
-  // One request, in the order of the requests, sorted by its node's hash
-  // for the build. Its texts are at `at` in text_.
-  struct Item {
-    std::uint32_t hash;
+  // One request for the build: its place in the order of the requests, and
+  // where its texts are in text_.
+  struct Entry {
     std::uint32_t ordinal;
     Place at;
   };
-  void Add(char kind, std::string_view node, std::string_view text);
+  // The requests are put into buckets by the top bits of their node's hash
+  // before their names are worked out.
+  static constexpr unsigned kBucketShift = 21;
+  static constexpr std::size_t kBuckets = std::size_t{1} << (32 - kBucketShift);
+  void Add(unsigned kind, std::string_view node, std::string_view text);
 
   HashFunction hash_;
   LargeVector<char> text_;
-  LargeVector<Item> items_;
+  std::vector<std::uint32_t> bucket_sizes_;  // requests in each bucket
+  std::size_t count_ = 0;
 };
 
 }  // namespace hytra
