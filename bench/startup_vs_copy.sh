@@ -7,7 +7,8 @@
 # ratios pair by pair (with the lowest and highest), and the peak memory of
 # the hytra runs (/usr/bin/time's maximum resident set size).
 #
-#   bench/startup_vs_copy.sh [-b BUILD] [-n RUNS] [-p CPU] [-c 'ARGS'] [MEGABYTES ...]
+#   bench/startup_vs_copy.sh [-b BUILD] [-n RUNS] [-p CPU] [-c 'ARGS'] [-v 'ARGS']
+#                            [MEGABYTES ...]
 #
 #   -b BUILD   the build tree holding hytra and bench/hytra_make_document
 #              (default: build)
@@ -15,6 +16,8 @@
 #   -p CPU     pin both commands to that processor (taskset); default none
 #   -c ARGS    hytra's arguments, DOC standing for the document
 #              (default '--print node_0 DOC')
+#   -v ARGS    pair hytra against itself with these arguments instead of
+#              against the copy (for example -c '--dump DOC' -v '--index DOC')
 #   MEGABYTES  document sizes (default 100)
 #
 # Another build's program can be set beside this one's with HYTRA_B=path:
@@ -27,13 +30,15 @@ build=build
 runs=9
 cpu=
 args='--print node_0 DOC'
-while getopts b:n:p:c: option; do
+versus=
+while getopts b:n:p:c:v: option; do
   case $option in
     b) build=$OPTARG ;;
     n) runs=$OPTARG ;;
     p) cpu=$OPTARG ;;
     c) args=$OPTARG ;;
-    *) sed -n '2,26p' "$0" >&2; exit 2 ;;
+    v) versus=$OPTARG ;;
+    *) sed -n '2,29p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -64,20 +69,30 @@ timed() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "runs in turn: $runs pairs${cpu:+, pinned to processor $cpu}; A = hytra $args"
-if [ -n "$other" ]; then echo "B = $other $args"; else echo "B = cp DOC x && wc -l x"; fi
+if [ -n "$versus" ]; then
+  echo "B = hytra $versus"
+elif [ -n "$other" ]; then
+  echo "B = $other $args"
+else
+  echo "B = cp DOC x && wc -l x"
+fi
 printf '%-8s %10s %10s %10s %22s %12s\n' size A_wall_s B_wall_s A/B 'A/B lowest-highest' A_peak_MiB
 for megabytes in "$@"; do
   doc=doc$megabytes.guide
   "$maker" "$megabytes" "$doc"
   cat "$doc" >/dev/null
   hytra_args=$(echo "$args" | sed "s|DOC|$doc|g")
+  versus_args=$(echo "$versus" | sed "s|DOC|$doc|g")
   : >a; : >b; : >ratio; : >peaks
   i=0
   while [ $i -le "$runs" ]; do
     # shellcheck disable=SC2086
     a=$(timed "$hytra" $hytra_args)
     a_peak=$(cat peak)
-    if [ -n "$other" ]; then
+    if [ -n "$versus" ]; then
+      # shellcheck disable=SC2086
+      b=$(timed "$hytra" $versus_args)
+    elif [ -n "$other" ]; then
       # shellcheck disable=SC2086
       b=$(timed "$other" $hytra_args)
     else

@@ -588,7 +588,9 @@ TEST(LinkLog, AgreesWithTheLinearSearchOnRandomRequests) {
       return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
     };
     for (int round = 0; round < 300; ++round) {
+      // The same requests in two logs, built on one thread and on two.
       LinkLog log(h.hash);
+      LinkLog log_on_two(h.hash);
       BruteForce brute;
       const int steps = std::uniform_int_distribution<int>(0, 200)(rng);
       std::string trace;
@@ -599,17 +601,20 @@ TEST(LinkLog, AgreesWithTheLinearSearchOnRandomRequests) {
           case 0:
           case 1:
             log.AddLink(node, text);
+            log_on_two.AddLink(node, text);
             brute.Link(node, text);
             trace += "L'" + node + "','" + text + "' ";
             break;
           case 2:
           case 3:
             log.AddNodeLine(node, text, true);
+            log_on_two.AddNodeLine(node, text, true);
             brute.NodeLine(node, text, true);
             trace += "T'" + node + "','" + text + "' ";
             break;
           default:
             log.AddNodeLine(node, text, false);
+            log_on_two.AddNodeLine(node, text, false);
             brute.NodeLine(node, text, false);
             trace += "N'" + node + "' ";
             break;
@@ -618,9 +623,14 @@ TEST(LinkLog, AgreesWithTheLinearSearchOnRandomRequests) {
       EXPECT_EQ(log.Count(), static_cast<std::size_t>(steps));
       LinkTable dir;
       dir.Add("left", "from", "before");  // replaced whole
-      log.Build(dir);
+      log.Build(dir, 1);
       ExpectSameDirectory(dir, brute.dir,
                           std::string(h.name) + " round " + std::to_string(round) + ": " + trace);
+      LinkTable dir_on_two;
+      log_on_two.Build(dir_on_two, 2);
+      ExpectSameDirectory(dir_on_two, brute.dir,
+                          std::string(h.name) + " on two threads, round " +
+                              std::to_string(round) + ": " + trace);
       if (::testing::Test::HasFailure()) return;
       EXPECT_EQ(log.Count(), 0u);
     }
@@ -684,6 +694,18 @@ TEST(LinkLog, RowsOfALogOfMegabytesKeepEveryText) {
   LinkTable dir;
   log.Build(dir);
   ExpectSameDirectory(dir, want, "megabytes");
+  // The names worked out on one thread and on two give the same rows.
+  for (const int threads : {1, 2}) {
+    LinkLog again;
+    for (int i = 1; i <= want.Count(); ++i) again.AddLink(want[i].NodeName, want[i].Label);
+    LinkTable rows;
+    again.Build(rows, threads);
+    ASSERT_EQ(rows.Count(), want.Count()) << threads << " threads";
+    for (int i = 1; i <= want.Count(); ++i) {
+      ASSERT_EQ(rows[i].Label, want[i].Label) << threads << " threads, row " << i;
+      ASSERT_EQ(rows[i].NodeName, want[i].NodeName) << threads << " threads, row " << i;
+    }
+  }
 }
 
 // The log writes each length in as many bytes as it needs, seven bits a

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 
 #include "guide/byte_scan.h"
 #include "guide/large_memory.h"
+#include "guide/processors.h"
 #include "guide/working_copy.h"
 #include "hytra/hytra.h"
 #include "toolkit/toolkit.h"
@@ -498,10 +498,13 @@ class ConversionAhead : public CopyPieces {
 
 ConversionThread g_conversion_thread = ConversionThread::kWhenProcessors;
 
-// Whether the conversion runs on a thread of its own: only where the
-// process may run on more than one processor, as a second thread on one
-// processor would only take turns with the first.
-bool ConvertAhead() {
+// Whether the conversion of a copy of `expected` bytes (-1: not known)
+// runs on a thread of its own: only where the process may run on more than
+// one processor, as a second thread on one processor would only take turns
+// with the first, and only for a copy of some megabytes, as the thread's
+// start and its buffers cost more than a small copy's reading and writing.
+constexpr std::int64_t kAheadFrom = std::int64_t{16} << 20;
+bool ConvertAhead(std::int64_t expected) {
   switch (g_conversion_thread) {
     case ConversionThread::kNever:
       return false;
@@ -510,10 +513,7 @@ bool ConvertAhead() {
     case ConversionThread::kWhenProcessors:
       break;
   }
-  cpu_set_t processors;
-  CPU_ZERO(&processors);
-  return ::sched_getaffinity(0, sizeof processors, &processors) == 0 &&
-         CPU_COUNT(&processors) > 1;
+  return (expected < 0 || expected >= kAheadFrom) && MoreThanOneProcessor();
 }
 
 // The size of the working copy of a document that is a file of `st`'s
@@ -560,10 +560,11 @@ void ConvertAndRegister(HytraRecord& r, Files& f, int& registered, bool& replace
   ::fchmod(f.out, 0644);
 
   std::unique_ptr<CopyPieces> conversion;
-  if (ConvertAhead()) {
-    conversion = std::make_unique<ConversionAhead>(r, f.doc, f.out, CopySize(f.doc));
+  const std::int64_t expected = CopySize(f.doc);
+  if (ConvertAhead(expected)) {
+    conversion = std::make_unique<ConversionAhead>(r, f.doc, f.out, expected);
   } else {
-    conversion = std::make_unique<Conversion>(r, f.doc, f.out, CopySize(f.doc));
+    conversion = std::make_unique<Conversion>(r, f.doc, f.out, expected);
   }
   // The record holds the new file by the descriptor it is written with, and
   // registration reads it through that.

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <thread>
 #include <type_traits>
 
 #include "guide/byte_scan.h"
 #include "guide/document_model.h"
 #include "guide/link_index.h"
+#include "guide/processors.h"
 
 namespace hytra {
 
@@ -341,6 +343,48 @@ class NameWork {
   std::array<std::uint32_t, 2> cursor_{1, 1};
 };
 
+// Works out the names of the buckets [first, last) of `sorted` (whose
+// bucket b ends at bucket_end[b]), writing each row's outcome at the
+// ordinal of the request that made it, and marking that ordinal in `made`.
+// `shift` puts a hash's bucket in its low bits.
+template <typename Entry>
+void WorkOutNames(LinkLog::HashFunction hash, unsigned shift, const char* base,
+                  const Entry* sorted, const std::vector<std::uint32_t>& bucket_end,
+                  std::size_t first, std::size_t last, Outcome* outcomes, std::uint64_t* made) {
+  // A bucket's requests are grouped by their names, which share their hash
+  // (names with the same hash are told apart by their text), each name's
+  // requests kept in their order; each group is one name's.
+  NameWork work(hash);
+  std::vector<Loaded> bucket;
+  std::vector<Loaded> grouped;
+  std::size_t begin = first == 0 ? 0 : bucket_end[first - 1];
+  const std::size_t end_of_all = last == 0 ? 0 : bucket_end[last - 1];
+  constexpr std::size_t kAhead = 16;  // requests whose texts are loaded ahead
+  for (std::size_t i = begin; i < end_of_all && i < begin + kAhead; ++i) {
+    PrefetchRequest(base, sorted[i].at);
+  }
+  for (std::size_t b = first; b < last; ++b) {
+    const std::size_t end = bucket_end[b];
+    bucket.clear();
+    for (std::size_t i = begin; i < end; ++i) {
+      if (i + kAhead < end_of_all) PrefetchRequest(base, sorted[i + kAhead].at);
+      const std::string_view name = TrimBlanks(RequestAt(base, sorted[i].at).node);
+      bucket.push_back(Loaded{name, hash(name), sorted[i].ordinal, sorted[i].at});
+    }
+    begin = end;
+    GroupByName(bucket, shift - 8, grouped);
+    for (std::size_t from = 0; from < grouped.size();) {
+      std::size_t to = from + 1;
+      while (to < grouped.size() && grouped[to].hash == grouped[from].hash &&
+             grouped[to].name == grouped[from].name) {
+        ++to;
+      }
+      work.Run(base, grouped.data() + from, to - from, outcomes, made);
+      from = to;
+    }
+  }
+}
+
 }  // namespace
 
 LinkLog::LinkLog() : LinkLog(TextHash) {}
@@ -381,7 +425,7 @@ void LinkLog::Add(unsigned kind, std::string_view node, std::string_view text) {
   if (!text.empty()) std::memcpy(p + node.size(), text.data(), text.size());
 }
 
-void LinkLog::Build(LinkTable& directory) {
+void LinkLog::Build(LinkTable& directory, int threads) {
   const std::size_t n = count_;
   // Room after the last request, so that loading the line after any
   // request's header stays inside the text.
@@ -407,38 +451,40 @@ void LinkLog::Build(LinkTable& directory) {
     }
   }
 
-  // Each name's requests worked out. A bucket's requests are grouped by
-  // their names, which share their hash (names with the same hash are told
-  // apart by their text), each name's requests kept in their order; each
-  // group is one name's. `made` marks the requests that made a row; the
-  // outcome of such a request's row is at its ordinal.
+  // Each name's requests worked out, those of the buckets of the first half
+  // of the requests and of the second half apart: on two threads where the
+  // process may run on more than one processor. `made` marks the requests
+  // that made a row; the outcome of such a request's row is at its ordinal.
   LargeArray<Outcome> outcomes(n, LargeArray<Outcome>::kAsGiven);
   std::vector<std::uint64_t> made(n / 64 + 1, 0);
-  NameWork work(hash_);
-  std::vector<Loaded> bucket;
-  std::vector<Loaded> grouped;
-  constexpr std::size_t kAhead = 16;  // requests whose texts are loaded ahead
-  for (std::size_t i = 0; i < n && i < kAhead; ++i) PrefetchRequest(base, sorted[i].at);
-  std::size_t begin = 0;
-  for (std::size_t b = 0; b < kBuckets; ++b) {
-    const std::size_t end = bucket_end[b];
-    bucket.clear();
-    for (std::size_t i = begin; i < end; ++i) {
-      if (i + kAhead < n) PrefetchRequest(base, sorted[i + kAhead].at);
-      const std::string_view name = TrimBlanks(RequestAt(base, sorted[i].at).node);
-      bucket.push_back(Loaded{name, hash_(name), sorted[i].ordinal, sorted[i].at});
-    }
-    begin = end;
-    GroupByName(bucket, kBucketShift - 8, grouped);
-    for (std::size_t from = 0; from < grouped.size();) {
-      std::size_t to = from + 1;
-      while (to < grouped.size() && grouped[to].hash == grouped[from].hash &&
-             grouped[to].name == grouped[from].name) {
-        ++to;
+  std::size_t half = 0;  // the first bucket of the second half
+  while (half < kBuckets && bucket_end[half] < n / 2) ++half;
+  const bool two =
+      threads == 2 || (threads == 0 && n >= kTwoThreadsFrom && MoreThanOneProcessor());
+  if (!two) {
+    WorkOutNames(hash_, kBucketShift, base, sorted.data(), bucket_end, 0, kBuckets,
+                 outcomes.data(), made.data());
+  } else {
+    std::vector<std::uint64_t> made_later(made.size(), 0);
+    std::exception_ptr failure;
+    std::thread later([&] {
+      try {
+        WorkOutNames(hash_, kBucketShift, base, sorted.data(), bucket_end, half, kBuckets,
+                     outcomes.data(), made_later.data());
+      } catch (...) {
+        failure = std::current_exception();
       }
-      work.Run(base, grouped.data() + from, to - from, outcomes.data(), made.data());
-      from = to;
+    });
+    try {
+      WorkOutNames(hash_, kBucketShift, base, sorted.data(), bucket_end, 0, half,
+                   outcomes.data(), made.data());
+    } catch (...) {
+      later.join();
+      throw;
     }
+    later.join();
+    if (failure) std::rethrow_exception(failure);
+    for (std::size_t w = 0; w < made.size(); ++w) made[w] |= made_later[w];
   }
   // The rows are made from the outcomes alone: the sorted requests go
   // before the directory takes its memory.

@@ -51,8 +51,11 @@ class LinkLog {
   std::size_t Count() const { return count_; }
 
   // Replaces the rows of `directory` with the ones the requests leave, and
-  // forgets the requests.
-  void Build(LinkTable& directory);
+  // forgets the requests. The names are worked out on two threads, each
+  // over half of the requests, where the process may run on more than one
+  // processor and the requests are many; `threads` 1 or 2 chooses instead,
+  // for comparing the two, whose directories are the same.
+  void Build(LinkTable& directory, int threads = 0);
 
  private:
   // One request for the build: its place in the order of the requests, and
@@ -66,6 +69,8 @@ class LinkLog {
   static constexpr unsigned kBucketShift = 21;
   static constexpr std::size_t kBuckets = std::size_t{1} << (32 - kBucketShift);
   void Add(unsigned kind, std::string_view node, std::string_view text);
+  // Below this many requests, one thread works the names out.
+  static constexpr std::size_t kTwoThreadsFrom = 1 << 16;
 
   HashFunction hash_;
   LargeVector<char> text_;
