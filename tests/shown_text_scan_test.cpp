@@ -51,23 +51,25 @@ TEST(ShownTextScan, PassesWhatThePageShowsAndNotWhatItsMarkupHides) {
   };
   const Case cases[] = {
       {"plain words", true},
-      {"hello", true},            // markup in the middle of a word
-      {"the label", true},        // a link's label
-      {"run me", true},           // another button's label
-      {"tab: between", true},     // a tab stands for blanks
-      {"tab:  between", true},    // however many
-      {"two blanks", true},       // blank runs stand for one blank
-      {"line and", true},         // a line end may be wrapped away
+      {"hello", true},          // markup in the middle of a word
+      {"the label", true},      // a link's label
+      {"run me", true},         // another button's label
+      {"tab: between", true},   // a tab stands for blanks
+      {"tab:  between", true},  // however many
+      {"two blanks", true},     // blank runs stand for one blank
+      {"line and", true},       // a line end may be wrapped away
+      {"the label and run", true},
+      {"words line", false},  // both words are there, not together
       {"colour and", true},
-      {"an call", true},          // unknown markup shows nothing
-      {"secret_node", false},     // a link's target is not shown
-      {"rm -rf", false},          // nor a command's words
-      {"hidden title", false},    // nor a directive line
+      {"an call", true},        // unknown markup shows nothing
+      {"secret_node", false},   // a link's target is not shown
+      {"rm -rf", false},        // nor a command's words
+      {"hidden title", false},  // nor a directive line
       {"shine", false},
       {"unknown", false},
       {"hel@{b}lo", false},
       {"nowhere at all", false},
-      {"PLAIN", false},           // a capital: letter case counts
+      {"PLAIN", false},  // a capital: letter case counts
       {"Plain", true},
       {"", false},
   };

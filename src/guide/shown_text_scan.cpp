@@ -15,7 +15,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-ShownTextScan::ShownTextScan(const text::TextFinder& finder) : case_blind_(finder.CaseBlind()) {
+ShownTextScan::ShownTextScan(const text::TextFinder& finder)
+    : finder_(finder), case_blind_(finder.CaseBlind()) {
   bool blank = false;
   for (const char c : finder.Pattern()) {
     if (IsBlank(c)) {
@@ -27,6 +28,20 @@ ShownTextScan::ShownTextScan(const text::TextFinder& finder) : case_blind_(finde
     outline_ += case_blind_ ? static_cast<char>(text::UpperByte(static_cast<unsigned char>(c))) : c;
   }
   joins_ = outline_.find(' ') != std::string::npos;
+  if (joins_) {
+    std::string_view longest;
+    std::size_t from = 0;
+    const std::string& typed = finder.Pattern();
+    while (from < typed.size()) {
+      std::size_t end = typed.find_first_of(" \t", from);
+      if (end == std::string::npos) end = typed.size();
+      if (end - from > longest.size()) longest = std::string_view(typed).substr(from, end - from);
+      from = end + 1;
+    }
+    if (!longest.empty()) {
+      word_scan_ = std::make_unique<ShownTextScan>(text::TextFinder(longest, case_blind_));
+    }
+  }
 }
 
 void ShownTextScan::Append(std::string_view bytes) {
@@ -70,6 +85,34 @@ void ShownTextScan::AppendLine(std::string_view line) {
   Append(joins_ ? std::string_view(" ") : std::string_view("\r"));
 }
 
+bool ShownTextScan::LineMayShow(std::string_view line) {
+  if (line.empty()) return false;
+  if (std::memchr(line.data(), '@', line.size()) == nullptr) {
+    return finder_.Find(line) != std::string_view::npos;
+  }
+  if (line[0] == '@' && IsDirectiveLine(line)) return false;
+  // What the line shows is made of its own bytes: a line that lacks one of
+  // the pattern's cannot show it, and needs no reading of its markup.
+  for (const char c : finder_.Pattern()) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::memchr(line.data(), u, line.size()) != nullptr) continue;
+    const unsigned char other = text::UpperByte(u) != u ? text::UpperByte(u) : text::LowerByte(u);
+    if (!case_blind_ || other == u || std::memchr(line.data(), other, line.size()) == nullptr) {
+      return false;
+    }
+  }
+  text_.clear();
+  ReadTokens(line, tokens_);
+  for (const MarkupToken& t : tokens_) {
+    if (t.kind == TokenKind::kText) {
+      text_.append(t.text);
+    } else if (t.kind == TokenKind::kLink || t.kind == TokenKind::kButton) {
+      text_.append(t.label);
+    }
+  }
+  return finder_.Find(text_) != std::string_view::npos;
+}
+
 bool ShownTextScan::Search() {
   if (outline_.empty()) return false;
   if (memmem(text_.data(), text_.size(), outline_.data(), outline_.size()) != nullptr) return true;
@@ -83,8 +126,29 @@ bool ShownTextScan::MayShow(LineReader& reader, const TopicSpan& span,
   text_.clear();
   last_blank_ = false;
   if (outline_.empty()) return false;
+  if (word_scan_ != nullptr && !word_scan_->MayShow(reader, span, go_on)) {
+    stopped_ = word_scan_->Stopped();
+    return false;
+  }
   reader.Seek(span.StartPos);
   std::string_view line;
+  if (!joins_) {
+    // Line by line, most lines searched where the reader holds them.
+    std::int64_t bytes = 0;
+    for (std::int32_t k = 0; k < span.LineCount; ++k) {
+      if (!reader.ReadLineView(line, storage_)) break;
+      if (LineMayShow(line)) return true;
+      bytes += static_cast<std::int64_t>(line.size());
+      if (bytes >= static_cast<std::int64_t>(kPieceBytes)) {
+        bytes = 0;
+        if (go_on && !go_on()) {
+          stopped_ = true;
+          return false;
+        }
+      }
+    }
+    return false;
+  }
   for (std::int32_t k = 0; k < span.LineCount; ++k) {
     if (!reader.ReadLineView(line, storage_)) break;
     AppendLine(line);

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +47,19 @@ class ShownTextScan {
   // Appends `bytes` of shown text to the outline of the topic.
   void Append(std::string_view bytes);
   void AppendLine(std::string_view line);
+  // For a pattern without blanks, which no line end can split: whether
+  // `line` alone may show it, the line searched where it lies when it holds
+  // no markup.
+  bool LineMayShow(std::string_view line);
   // Looks for the pattern in what has been gathered; keeps its end, where a
   // match may begin that the next bytes finish.
   bool Search();
 
+  text::TextFinder finder_;
+  // For a pattern with blanks, its longest word: a topic that cannot show
+  // it within a line cannot show the pattern, and is passed over in one
+  // quick look.
+  std::unique_ptr<ShownTextScan> word_scan_;
   std::string outline_;
   bool case_blind_ = false;
   // The pattern holds a blank: blank runs and line ends must be folded.
