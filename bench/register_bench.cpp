@@ -19,8 +19,10 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "driver/convert_line_ends.h"
 #include "driver/driver.h"
 #include "driver/script_output.h"
 #include "generated_document.h"
@@ -127,17 +129,48 @@ void BM_CopyAndCountLines(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines);
 }
 
+// Everything registration builds, folded into one number (FNV-1a), so that
+// two runs can be seen to agree.
+double IndexFingerprint(const hytra::HytraRecord& r) {
+  std::uint64_t h = 14695981039346656037ull;
+  const auto add = [&h](std::string_view text) {
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    h = (h ^ 0xFF) * 1099511628211ull;
+  };
+  add(r.DatabaseTitle);
+  add(r.ContentsNode);
+  for (int i = 1; i <= r.TopicCount; ++i) {
+    add(r.TopicNames[i]);
+    add(std::to_string(r.TopicSpans[i].StartPos) + " " + std::to_string(r.TopicSpans[i].LineCount));
+  }
+  for (int i = 1; i <= r.LinkDirectory.Count(); ++i) {
+    const hytra::LinkEntry e = r.LinkDirectory[i];
+    add(e.Label);
+    add(e.NodeName);
+    add(e.Title);
+  }
+  return static_cast<double>(h >> 12);  // exact in a double
+}
+
 // Conversion into TMPGUIDE and registration, as the program starts up: the
 // viewer window's description is registered, so every caption reaches it.
-// Then, apart, registration again from the working copy on its own, as the
-// viewer registers a released document anew.
+// The second argument is 1 for the conversion on a thread of its own, 0 for
+// the conversion in turn with registration, as on one processor; the index
+// of the two must agree (`index` is the same number for both, and a
+// difference stops the benchmark). Then, apart, registration again from the
+// working copy on its own, as the viewer registers a released document
+// anew; its index must agree as well.
 void BM_PrepareDocument(benchmark::State& state) {
   const std::string& path = Documents::Get().PathFor(state.range(0));
   const std::int64_t bytes = Documents::Get().SizeOf(path);
+  hytra::SetConversionThread(state.range(1) != 0 ? hytra::ConversionThread::kAlways
+                                                 : hytra::ConversionThread::kNever);
+  static std::map<std::int64_t, double> fingerprints;  // by size, of the first run
   int topics = 0;
   int rows = 0;
   double seconds = 0;
   double registering = 0;  // HytraRegister reading the working copy afresh
+  double fingerprint = 0;
   for (auto _ : state) {
     toolkit::HeadlessBackend screen;
     toolkit::Toolkit tk(screen);
@@ -155,16 +188,28 @@ void BM_PrepareDocument(benchmark::State& state) {
     topics = r.TopicCount;
     rows = r.LinkDirectory.Count();
     state.PauseTiming();
+    fingerprint = IndexFingerprint(r);
     const auto again = std::chrono::steady_clock::now();
     int registered = 0;
     hytra::HytraRegister(r, registered);
     registering += std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count();
+    const bool agrees = registered != 0 && IndexFingerprint(r) == fingerprint;
     r.files.CloseAll();  // the record's teardown is not part of the start-up
     state.ResumeTiming();
+    if (!agrees) {
+      state.SkipWithError("the working copy read afresh gives another index");
+      break;
+    }
+  }
+  hytra::SetConversionThread(hytra::ConversionThread::kWhenProcessors);
+  if (!fingerprints.emplace(state.range(0), fingerprint).second &&
+      fingerprints[state.range(0)] != fingerprint) {
+    state.SkipWithError("the conversion ahead and the conversion in turn give other indexes");
   }
   state.SetBytesProcessed(state.iterations() * bytes);
   state.counters["topics"] = topics;
   state.counters["link_rows"] = rows;
+  state.counters["index"] = fingerprint;
   // The baseline in the same run, on the same file, and how far behind it
   // the start-up path is.
   const double baseline = SecondsOf(path, 3);
@@ -238,9 +283,12 @@ BENCHMARK(BM_CopyAndCountLines)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_PrepareDocument)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({100, 0})
+    ->Args({100, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

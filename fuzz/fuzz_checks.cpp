@@ -1,12 +1,15 @@
 #include "fuzz_checks.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "driver/convert_line_ends.h"
+#include "guide/amiga_path.h"
 #include "guide/document_model.h"
 #include "guide/link_log.h"
 #include "guide/markup_reader.h"
@@ -112,6 +115,21 @@ std::string CheckWorkingCopy(std::string_view data, bool registered, const std::
     if (copy[i] != expected) return "working copy differs at byte " + std::to_string(i);
   }
   return {};
+}
+
+// Everything registration builds, as text, for comparing two
+// registrations of one document.
+std::string IndexOf(const HytraRecord& r) {
+  std::string out = r.DatabaseTitle + '\n' + r.ContentsNode + '\n';
+  for (int i = 1; i <= r.TopicCount; ++i) {
+    out += r.TopicNames[i] + ' ' + std::to_string(r.TopicSpans[i].StartPos) + ' ' +
+           std::to_string(r.TopicSpans[i].LineCount) + '\n';
+  }
+  for (int i = 1; i <= r.LinkDirectory.Count(); ++i) {
+    const LinkEntry e = r.LinkDirectory[i];
+    out.append(e.Label).append("|").append(e.NodeName).append("|").append(e.Title) += '\n';
+  }
+  return out;
 }
 
 std::string CheckTables(const HytraRecord& r, bool registered) {
@@ -410,7 +428,25 @@ std::string CheckDocument(std::string_view data) {
   if (std::string failure = CheckWorkingCopy(data, registered, earlier); !failure.empty()) {
     return failure;
   }
-  return CheckTables(s.r, registered);
+  if (std::string failure = CheckTables(s.r, registered); !failure.empty()) return failure;
+  if (!registered) return {};
+  // Registration read the copy from the conversion's buffers as it was
+  // written: the copy read afresh from its file gives the same index, and
+  // so does a conversion in turn with registration rather than ahead of it.
+  const std::string index = IndexOf(s.r);
+  int again = 0;
+  HytraRegister(s.r, again);
+  if (again == 0 || IndexOf(s.r) != index) return "the copy read afresh gives another index";
+  Session in_turn;
+  SetConversionThread(ConversionThread::kNever);
+  bool in_turn_registered = false;
+  std::string failure = Prepare(in_turn, data, in_turn_registered);
+  SetConversionThread(ConversionThread::kWhenProcessors);
+  if (!failure.empty()) return failure;
+  if (!in_turn_registered || IndexOf(in_turn.r) != index) {
+    return "the conversion in turn gives another index than the conversion ahead";
+  }
+  return {};
 }
 
 std::string CheckTopics(std::string_view data) {
@@ -600,6 +636,98 @@ std::string CheckLayout(std::string_view data) {
     }
   }
   return {};
+}
+
+namespace {
+
+// A tree of folders and files held in memory, with names in several letter
+// cases and a guide beside a folder of its name; it notes every question
+// about a path that is not absolute or holds a byte 0.
+class MadeUpTree : public FolderView {
+ public:
+  MadeUpTree() {
+    for (const char* folder : {"/", "/Pkg", "/Pkg/Manuals", "/Pkg/Manuals/sub", "/Pkg/Manuals/GG",
+                               "/Pkg/Manuals/Docs", "/Pkg/PageStream3", "/other"}) {
+      kinds_[folder] = Kind::kFolder;
+    }
+    for (const char* file : {"/top.guide", "/Pkg/main.guide", "/Pkg/Manuals/Ressources.Guide",
+                             "/Pkg/Manuals/0053", "/Pkg/Manuals/intro.guide",
+                             "/Pkg/Manuals/INTRO.guide", "/Pkg/Manuals/Docs.guide",
+                             "/Pkg/Manuals/sub/Deep.guide", "/Pkg/Manuals/GG/x.guide",
+                             "/Pkg/PageStream3/Help.guide", "/other/a"}) {
+      kinds_[file] = Kind::kOther;
+    }
+  }
+  Kind KindOf(const std::string& path) override {
+    Note(path);
+    const auto it = kinds_.find(path);
+    return it == kinds_.end() ? Kind::kNone : it->second;
+  }
+  std::vector<std::string> Names(const std::string& path) override {
+    Note(path);
+    std::vector<std::string> names;
+    if (KindOf(path) != Kind::kFolder) return names;
+    const std::string prefix = path == "/" ? "/" : path + "/";
+    for (const auto& [p, kind] : kinds_) {
+      if (p.size() > prefix.size() && p.compare(0, prefix.size(), prefix) == 0 &&
+          p.find('/', prefix.size()) == std::string::npos) {
+        names.push_back(p.substr(prefix.size()));
+      }
+    }
+    return names;
+  }
+  std::vector<std::string> Folders() const {
+    std::vector<std::string> folders;
+    for (const auto& [p, kind] : kinds_) {
+      if (kind == Kind::kFolder) folders.push_back(p);
+    }
+    return folders;
+  }
+  const std::string& BadQuestion() const { return bad_; }
+
+ private:
+  void Note(const std::string& path) {
+    if (bad_.empty() && (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)) {
+      bad_ = path;
+      if (bad_.empty()) bad_ = "(empty)";
+    }
+  }
+  std::map<std::string, Kind> kinds_;
+  std::string bad_;
+};
+
+}  // namespace
+
+std::string CheckAmigaPath(std::string_view data) {
+  MadeUpTree tree;
+  const std::vector<std::string> folders = tree.Folders();
+  const std::size_t pick = data.empty() ? 0 : static_cast<unsigned char>(data[0]) % folders.size();
+  const std::string_view target = data.empty() ? data : data.substr(1);
+  const FileTarget t = SplitFileTarget(target);
+  const ResolvedFile found = ResolveAmigaPath(t.file, folders[pick], tree);
+  if (!tree.BadQuestion().empty()) return "asked about " + Quote(tree.BadQuestion());
+  const std::string& path = found.path;
+  if (path.empty()) return "";
+  if (path[0] != '/') return "not absolute: " + Quote(path);
+  if (tree.KindOf(path) == FolderView::Kind::kNone) return "not in the tree: " + Quote(path);
+  if (path == "/") return "";
+  // Each name a name of the folder before it.
+  std::string folder = "/";
+  std::size_t from = 1;
+  for (;;) {
+    const std::size_t slash = path.find('/', from);
+    const std::string name = path.substr(from, slash == std::string::npos ? slash : slash - from);
+    if (name.empty() || name == "." || name == "..") {
+      return "a name " + Quote(name) + " in " + Quote(path);
+    }
+    const std::vector<std::string> names = tree.Names(folder);
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+      return Quote(folder) + " holds no " + Quote(name) + ": " + Quote(path);
+    }
+    if (slash == std::string::npos) return "";
+    folder = JoinPath(folder, name);
+    from = slash + 1;
+  }
 }
 
 std::string CheckKeys(std::string_view data) {

@@ -20,7 +20,9 @@ std::string CheckWords(std::string_view data);
 // carriage return left out), and its topic tables are equal in length
 // with their starts in order and inside the working copy; a document without
 // topics leaves the earlier working copy as it was; no temporary file is
-// left.
+// left. The index, built from the conversion's buffers, is the one the copy
+// read afresh gives, and the one a conversion in turn with registration
+// gives.
 std::string CheckDocument(std::string_view data);
 
 // Topic display, its layout and the navigation on a headless screen: every
@@ -56,6 +58,13 @@ std::string CheckLineTokens(std::string_view line);
 // stays within the macros' bounds and is its lines with trailing blanks
 // cut.
 std::string CheckLayout(std::string_view data);
+
+// The path resolver, on a made-up tree of folders and files: the first
+// byte picks the folder of the document holding the link, the rest is the
+// link's target. The resolver asks only about absolute paths without a
+// byte 0, and gives no path or one the tree holds, absolute, its names
+// each a name of the folder before it (no empty name, no "." or "..").
+std::string CheckAmigaPath(std::string_view data);
 
 // The key decoder: with no more bytes to come every byte is consumed; with
 // more to come, what is left unused is the start of a sequence, and the

@@ -253,7 +253,7 @@ TEST_F(ButtonsTest, HistoryOpensTheEntryOfTheLineChosen) {
 
 // --- Search -----------------------------------------------------------------
 
-TEST_F(ButtonsTest, SearchListsTitlesSortedWithTheFirstPreselected) {
+TEST_F(ButtonsTest, SearchListsEveryTopicSortedWithTheFirstPreselected) {
   Open(
       "@NODE main \"  Main  \"\n@{\" a \" link one} @{\" b \" link one}\n@ENDNODE\n"
       "@NODE one \"zebra\"\n@ENDNODE\n"
@@ -267,49 +267,82 @@ TEST_F(ButtonsTest, SearchListsTitlesSortedWithTheFirstPreselected) {
     preselected = world_->tk.Get(kSearchRef, Prop::kListIndex);
   });
   HytraSearch(world_->r);
-  // Titles trimmed on the right only; a blank title is not listed; the
-  // second row for node one has no title.
-  EXPECT_EQ(seen, (std::vector<std::string>{"  Main", "apple", "zebra", "\xc9t\xe9"}));
+  // One line per topic, titles trimmed on the right only; a topic with a
+  // blank title by its node name; the link rows of node one add nothing.
+  EXPECT_EQ(seen, (std::vector<std::string>{"  Main", "apple", "two", "zebra", "\xc9t\xe9"}));
   EXPECT_EQ(preselected, 0);
   EXPECT_EQ(Shown(), "main") << "Esc shows nothing";
 }
 
-// Two topics sharing a title, and a topic never linked to (its only row
-// has an empty label): each line opens the topic of its own row.
-TEST_F(ButtonsTest, EachSearchLineOpensTheTopicOfItsOwnRow) {
+// Topics that share a title, or have none, or share their name: each line
+// says which topic it is and opens exactly that one.
+TEST_F(ButtonsTest, EachSearchLineOpensItsOwnTopic) {
   const std::string guide =
       "@NODE main \"Main\"\n@{\" Shared \" link one}\n@ENDNODE\n"
       "@NODE one \"Shared\"\nfirst\n@ENDNODE\n"
-      "@NODE two \"Shared\"\nsecond\n@ENDNODE\n"
-      "@NODE three \"Third\"\nthird\n@ENDNODE\n";
-  // Lines: Main, Shared (row of two, filed before the equal one), Shared
-  // (row of one), Third.
-  const char* const opens[] = {"main", "two", "one", "three"};
-  for (int line = 0; line < 4; ++line) {
+      "@NODE two \"SHARED\"\nsecond\n@ENDNODE\n"
+      "@NODE three\nthird\n@ENDNODE\n"
+      "@NODE\nno name\n@ENDNODE\n"
+      "@NODE Three\nthe second three\n@ENDNODE\n";
+  struct Line {
+    const char* text;
+    int topic;
+  };
+  // Case-blind order; the untitled topics by their node names, the one
+  // without a name by its number.
+  // Two names alike but for letter case are told apart by themselves; the
+  // later topic files first, as the list files an equal line.
+  const Line lines[] = {{"(topic 5)", 5}, {"Main", 1},  {"Shared (one)", 2},
+                        {"SHARED (two)", 3}, {"Three", 6}, {"three", 4}};
+  for (int k = 0; k < 6; ++k) {
     Reset();
     Open(guide);
-    Go("three");
-    Key(key::kDown, line);
+    std::string text;
+    world_->screen.PushAction([&] { text = world_->tk.GetText(kSearchRef, TextProp::kText); });
+    Key(key::kDown, k);
+    world_->screen.PushAction([&] { text = world_->tk.GetText(kSearchRef, TextProp::kText); });
     world_->screen.PushChar(13);
     ButtonBarClicked(world_->r, 1);
-    EXPECT_EQ(Shown(), opens[line]) << "line " << line;
-    EXPECT_TRUE(NewMessages().empty()) << "line " << line;
+    EXPECT_EQ(text, lines[k].text) << "line " << k;
+    EXPECT_EQ(world_->r.view.topic, lines[k].topic) << "line " << k;
+    EXPECT_TRUE(NewMessages().empty()) << "line " << k;
   }
 }
 
-TEST_F(ButtonsTest, SearchWithoutTitlesListsNothingAndOkShowsNothing) {
+// Typed letters narrow the list as they come, Backspace widens it, and
+// Enter opens the topic of the line chosen among those shown.
+TEST_F(ButtonsTest, TypingFiltersTheSearchListAndEnterOpensTheLineShown) {
+  Open(kGuide);
+  std::vector<std::vector<std::string>> seen;
+  const auto look = [&] { seen.push_back(Lines(kSearchRef)); };
+  world_->screen.PushAction(look);
+  world_->screen.PushText("TOP");
+  world_->screen.PushAction(look);
+  world_->screen.PushChar('z');
+  world_->screen.PushAction(look);
+  for (int i = 0; i < 4; ++i) world_->screen.PushChar(8);
+  world_->screen.PushText("eta");
+  world_->screen.PushAction(look);
+  world_->screen.PushChar(13);
+  ButtonBarClicked(world_->r, 1);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].size(), 4u);
+  EXPECT_EQ(seen[1], (std::vector<std::string>{"Alpha topic", "beta topic", "Gamma topic"}));
+  EXPECT_TRUE(seen[2].empty());
+  EXPECT_EQ(seen[3], std::vector<std::string>{"beta topic"});
+  EXPECT_EQ(Shown(), "beta");
+}
+
+TEST_F(ButtonsTest, SearchWithoutTitlesListsTheNodeNames) {
   Open("@NODE main\nmain\n@ENDNODE\n@NODE other\nother\n@ENDNODE\n");
-  int count = -1;
-  int preselected = -2;
-  world_->screen.PushAction([&] {
-    count = world_->tk.Get(kSearchRef, Prop::kListCount);
-    preselected = world_->tk.Get(kSearchRef, Prop::kListIndex);
-  });
+  std::vector<std::string> seen;
+  world_->screen.PushAction([&] { seen = Lines(kSearchRef); });
+  world_->screen.PushKey(key::kDown);
   world_->screen.PushChar(13);
   HytraSearch(world_->r);
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(preselected, -1);
-  EXPECT_EQ(world_->r.view.HistoryCount, 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"main", "other"}));
+  EXPECT_EQ(Shown(), "other");
+  EXPECT_EQ(Caption(), "other") << "an untitled topic is captioned by its node name";
   EXPECT_TRUE(NewMessages().empty());
 }
 
@@ -371,12 +404,10 @@ TEST_F(ButtonsTest, ContentsShowsTheContentsNodeOrTheFirstTopic) {
   }
 }
 
-TEST_F(ButtonsTest, ArrowButtonsDoNothingEvenWhenEnabled) {
+TEST_F(ButtonsTest, OtherElementsDoNothing) {
   Open(kGuide);
   Go("alpha");
-  world_->tk.Set(Element(4), Prop::kEnabled, -1);
-  world_->tk.Set(Element(5), Prop::kEnabled, -1);
-  for (const int element : {4, 5, 7, -1}) {
+  for (const int element : {7, -1}) {
     ButtonBarClicked(world_->r, element);
     EXPECT_EQ(Shown(), "alpha");
     EXPECT_EQ(world_->r.view.HistoryCount, 2);
@@ -588,9 +619,9 @@ TEST_F(ButtonsTest, TheProgramsOptionsShowOnTheScreen) {
   EXPECT_EQ(s.Attributes(4).substr(1, 78), std::string(10, '.') + "88888" + std::string(63, '.'));
   EXPECT_EQ(s.Background(10).substr(1, 78), std::string(78, '3'));
   EXPECT_EQ(s.Foreground(10).substr(1, 78), std::string(78, '0'));
-  // The window's frame and the button bar on 7; Contents, Search and Copy
-  // in the button text colour with a red access key, Back, History, "<<"
-  // and ">>" in the disabled-text colour throughout.
+  // The window's frame and the button bar on 7; Contents, Search, ">>" and
+  // Copy in the button text colour with a red access key, Back, History and
+  // "<<" in the disabled-text colour throughout.
   EXPECT_EQ(s.Background(2).substr(0, 77), std::string(77, '7'));
   EXPECT_EQ(s.Text(1, 2, 77),
             "│ Contents │ │Search... │ │   Back   │ │History...│ │<<│  │>>│  │ Copy...  │ ");
@@ -601,8 +632,9 @@ TEST_F(ButtonsTest, TheProgramsOptionsShowOnTheScreen) {
   EXPECT_EQ(fg.substr(1, 12), std::string(2, text) + access + std::string(9, text)) << "Contents";
   EXPECT_EQ(fg.substr(27, 12), std::string(12, disabled)) << "Back";
   EXPECT_EQ(fg.substr(40, 12), std::string(12, disabled)) << "History";
+  // The first topic has no topic before it; ">>" turns to the next.
   EXPECT_EQ(fg.substr(53, 4), std::string(4, disabled)) << "<<";
-  EXPECT_EQ(fg.substr(59, 4), std::string(4, disabled)) << ">>";
+  EXPECT_EQ(fg.substr(59, 4), std::string(4, text)) << ">>";
   EXPECT_NE(disabled, text);
 
   // The dialog: 0 on 7, its label, list and buttons alike.
@@ -756,8 +788,8 @@ TEST(PageCopyText, LongLinesWholeAndNoBlanksAtTheirEnds) {
 }
 
 // Real documents: lines spread over each document's Search list, each
-// chosen in turn, open the topic of their own row, captioned with the title
-// the line shows.
+// chosen in turn, open the topic they stand for, captioned with the title
+// the line shows; the list has one line per topic.
 TEST(ButtonsCorpus, SearchLinesOpenTheTopicWhoseTitleTheyShow) {
   const std::vector<std::string> files = testing::CorpusDocuments();
   if (files.empty()) GTEST_SKIP() << "no corpus";
@@ -778,17 +810,18 @@ TEST(ButtonsCorpus, SearchLinesOpenTheTopicWhoseTitleTheyShow) {
     v.screen.PushAction([&] { count = v.tk.Get(kSearchRef, Prop::kListCount); });
     v.screen.PushChar(27);
     HytraSearch(v.r);
+    ASSERT_EQ(count, v.r.TopicCount) << name;
     std::vector<int> lines;
     for (const int i : {0, count / 3, 2 * count / 3, count - 1}) {
       if (i >= 0 && i < count && (lines.empty() || lines.back() != i)) lines.push_back(i);
     }
     for (const int i : lines) {
       std::string text;
-      int row = 0;
+      int topic = 0;
       v.screen.PushAction([&] {
         v.tk.Set(kSearchRef, Prop::kListIndex, i);
         text = v.tk.ListLine(kSearchRef, i);
-        row = v.tk.ListData(kSearchRef, i);
+        topic = v.tk.ListData(kSearchRef, i);
       });
       v.screen.PushChar(13);
       const std::size_t messages = v.tk.MessagesShown().size();
@@ -796,17 +829,16 @@ TEST(ButtonsCorpus, SearchLinesOpenTheTopicWhoseTitleTheyShow) {
       HytraSearch(v.r);
       ++tried;
       const std::string where = name + ", line " + std::to_string(i) + " \"" + text + "\"";
-      ASSERT_GE(row, 1) << where;
+      ASSERT_GE(topic, 1) << where;
       EXPECT_EQ(v.tk.MessagesShown().size(), messages) << where;
       EXPECT_EQ(v.r.view.HistoryCount, std::min(before + 1, v.r.view.HistoryCapacity)) << where;
-      const std::string& shown = v.r.view.TopicHistory[v.r.view.HistoryCount].node;
-      EXPECT_EQ(toolkit::UpperText(shown), toolkit::UpperText(v.r.LinkDirectory[row].NodeName))
-          << where;
-      EXPECT_EQ(TrimBlanks(v.r.LinkDirectory[row].Title), TrimBlanks(text)) << where;
-      if (v.r.links.TopicWithUpperName(toolkit::UpperText(shown)) != 1) {
-        EXPECT_EQ(TrimBlanks(v.tk.GetText(Ref(kViewerWindow), TextProp::kCaption)),
-                  TrimBlanks(text))
-            << where;
+      EXPECT_EQ(v.r.view.topic, topic) << where;
+      // The line begins with what the caption shows, but for the first
+      // topic, whose caption is the document's.
+      if (topic != 1) {
+        const std::string caption = v.tk.GetText(Ref(kViewerWindow), TextProp::kCaption);
+        EXPECT_EQ(std::string(TrimBlanks(text)).rfind(std::string(TrimBlanks(caption)), 0), 0u)
+            << where << ", caption \"" << caption << "\"";
       }
     }
     v.r.files.CloseAll();

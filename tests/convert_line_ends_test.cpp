@@ -1,11 +1,17 @@
 #include "driver/convert_line_ends.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "guide/working_copy.h"
@@ -61,8 +67,11 @@ TEST_F(Conversion, SizesAndCaptions) {
                         {1024 * 1024 - 1, 1024 * 1024, {0}},
                         {1024 * 1024, 1024 * 1025, {0, 1024}},
                         {1024 * 1024 * 2 + 5, 1024 * 2049, {0, 1024, 2048}}};
+  for (const ConversionThread way : {ConversionThread::kAlways, ConversionThread::kNever})
   for (const Case& c : cases) {
-    SCOPED_TRACE("document of " + std::to_string(c.size) + " bytes");
+    SetConversionThread(way);
+    SCOPED_TRACE("document of " + std::to_string(c.size) + " bytes" +
+                 (way == ConversionThread::kAlways ? ", converted ahead" : ", converted in turn"));
     captions.clear();
     std::string doc(c.size, 'a');
     for (std::size_t i = 7; i < doc.size(); i += 13) doc[i] = '\n';
@@ -82,6 +91,7 @@ TEST_F(Conversion, SizesAndCaptions) {
     for (const int k : c.kilobytes) want.push_back(Caption(k));
     EXPECT_EQ(captions, want);
   }
+  SetConversionThread(ConversionThread::kWhenProcessors);
 }
 
 // CR LF is one line end: the line feed after a carriage return goes. A lone
@@ -314,6 +324,86 @@ TEST_F(Conversion, TheRecordKeepsTheCopyItWroteWhateverReplacesTmpguide) {
   Convert("missing.guide");
   EXPECT_NE(failed, 0);
   EXPECT_EQ(LinesOf(v.r.working_copy.OpenReader().get()), alpha);
+}
+
+}  // namespace
+}  // namespace hytra
+
+namespace hytra {
+namespace {
+
+// Registration that fails before it reads (its reader cannot be opened: no
+// descriptor is left) while the conversion's own thread reads a pipe that
+// gives no more: the thread is ended, and the run returns at once, its
+// temporary file removed and the earlier working copy kept.
+TEST_F(Conversion, AConversionAheadIsEndedWhenRegistrationStops) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' own checks open descriptors, which the test leaves none
+  // of; they then report what they could not check as a fault.
+  GTEST_SKIP() << "the sanitizers need descriptors of their own, which this test takes away";
+#endif
+  dir.Write("first.guide", "@NODE first\n");
+  Convert("first.guide");
+  ASSERT_EQ(registered, -1);
+  const std::string earlier = dir.Read(kWorkingCopyName);
+  ASSERT_EQ(::mkfifo("pipe.guide", 0644), 0);
+  // The run closes the pipe before all is written.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before_pipe {};
+  ::sigaction(SIGPIPE, &ignore, &before_pipe);
+  std::atomic<bool> done{false};
+  // A megabyte and a half, then nothing until the run is over, or for
+  // twenty seconds at most: the conversion's thread waits for the rest of
+  // its second chunk. The feed's end is open before the run starts (opened
+  // for reading and writing, so that its opening waits for no reader).
+  // Its writes wait for no reader either: the feed gives up once the run
+  // is over.
+  const int fd = ::open("pipe.guide", O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::thread feed([&done, fd] {
+    const std::string bytes(3 << 19, 'x');
+    std::size_t written = 0;
+    for (int waited = 0; waited < 20000 && !done; ++waited) {
+      if (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n > 0) written += static_cast<std::size_t>(n);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::close(fd);
+  });
+  // The conversion opens the document and its temporary file: the two
+  // lowest free descriptors. Registration's reader, the next one, is
+  // refused. (The earlier document is let go
+  // first, so that the run frees no descriptor of its.)
+  v.r.files.CloseAll();
+  v.r.GuideFile = 0;
+  v.r.working_copy.Reset();
+  const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lowest, 0);
+  ::close(lowest);
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  struct rlimit limited = before;
+  limited.rlim_cur = static_cast<rlim_t>(lowest + 2);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limited), 0);
+  SetConversionThread(ConversionThread::kAlways);
+  const auto start = std::chrono::steady_clock::now();
+  Convert("pipe.guide");
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  SetConversionThread(ConversionThread::kWhenProcessors);
+  ::setrlimit(RLIMIT_NOFILE, &before);
+  done = true;
+  feed.join();
+  ::sigaction(SIGPIPE, &before_pipe, nullptr);
+  EXPECT_LT(took.count(), 5.0);
+  EXPECT_EQ(registered, 0);
+  ASSERT_FALSE(v.tk.MessagesShown().empty());
+  EXPECT_EQ(v.tk.MessagesShown().back(),
+            "Hytra: Hytra file " + dir.Path() + "/pipe.guide not found.");
+  EXPECT_EQ(dir.Read(kWorkingCopyName), earlier);
+  EXPECT_EQ(Listing(), "TMPGUIDE\nfirst.guide\npipe.guide\n");
 }
 
 }  // namespace

@@ -108,10 +108,13 @@ struct PageModel {
   static Settings DocumentSettings(const std::vector<std::string>& lines);
 
   // A topic laid out: its rows, and its links in order with their row
-  // (from 1) and target.
+  // (from 1) and target; and for each source line the row (from 1) where
+  // its first text shows, or for a line that shows nothing the row the text
+  // after it starts on (the last row when none follows).
   struct Laid {
     std::vector<std::string> rows;
     std::vector<std::pair<int, std::string>> links;
+    std::vector<int> source_rows;
   };
   // `lines` laid out at `width` (0: none) with the document's `settings`.
   static Laid LayOut(const std::vector<std::string>& lines, const Settings& settings, int width,
@@ -180,8 +183,8 @@ struct PageModel {
   // cut, in UTF-8, followed by a line feed.
   static std::string Topic(const std::vector<std::string>& lines, int topic, std::int64_t count,
                            int width = 0, bool markers = true) {
-    const Laid laid = LayOut(TopicLines(lines, topic, count), DocumentSettings(lines), width,
-                             markers);
+    const Laid laid =
+        LayOut(TopicLines(lines, topic, count), DocumentSettings(lines), width, markers);
     std::string printed;
     for (std::string row : laid.rows) {
       row.erase(row.find_last_not_of(' ') + 1);

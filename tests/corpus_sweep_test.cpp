@@ -4,6 +4,8 @@
 // must give exactly the messages the document deserves and show what it
 // names.
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +49,8 @@ struct SweepCounts {
   int links_without_target = 0;
   // Links to a node the document does not have.
   int links_to_missing_nodes = 0;
+  // Followed links that name the line to show at the top.
+  int links_with_line_numbers = 0;
 };
 
 std::string TrimRight(std::string text) {
@@ -66,6 +70,30 @@ std::string CopyTextAsLines(const std::string& copy) {
   return lines;
 }
 
+// True when `message` is what a link target deserves that is neither a
+// node of its document in the corpus folder `folder` nor a file there: the
+// node's message, or the file's, with the path looked for where the target
+// spells it plainly (no volume, no step up).
+bool IsMissingTargetMessage(const std::string& message, const std::string& target,
+                            const std::string& folder) {
+  const std::string title = std::string(kMessageTitle) + ": ";
+  const std::size_t slash = target.rfind('/');
+  const bool other_file = target.find_first_of("/:") != std::string::npos;
+  if (!other_file) return message == title + "Hytra topic '" + target + "' not found.";
+  const std::string file = target.substr(0, slash == std::string::npos ? target.size() : slash);
+  std::string node = slash == std::string::npos ? "" : target.substr(slash + 1);
+  if (node.empty()) node = "main";
+  if (file.empty()) return message == title + "Hytra topic '" + node + "' not found.";
+  if (file.find(':') == std::string::npos && file[0] != '/' &&
+      file.find("//") == std::string::npos) {
+    return message == title + "Hytra file '" + folder + "/" + file + "' not found.";
+  }
+  const std::string head = title + "Hytra file '";
+  const std::string tail = "' not found.";
+  return message.size() > head.size() + tail.size() && message.compare(0, head.size(), head) == 0 &&
+         message.compare(message.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 class DocumentSweep {
  public:
   DocumentSweep(const std::string& path, SweepCounts& counts)
@@ -75,6 +103,9 @@ class DocumentSweep {
     lines_ = PageModel::Lines(bytes_);
     node_places_ = PageModel::NodeLinePlaces(lines_);
     settings_ = PageModel::DocumentSettings(lines_);
+    char real[PATH_MAX];
+    const std::string folder = path.substr(0, path.rfind('/'));
+    folder_ = ::realpath(folder.c_str(), real) != nullptr ? real : folder;
   }
 
   void Run() {
@@ -139,7 +170,7 @@ class DocumentSweep {
     ExpectMessages({}, step);
     ASSERT_GE(r_.view.HistoryCount, 1) << step;
     EXPECT_EQ(r_.view.TopicHistory[r_.view.HistoryCount].node, r_.TopicNames[j]) << step;
-    EXPECT_EQ(tk_.GetText(Ref(kViewerWindow), TextProp::kCaption), TopicCaption(r_, j)) << step;
+    EXPECT_EQ(tk_.GetText(Ref(kViewerWindow), TextProp::kCaption), ViewerCaption(r_, j)) << step;
     const PageModel::Laid& model = Model(j);
     const auto count = static_cast<int>(model.rows.size());
     ASSERT_EQ(r_.view.page.LineCount(), count) << step;
@@ -245,6 +276,8 @@ class DocumentSweep {
 
   void Follow(int i, int k, const LinkSpan& link) {
     const int history = r_.view.HistoryCount;
+    const int top = r_.view.TopLine;
+    const int left = r_.view.LeftColumn;
     FollowSelectedLink(r_);
     if (link.target.empty()) {
       ++counts_.links_without_target;
@@ -255,7 +288,13 @@ class DocumentSweep {
     const int j = r_.links.TopicWithUpperName(toolkit::UpperText(link.target));
     if (j == 0) {
       ++counts_.links_to_missing_nodes;
-      ExpectMessages({"Hytra topic '" + link.target + "' not found."}, "Enter");
+      // A target in no file of the corpus: a node missing here, or a file
+      // that is not there (no document of the corpus links to another by
+      // its name in the corpus).
+      const std::vector<std::string>& all = tk_.MessagesShown();
+      ASSERT_EQ(all.size(), seen_ + 1) << "one message for a missing target";
+      EXPECT_TRUE(IsMissingTargetMessage(all.back(), link.target, folder_)) << all.back();
+      seen_ = all.size();
       EXPECT_EQ(r_.view.HistoryCount, history);
       EXPECT_EQ(r_.view.TopicHistory[r_.view.HistoryCount].node, r_.TopicNames[i]);
       EXPECT_EQ(r_.view.SelectedLink, k);
@@ -265,12 +304,26 @@ class DocumentSweep {
     ExpectShown(j, "Enter");
     EXPECT_EQ(toolkit::UpperText(r_.TopicNames[j]), toolkit::UpperText(link.target));
     EXPECT_EQ(r_.view.SelectedLink, 0);
-    // Back.
+    // A line number puts the row where that source line starts at the top,
+    // as far as the page reaches.
+    const int last_top = PageScrollRange(r_).last_top;
+    const std::vector<int>& source_rows = Model(j).source_rows;
+    int want_top = 1;
+    if (link.target_line > 0 && !source_rows.empty()) {
+      const auto s = static_cast<std::size_t>(
+          std::min<std::int64_t>(link.target_line, static_cast<std::int64_t>(source_rows.size())));
+      want_top = std::min(source_rows[s - 1], last_top);
+    }
+    EXPECT_EQ(r_.view.TopLine, std::max(want_top, 1)) << "line number " << link.target_line;
+    if (link.target_line > 0) ++counts_.links_with_line_numbers;
+    // Back: the place left, the followed link selected again.
     ButtonBarClicked(r_, 2);
     ExpectShown(i, "Back");
     if (::testing::Test::HasFatalFailure()) return;
-    r_.view.SelectedLink = k;
-    DrawPage(r_, link.line, 1);
+    EXPECT_EQ(r_.view.SelectedLink, k);
+    EXPECT_EQ(r_.view.TopLine, top);
+    EXPECT_EQ(r_.view.LeftColumn, left);
+    EXPECT_TRUE(SpanInView(r_, link));
   }
 
   std::string path_;
@@ -287,6 +340,7 @@ class DocumentSweep {
   std::map<int, PageModel::Laid> models_;  // each topic's, laid out once
   std::size_t seen_ = 0;
   int height_ = 1;
+  std::string folder_;  // the document's folder, its links read from there
 };
 
 // The sweep on small documents with each thing a document may deserve: it
@@ -344,11 +398,13 @@ TEST(CorpusSweep, EveryDocumentEveryTopicEveryLink) {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   EXPECT_GT(counts.topics, 0);
   EXPECT_GT(counts.links_followed, 0);
+  EXPECT_GT(counts.links_with_line_numbers, 0);
   std::cout << "sweep: " << counts.documents << " documents (" << counts.invalid_documents
             << " without topics), " << counts.topics << " topics (" << counts.unreachable_topics
             << " not reachable by name), " << counts.links_tabbed << " links reached by Tab, "
-            << counts.links_followed << " links followed (" << counts.links_to_missing_nodes
-            << " to missing nodes, " << counts.links_without_target << " without target), "
+            << counts.links_followed << " links followed (" << counts.links_with_line_numbers
+            << " with a line number; " << counts.links_to_missing_nodes << " to missing nodes, "
+            << counts.links_without_target << " without target), "
             << took.count() << " s\n";
 }
 

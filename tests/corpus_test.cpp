@@ -223,10 +223,23 @@ void ExpectAgreement(const std::string& path, const std::string& bytes) {
     ASSERT_EQ(got.Title, want.Title) << "row " << i;
   }
   // Read from the conversion's buffers as the copy was written, the index
-  // is the one the copy read afresh from its file gives.
+  // is the one the copy read afresh from its file gives, and the one of a
+  // conversion on a thread of its own and of one in turn with registration.
   if (success != 0) {
     const std::string index = testing::IndexText(v.r);
     EXPECT_EQ(testing::IndexReadAfresh(v.r), index);
+    for (const ConversionThread way : {ConversionThread::kAlways, ConversionThread::kNever}) {
+      SetConversionThread(way);
+      testing::Viewer other;
+      other.r.DatabaseTitle = "(none)";
+      other.r.ContentsNode = "(none)";
+      other.r.DocumentName = path;
+      int other_failed = 0;
+      int other_success = 0;
+      ConvertLineEnds(other.r, other_failed, other_success);
+      EXPECT_EQ(testing::IndexText(other.r), index);
+    }
+    SetConversionThread(ConversionThread::kWhenProcessors);
   }
 }
 

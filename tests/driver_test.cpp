@@ -30,6 +30,47 @@ TEST(CommandLine, ArgumentsJoinedWithLeadingBlanksRemoved) {
   }
 }
 
+TEST(CommandLine, AnArgumentBeginningWithADashIsNoDocument) {
+  struct Case {
+    std::vector<std::string> args;
+    bool taken;
+    std::string name;
+  };
+  const Case cases[] = {
+      {{"my.guide"}, true, "my.guide"},
+      {{"two", "words.guide"}, true, "two words.guide"},
+      {{"--bogus"}, false, ""},
+      {{"-x"}, false, ""},
+      {{"-"}, false, ""},
+      {{"doc.guide", "--verbose"}, false, ""},
+      {{"-h", "doc.guide"}, false, ""},  // -h is an option only alone
+      {{"--", "-odd name.guide"}, true, "-odd name.guide"},
+      {{"--"}, true, ""},
+      {{"./-odd.guide"}, true, "./-odd.guide"},
+      {{"a-b.guide"}, true, "a-b.guide"},
+  };
+  for (const Case& c : cases) {
+    std::string name = "unchanged";
+    EXPECT_EQ(ViewerDocumentName(c.args, name), c.taken) << ::testing::PrintToString(c.args);
+    if (c.taken) {
+      EXPECT_EQ(name, c.name) << ::testing::PrintToString(c.args);
+    }
+  }
+}
+
+TEST(Program, AnUnknownOptionIsAUsageError) {
+  testing::ScratchDir dir;
+  const std::string bin = "'" + std::string(HYTRA_BINARY) + "'";
+  for (const char* args : {"--bogus", "-x", "doc.guide --bogus", "-h doc.guide"}) {
+    const testing::CommandResult r = testing::RunCommand(bin + " " + args + " </dev/null");
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_EQ(r.out, "") << args;
+    EXPECT_EQ(r.err.rfind("Usage: hytra [--encoding NAME] [--no-markers] DOCUMENT\n", 0), 0u)
+        << args << ": " << r.err;
+  }
+  EXPECT_FALSE(dir.Exists("TMPGUIDE"));
+}
+
 TEST(Driver, PreparesTheColourPanelAndKeepsTheNameAsTyped) {
   testing::ScratchDir dir;
   testing::Viewer v;

@@ -46,7 +46,8 @@ TEST(FuzzReplay, EverySavedInputKeepsTheInvariants) {
                             {"topics", fuzz::CheckTopics},
                             {"keys", fuzz::CheckKeys},
                             {"links", fuzz::CheckLinks},
-                            {"layout", fuzz::CheckLayout}};
+                            {"layout", fuzz::CheckLayout},
+                            {"paths", fuzz::CheckAmigaPath}};
   const std::string source = HYTRA_SOURCE_DIR;
   for (const Target& t : targets) {
     std::vector<std::string> inputs = FilesIn(source + "/tests/data/fuzz/" + t.name);

@@ -30,7 +30,8 @@ TEST(HelpText, NamesEveryOptionTheMainKeysAndTheExitStatuses) {
         "--width N", "0\n                        for no wrapping", "--color", "less -R",
         "--index DOCUMENT", "--print TOPIC DOCUMENT", "--dump DOCUMENT", "--help",
         "--version", "exactly or else in any letter case", "hytra-topic", "Tab, Shift+Tab", "Enter",
-        "C S B T P", "Ctrl+Q", "Exit status: 0", "1 after", "2 when"}) {
+        "C S B T P", "Ctrl+Q", "Exit status: 0", "1 after", "2 when", "Space", "Backspace",
+        "j, k", "g", "G", "/, ?", "n, N", "], [", "h, F1", "-- DOCUMENT"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
   // Every line fits an 80-column terminal.

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the example host headless on hytra's manual and checks its screens:
 # the topic named on its command line, the host's colours, no History and
-# no Copy button, "/" opening the Search dialog, Esc closing the viewer.
+# no Copy button, "/" opening the Search dialog, Esc closing the viewer; and
+# a second document shown through a link into another file.
 #
 # Usage: host_test.sh HOST MANUAL   (MANUAL: docs/hytra.guide, or its
 # installed copy)
@@ -76,9 +77,23 @@ check "without a topic the first topic is shown" shows first end "hytra: a viewe
 check "its caption is the document's title" row_shows first end 0 "hytra manual"
 
 # A title chosen in the Search dialog shows its topic: the first line of the
-# sorted list is "Characters and colours".
+# sorted list is "A folder as a library".
 run search "/ Enter" mouse
-check "Enter in the Search dialog shows the chosen topic" shows search end "Documents are read as ISO-8859-1"
+check "Enter in the Search dialog shows the chosen topic" shows search end "hytra FOLDER shows one page"
+
+# A second document: a link into another file shows it in the same viewer,
+# and Back comes back, with nothing of the host's doing. The Help key shows
+# hytra's own manual, a document of its own too.
+mkdir -p parts
+printf '@DATABASE "First"\n@NODE main "First page"\nSee @{" the part " link parts/part.guide/two}.\n@ENDNODE\n' \
+  >first.guide
+printf '@DATABASE "Part"\n@NODE main\nPart main\n@ENDNODE\n@NODE two "Part two"\nThe second document.\n@ENDNODE\n' \
+  >parts/part.guide
+"$host" --headless "Tab Enter screen b screen" first.guide >second.out 2>second.err
+check "the host shows a second document through a link" shows second 1 "The second document."
+check "  under its topic's title" row_shows second 1 0 "Part two"
+check "  and Back shows the first again" shows second 2 "See ◄the part►."
+check "  with no message" same "$(cat second.err)" ""
 
 # Failures: a missing document, an unknown key.
 "$host" --headless "" missing.guide >missing.out 2>missing.err

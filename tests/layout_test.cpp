@@ -277,6 +277,9 @@ testing::PageModel::Laid Laid(const Page& page) {
     laid.rows.push_back(row);
   }
   for (const LinkSpan& link : page.Links()) laid.links.emplace_back(link.line, link.target);
+  for (int s = 1; s <= page.SourceLineCount(); ++s) {
+    laid.source_rows.push_back(page.LineOfSourceLine(s));
+  }
   return laid;
 }
 
@@ -296,6 +299,14 @@ std::string Difference(const testing::PageModel::Laid& got, const testing::PageM
     if (g != w) {
       return "link " + std::to_string(j + 1) + ": got row " + std::to_string(g.first) + " " +
              g.second + ", want row " + std::to_string(w.first) + " " + w.second;
+    }
+  }
+  for (std::size_t s = 0; s < std::max(got.source_rows.size(), want.source_rows.size()); ++s) {
+    const int g = s < got.source_rows.size() ? got.source_rows[s] : 0;
+    const int w = s < want.source_rows.size() ? want.source_rows[s] : 0;
+    if (g != w) {
+      return "source line " + std::to_string(s + 1) + ": got row " + std::to_string(g) +
+             ", want row " + std::to_string(w);
     }
   }
   return {};
@@ -326,17 +337,18 @@ TEST(Layout, AgreesWithAPlainModelOnTheCorpus) {
     ASSERT_TRUE(ReadDocumentSettings(*reader, read));
     for (int i = 1; i <= v.r.TopicCount; ++i) {
       const TopicSpan& span = v.r.TopicSpans[i];
-      const std::vector<std::string> topic = testing::PageModel::TopicLines(lines, i, span.LineCount);
-      for (const auto& [width, markers] : {std::pair{kPrintWidth, true}, std::pair{0, true},
-                                           std::pair{kPrintWidth, false}}) {
+      const std::vector<std::string> topic =
+          testing::PageModel::TopicLines(lines, i, span.LineCount);
+      for (const auto& [width, markers] :
+           {std::pair{kPrintWidth, true}, std::pair{0, true}, std::pair{kPrintWidth, false}}) {
         Page page;
         ASSERT_TRUE(LayOutTopic(*reader, span.StartPos, span.LineCount,
                                 OptionsFor(read, width, markers), page));
         const std::string difference =
             Difference(Laid(page), testing::PageModel::LayOut(topic, settings, width, markers));
         if (!difference.empty() && ++differing <= 5) {
-          ADD_FAILURE() << "topic " << i << " at width " << width << (markers ? "" : " without markers")
-                        << ", " << difference;
+          ADD_FAILURE() << "topic " << i << " at width " << width
+                        << (markers ? "" : " without markers") << ", " << difference;
         }
       }
       ++topics;

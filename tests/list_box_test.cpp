@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialog_test_support.h"
+#include "toolkit/charset.h"
 
 namespace toolkit {
 namespace {
@@ -20,7 +21,7 @@ constexpr int kListX = 12;  // the list's frame on the screen
 constexpr int kListY = 5;
 constexpr int kRows = 12;  // lines the list shows
 
-WindowDesc ListDialog(bool sorted, std::vector<std::string>* log) {
+WindowDesc ListDialog(bool sorted, std::vector<std::string>* log, bool filter = false) {
   WindowDesc w = DialogDesc("frmList", "Search", 10, 2, 55, 18);
 
   ControlDesc list;
@@ -32,6 +33,7 @@ WindowDesc ListDialog(bool sorted, std::vector<std::string>* log) {
   list.width = 37;
   list.height = 14;
   list.sorted = sorted;
+  list.filter_by_typing = filter;
   list.tab_stop = true;
   list.tab_order = 1;
   list.on.double_clicked = [log](int line) { log->push_back("double " + std::to_string(line)); };
@@ -54,7 +56,9 @@ struct ListBoxTest : DialogTest {
   std::vector<std::string> log;
   const Ref list{"frmList", "lstItems"};
 
-  void Make(bool sorted) { tk.RegisterWindow(ListDialog(sorted, &log)); }
+  void Make(bool sorted, bool filter = false) {
+    tk.RegisterWindow(ListDialog(sorted, &log, filter));
+  }
   void Fill(int n) {
     for (int i = 0; i < n; ++i) tk.AddLine(list, NumberedLine(i));
   }
@@ -337,6 +341,81 @@ TEST_F(ListBoxTest, EachLineKeepsItsItemDataWhereverTheSortedListFilesIt) {
   tk.AddLine(list, "zebra", 9);
   EXPECT_EQ(tk.ListData(list, 0), 9);
   EXPECT_EQ(tk.Get(list, Prop::kListCount), 1);
+}
+
+// Typing into a list that filters by typing narrows it to the lines that
+// hold the typed text in any letter case, as the typing goes; Backspace
+// widens it again. The numbers, the count and the selection follow the
+// lines shown, so the line chosen keeps its own number.
+TEST_F(ListBoxTest, TypingFiltersTheLinesCaseBlindAndBackspaceWidensThem) {
+  Make(true, true);
+  tk.AddLines(list, {{"Match", 1}, {"Matrix", 2}, {"math", 3}, {"Caf\xe9", 4}, {"CAF\xc9 noir", 5},
+                     {"Other", 6}});
+  tk.Set(list, Prop::kListIndex, 0);
+  struct Step {
+    int code;
+    std::vector<std::string> lines;
+    std::vector<int> numbers;
+  };
+  const Step steps[] = {
+      {'M', {"Match", "math", "Matrix"}, {1, 3, 2}},
+      {'a', {"Match", "math", "Matrix"}, {1, 3, 2}},
+      {'T', {"Match", "math", "Matrix"}, {1, 3, 2}},
+      {'r', {"Matrix"}, {2}},
+      {'z', {}, {}},
+      {8, {"Matrix"}, {2}},
+      {8, {"Match", "math", "Matrix"}, {1, 3, 2}},
+      {8, {"Match", "math", "Matrix"}, {1, 3, 2}},
+      {8, {"Match", "math", "Matrix"}, {1, 3, 2}},
+      {8, {"Caf\xe9", "CAF\xc9 noir", "Match", "math", "Matrix", "Other"}, {4, 5, 1, 3, 2, 6}},
+      {8, {"Caf\xe9", "CAF\xc9 noir", "Match", "math", "Matrix", "Other"}, {4, 5, 1, 3, 2, 6}},
+      {0xe9, {"Caf\xe9", "CAF\xc9 noir"}, {4, 5}},  // an ISO-8859-1 letter, either case
+      {' ', {"CAF\xc9 noir"}, {5}},
+  };
+  for (const Step& step : steps) {
+    screen.PushChar(step.code);
+    Run();
+    SCOPED_TRACE("after typing " + std::to_string(step.code));
+    EXPECT_EQ(Lines(), step.lines);
+    std::vector<int> numbers;
+    for (int i = 0; i < tk.Get(list, Prop::kListCount); ++i) numbers.push_back(tk.ListData(list, i));
+    EXPECT_EQ(numbers, step.numbers);
+    EXPECT_EQ(Shown(0), step.lines.empty() ? "" : BytesToUtf8(step.lines[0]));
+  }
+  EXPECT_TRUE(log.empty());  // no letter pressed a button
+}
+
+TEST_F(ListBoxTest, AFilterKeepsTheSelectedLineWhileItIsShownAndShowsInTheFrame) {
+  Make(true, true);
+  tk.AddLines(list, {{"alpha", 1}, {"beta", 2}, {"gamma", 3}, {"delta", 4}});
+  tk.Set(list, Prop::kListIndex, 3);  // gamma
+  screen.PushText("ta");
+  Run();
+  // gamma is gone: the first line shown is selected.
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"beta", "delta"}));
+  EXPECT_EQ(tk.GetText(list, TextProp::kText), "beta");
+  EXPECT_EQ(screen.Text(kListX, kListY + 13, 6), "╚ ta ═");
+  screen.PushKey(key::kDown);
+  Run();
+  EXPECT_EQ(tk.GetText(list, TextProp::kText), "delta");
+  screen.PushChar(8);
+  screen.PushChar(8);
+  Run();
+  // delta stays selected as the list widens; Enter chooses it.
+  EXPECT_EQ(tk.GetText(list, TextProp::kText), "delta");
+  EXPECT_EQ(tk.ListData(list, tk.Get(list, Prop::kListIndex)), 4);
+  EXPECT_EQ(screen.Text(kListX, kListY + 13, 3), "╚══");
+  screen.PushChar(13);
+  Run();
+  EXPECT_EQ(log, std::vector<std::string>{"ok"});
+}
+
+TEST_F(ListBoxTest, WithoutFilteringTypingChangesNothing) {
+  Make(true);
+  Fill(3);
+  screen.PushText("Line 02");
+  Run();
+  EXPECT_EQ(tk.Get(list, Prop::kListCount), 3);
 }
 
 // Adding many lines at once gives what adding them one by one gives: the

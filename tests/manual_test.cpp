@@ -2,7 +2,9 @@
 // one of its topics, every topic can be reached and found by its title, and
 // every topic prints as text.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/manual.h"
 #include "driver/script_output.h"
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
@@ -159,6 +162,89 @@ TEST(ManualFile, IsIso88591WithTabsAndLongLines) {
   std::size_t longest = 0;
   for (std::string line; std::getline(lines, line);) longest = std::max(longest, line.size());
   EXPECT_GT(longest, 80u);
+}
+
+TEST(ManualPlaces, BesideTheProgramThenInTheInstallationsDocFolder) {
+  const std::vector<std::string> places = ManualPlaces("/opt/x/bin/hytra");
+  ASSERT_EQ(places.size(), 3u);
+  EXPECT_EQ(places[0], "/opt/x/bin/hytra.guide");
+  EXPECT_EQ(places[1].rfind("/opt/x/bin/../", 0), 0u) << places[1];
+  EXPECT_EQ(places[1].substr(places[1].size() - 22), "/doc/hytra/hytra.guide") << places[1];
+  EXPECT_EQ(places[2].substr(places[2].size() - 22), "/doc/hytra/hytra.guide") << places[2];
+  // The build puts a copy beside the program, the same bytes.
+  const std::string beside = ManualPlaces(HYTRA_BINARY)[0];
+  EXPECT_EQ(ReadBytes(beside), ReadBytes(kManual)) << beside;
+}
+
+// h shows the manual in a viewer of its own over the same screen; closing
+// it gives the reader's viewer back as it was, and its working copy leaves
+// no file behind: the reader's TMPGUIDE stays the reader's.
+TEST(ManualViewer, ShowsTheManualAndGivesTheReadersViewerBack) {
+  testing::ScratchDir dir;
+  const std::string temp = dir.Path() + "/temp";
+  ASSERT_EQ(::mkdir(temp.c_str(), 0700), 0);
+  const char* old_temp = std::getenv("TMPDIR");
+  const std::string saved = old_temp != nullptr ? old_temp : "";
+  ::setenv("TMPDIR", temp.c_str(), 1);
+  testing::Viewer v;
+  RegisterViewerWindows(v.r);
+  dir.Write("doc.guide", "@DATABASE \"Reader\"\n@NODE main\nThe reader's own page.\n@ENDNODE\n");
+  ASSERT_TRUE(PrepareDocument(v.r, "doc.guide"));
+  SetProgramOptions(v.r);
+  std::string first = "main";
+  HytraShowTopic(v.r, first);
+  const std::string copy = dir.Read("TMPGUIDE");
+  v.r.ShowManual = [&](HytraRecord& r) { ShowManualFrom(r, kManual); };
+  std::string caption;
+  std::string row;
+  v.screen.PushChar('h');
+  v.screen.PushAction([&] {
+    caption = v.screen.Row(0);
+    for (int y = 0; y < 25; ++y) row += v.screen.Row(y) + "\n";
+  });
+  v.screen.PushResize(70, 20);  // a smaller screen while the manual shows
+  v.screen.PushChar('q');       // closes the manual
+  v.screen.PushAction([&] {
+    EXPECT_NE(v.screen.Row(0).find("Reader"), std::string::npos) << v.screen.Row(0);
+    EXPECT_NE(v.screen.Row(4).find("The reader's own page."), std::string::npos);
+    EXPECT_EQ(v.tk.ScreenWidth(), 70);
+    EXPECT_EQ(v.screen.Text(69, 0, 1), "┐");
+  });
+  v.screen.PushChar('q');  // and then the reader's viewer
+  v.tk.Run();
+  EXPECT_NE(caption.find("hytra manual"), std::string::npos) << caption;
+  EXPECT_NE(row.find("hytra: a viewer for AmigaGuide documents"), std::string::npos) << row;
+  EXPECT_EQ(dir.Read("TMPGUIDE"), copy);
+  EXPECT_EQ(testing::RunCommand("ls -A '" + temp + "'").out, "");
+  EXPECT_TRUE(v.tk.MessagesShown().empty());
+  if (old_temp != nullptr) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  v.r.files.CloseAll();
+}
+
+TEST(ManualViewer, AManualThatIsNotThereSaysSo) {
+  testing::ScratchDir dir;
+  testing::Viewer v;
+  RegisterViewerWindows(v.r);
+  dir.Write("doc.guide", "@NODE main\npage\n@ENDNODE\n");
+  ASSERT_TRUE(PrepareDocument(v.r, "doc.guide"));
+  std::string first = "main";
+  HytraShowTopic(v.r, first);
+  // The manual's viewer says so on the screen, in a message box of its own
+  // that the end of this script closes.
+  std::string shown;
+  v.screen.PushAction([&] {
+    for (int y = 0; y < 25; ++y) shown += v.screen.Row(y) + "\n";
+  });
+  ShowManualFrom(v.r, dir.Path() + "/no-such.guide");
+  EXPECT_NE(shown.find("no-such.guide not found."), std::string::npos) << shown;
+  // The reader's viewer is as it was.
+  EXPECT_EQ(v.r.view.page.Line(1), "page");
+  EXPECT_TRUE(v.tk.IsLoaded(kViewerWindow));
+  v.r.files.CloseAll();
 }
 
 }  // namespace

@@ -601,17 +601,19 @@ TEST_F(DocumentTest, EnterWithoutASelectionInViewDoesNothing) {
   const int history = r_.view.HistoryCount;
   Press(13);
   EXPECT_EQ(r_.view.HistoryCount, history);
-  // After Back, the topic shown again has nothing selected.
+  // Another topic shows with nothing selected.
   Tabs(1);
   Press(13);
   ASSERT_EQ(Shown(), "one");
+  EXPECT_EQ(r_.view.SelectedLink, 0);
+  const int there = r_.view.HistoryCount;
+  Press(13);
+  EXPECT_EQ(r_.view.HistoryCount, there);
+  EXPECT_EQ(Shown(), "one");
+  // Back to it, the link followed is selected again.
   Press('b');
   ASSERT_EQ(Shown(), "main");
-  EXPECT_EQ(r_.view.SelectedLink, 0);
-  const int after_back = r_.view.HistoryCount;
-  Press(13);
-  EXPECT_EQ(r_.view.HistoryCount, after_back);
-  EXPECT_EQ(Shown(), "main");
+  EXPECT_EQ(r_.view.SelectedLink, 1);
   // A selection scrolled out of view sideways is not followed either.
   Tabs(1);
   v_.tk.Set(kHsc, Prop::kValue, 43);
@@ -788,7 +790,15 @@ TEST(NavigationCorpus, TabAndEnterReachEachLinksOwnTarget) {
         ++missing;
         EXPECT_EQ(r.view.HistoryCount, history);
         ASSERT_GT(v.tk.MessagesShown().size(), messages);
-        EXPECT_EQ(v.tk.MessagesShown().back(), "Hytra: Hytra topic '" + span.target + "' not found.");
+        // A node missing here, or a file that is not beside the document.
+        const std::string& said = v.tk.MessagesShown().back();
+        if (span.target.find_first_of("/:") == std::string::npos) {
+          EXPECT_EQ(said, "Hytra: Hytra topic '" + span.target + "' not found.");
+        } else {
+          EXPECT_TRUE(said.rfind("Hytra: Hytra topic '", 0) == 0 ||
+                      said.rfind("Hytra: Hytra file '", 0) == 0)
+              << said;
+        }
         EXPECT_EQ(r.view.SelectedLink, k);
       }
     }

@@ -107,8 +107,8 @@ void DefineMacro(const std::string& line, std::map<std::string, std::string>& ma
 }
 
 int PenOf(std::string name) {
-  static const char* const kPens[] = {"TEXT", "SHINE", "SHADOW", "FILL", "FILLTEXT",
-                                      "BACKGROUND", "HIGHLIGHT"};
+  static const char* const kPens[] = {"TEXT",     "SHINE",      "SHADOW",   "FILL",
+                                      "FILLTEXT", "BACKGROUND", "HIGHLIGHT"};
   name = PageModel::Upper(name);
   if (name == "BACK") return 5;
   for (int p = 0; p < 7; ++p) {
@@ -120,11 +120,16 @@ int PenOf(std::string name) {
 class Model {
  public:
   Model(const PageModel::Settings& settings, int width, bool markers)
-      : doc_(settings), width_(width), markers_(markers), mode_(settings.wrap),
+      : doc_(settings),
+        width_(width),
+        markers_(markers),
+        mode_(settings.wrap),
         tab_(std::max(settings.tab, 1)) {}
 
   void Line(const std::string& line) {
     budget_ = 65536;
+    waiting_.push_back(static_cast<int>(source_rows_.size()));
+    source_rows_.push_back(0);
     if (PageModel::Blanked(line)) {
       std::string word;
       for (char c : line) {
@@ -146,7 +151,7 @@ class Model {
     if (mode_ == 2) {
       if (std::all_of(line.begin(), line.end(), Blank)) {
         if (open_) End();
-        rows_.emplace_back();
+        EmptyRow();
         return;
       }
       if (open_) Join();
@@ -160,9 +165,12 @@ class Model {
 
   PageModel::Laid Done() {
     if (open_) End();
+    for (int s : waiting_)
+      source_rows_[static_cast<std::size_t>(s)] = std::max<int>(1, static_cast<int>(rows_.size()));
     PageModel::Laid laid;
     laid.rows = rows_;
     laid.links = links_;
+    laid.source_rows = source_rows_;
     return laid;
   }
 
@@ -283,12 +291,15 @@ class Model {
     if (name == "PARD") s.left = s.first = 0;
     if (name == "PAR" && mode_ != 0) {
       if (open_ && cells_.empty()) {
+        // Dropped: the lines placed in it start at the empty row.
+        for (const auto& placed : placed_) waiting_.push_back(placed.first);
+        placed_.clear();
         open_ = false;
         code_ = false;
       } else if (open_) {
         End();
       }
-      rows_.emplace_back();
+      EmptyRow();
     }
     if (name == "LINE" && mode_ != 0) {
       if (!open_) Begin();
@@ -361,6 +372,17 @@ class Model {
       row_end_ = false;
       Put('\n', -1);
     }
+    // The lines that wait for text start here.
+    for (int s : waiting_) placed_.emplace_back(s, cells_.size());
+    waiting_.clear();
+  }
+
+  // An empty row of its own, where the lines that wait for text start.
+  void EmptyRow() {
+    for (int s : waiting_)
+      source_rows_[static_cast<std::size_t>(s)] = static_cast<int>(rows_.size()) + 1;
+    waiting_.clear();
+    rows_.emplace_back();
   }
 
   void Join() {
@@ -377,6 +399,8 @@ class Model {
     join_ = row_end_ = false;
     cells_.clear();
     para_links_.clear();
+    placed_.clear();
+    row_begins_.clear();
     code_from_ = code_ ? 0 : SIZE_MAX;
   }
 
@@ -392,7 +416,25 @@ class Model {
   bool InLink(std::size_t i) const { return cells_[i].link >= 0; }
 
   void End() {
+    // A paragraph that shows nothing is one row, where the lines that wait
+    // for text start.
+    if (cells_.empty()) {
+      for (int s : waiting_) placed_.emplace_back(s, 0);
+      waiting_.clear();
+    }
+    const int first_row = static_cast<int>(rows_.size()) + 1;
     Rows();
+    // Each line placed in the paragraph: the last row that begins at or
+    // before its first cell.
+    for (const auto& [s, cell] : placed_) {
+      int row = 0;
+      while (row + 1 < static_cast<int>(row_begins_.size()) &&
+             row_begins_[static_cast<std::size_t>(row + 1)] <= cell) {
+        ++row;
+      }
+      source_rows_[static_cast<std::size_t>(s)] = first_row + row;
+    }
+    placed_.clear();
     open_ = false;
     code_ = false;
     join_ = row_end_ = false;
@@ -495,6 +537,7 @@ class Model {
   }
 
   void Emit(std::size_t begin, std::size_t end, int indent, const CellState& s, bool last) {
+    row_begins_.push_back(begin);
     std::string row;
     std::vector<int> column(end - begin + 1, 0);
     if (begin < end) {
@@ -502,9 +545,9 @@ class Model {
       for (std::size_t i = begin; i < end; ++i) {
         column[i - begin] = static_cast<int>(row.size());
         if (cells_[i].c == '\t') {
-          row.append(static_cast<std::size_t>(Stop(static_cast<int>(row.size()), s.tabs)) -
-                         row.size(),
-                     ' ');
+          row.append(
+              static_cast<std::size_t>(Stop(static_cast<int>(row.size()), s.tabs)) - row.size(),
+              ' ');
         } else {
           row += cells_[i].c;
         }
@@ -551,6 +594,13 @@ class Model {
   std::size_t code_from_ = SIZE_MAX;
   std::vector<std::string> rows_;
   std::vector<std::pair<int, std::string>> links_;
+  // Source lines (from 0) that wait for text, those placed in the open
+  // paragraph with the cell they start at, each one's row, and the first
+  // cell of each row of the paragraph laid out.
+  std::vector<int> waiting_;
+  std::vector<std::pair<int, std::size_t>> placed_;
+  std::vector<int> source_rows_;
+  std::vector<std::size_t> row_begins_;
 };
 
 }  // namespace
@@ -586,8 +636,8 @@ PageModel::Settings PageModel::DocumentSettings(const std::vector<std::string>& 
   return s;
 }
 
-PageModel::Laid PageModel::LayOut(const std::vector<std::string>& lines,
-                                  const Settings& settings, int width, bool markers) {
+PageModel::Laid PageModel::LayOut(const std::vector<std::string>& lines, const Settings& settings,
+                                  int width, bool markers) {
   Model model(settings, width, markers);
   for (const std::string& line : lines) model.Line(line);
   return model.Done();

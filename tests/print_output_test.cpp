@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -339,6 +341,57 @@ TEST(PrintOutput, FirstTopicsOfTheCorpusPrintAsText) {
     ++printed;
   }
   EXPECT_GT(printed, 0);
+}
+
+}  // namespace
+}  // namespace hytra
+
+namespace hytra {
+namespace {
+
+// --print across files and on a folder: FILE/NODE from the document's
+// folder, and the library page of a folder.
+TEST(PrintOutput, FileSlashNodeAndAFoldersLibrary) {
+  testing::ScratchDir dir;
+  ASSERT_EQ(::mkdir((dir.Path() + "/Pkg").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((dir.Path() + "/Pkg/Parts").c_str(), 0755), 0);
+  dir.Write("Pkg/home.guide", "@DATABASE \"Home\"\n@NODE main\nHome text\n@ENDNODE\n");
+  dir.Write("Pkg/Parts/Chapter.guide",
+            "@DATABASE \"Chapters\"\n@NODE main\nChapter main\n@ENDNODE\n"
+            "@NODE two \"Two\"\nChapter two, @{\" back \" link /home/main}\n@ENDNODE\n");
+  dir.Write("Pkg/Parts/notes", "no guide\n");
+  const std::string home = dir.Path() + "/Pkg/home.guide";
+  EXPECT_EQ(Print("parts/chapter/TWO", home).out, "Chapter two, ◄back►\n");
+  EXPECT_EQ(Print("Parts/Chapter.guide/", home).out, "Chapter main\n");
+  // The last "/" separates the file from the node: here the file is a folder.
+  EXPECT_EQ(Print("Parts/Chapter.guide", home).err,
+            "hytra: Hytra file '" + dir.Path() + "/Pkg/Parts' is a folder, not a document.\n");
+  EXPECT_EQ(Print("home/main", dir.Path() + "/Pkg/Parts/Chapter.guide").out, "");
+  EXPECT_EQ(Print("/home/main", dir.Path() + "/Pkg/Parts/Chapter.guide").out, "Home text\n");
+  const Printed missing_node = Print("Parts/Chapter/three", home);
+  EXPECT_EQ(missing_node.status, 1);
+  EXPECT_EQ(missing_node.err, "hytra: Hytra topic 'three' not found.\n");
+  // A name's control bytes reach standard error as \x and hex digits.
+  EXPECT_EQ(Print("\x1b[2J/x", home).err, "hytra: Hytra topic '\\x1b[2J/x' not found.\n");
+  const Printed refused = Print("Parts/notes/x", home);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "hytra: Hytra topic 'x' not found.\n");
+
+  // A folder: the library of the guides below it, by folder.
+  const Printed library = Print("main", dir.Path() + "/Pkg");
+  EXPECT_EQ(library.status, 0) << library.err;
+  EXPECT_EQ(library.out,
+            "\n  2 guides, by folder:\n\nPkg/\n   ◄Home►      home.guide\n\nParts/\n"
+            "   ◄Chapters►  Chapter.guide\n");
+  EXPECT_EQ(Print("Parts/Chapter.guide/two", dir.Path() + "/Pkg").out, "Chapter two, ◄back►\n");
+  const Printed none = Print("main", dir.Path() + "/Pkg/Parts/..//Parts/../../Pkg/Parts/x");
+  EXPECT_EQ(none.status, 1);
+  ASSERT_EQ(::mkdir((dir.Path() + "/empty").c_str(), 0755), 0);
+  const Printed empty = Print("main", dir.Path() + "/empty");
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "hytra: Hytra found no guide in " + dir.Path() + "/empty.\n");
+  // Nothing was written but the working copy of the documents named.
+  EXPECT_FALSE(dir.Exists("Pkg/TMPGUIDE"));
 }
 
 }  // namespace

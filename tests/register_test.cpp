@@ -271,15 +271,21 @@ TEST_F(Registration, RegisteringAsTheCopyIsWrittenGivesTheIndexOfTheCopyReadAfre
       {"a byte 26 in the text at a piece's edge", upto(head, kMB - 1) + "\x1ay\n@NODE f\n"},
       {"a document of several pieces", upto(head, 3 * kMB + 77) + "\n@NODE g\n@TOC g\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_EQ(Register(c.document), -1);
-    const std::string index = testing::IndexText(v_.r);
-    // The case holds what it is about: the topic or row after the piece's
-    // edge is there.
-    EXPECT_GE(v_.r.TopicCount + v_.r.LinkDirectory.Count(), 3);
-    EXPECT_EQ(testing::IndexReadAfresh(v_.r), index);
+  // With the conversion on a thread of its own and without.
+  for (const ConversionThread way : {ConversionThread::kAlways, ConversionThread::kNever}) {
+    SetConversionThread(way);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) +
+                   (way == ConversionThread::kAlways ? ", converted ahead" : ", converted in turn"));
+      ASSERT_EQ(Register(c.document), -1);
+      const std::string index = testing::IndexText(v_.r);
+      // The case holds what it is about: the topic or row after the piece's
+      // edge is there.
+      EXPECT_GE(v_.r.TopicCount + v_.r.LinkDirectory.Count(), 3);
+      EXPECT_EQ(testing::IndexReadAfresh(v_.r), index);
+    }
   }
+  SetConversionThread(ConversionThread::kWhenProcessors);
 }
 
 TEST_F(Registration, LinkRowsFollowTheMatchingRules) {
@@ -612,7 +618,9 @@ TEST(LinkLog, AgreesWithTheLinearSearchOnRandomRequests) {
       return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
     };
     for (int round = 0; round < 300; ++round) {
+      // The same requests in two logs, built on one thread and on two.
       LinkLog log(h.hash);
+      LinkLog log_on_two(h.hash);
       BruteForce brute;
       const int steps = std::uniform_int_distribution<int>(0, 200)(rng);
       std::string trace;
@@ -623,17 +631,20 @@ TEST(LinkLog, AgreesWithTheLinearSearchOnRandomRequests) {
           case 0:
           case 1:
             log.AddLink(node, text);
+            log_on_two.AddLink(node, text);
             brute.Link(node, text);
             trace += "L'" + node + "','" + text + "' ";
             break;
           case 2:
           case 3:
             log.AddNodeLine(node, text, true);
+            log_on_two.AddNodeLine(node, text, true);
             brute.NodeLine(node, text, true);
             trace += "T'" + node + "','" + text + "' ";
             break;
           default:
             log.AddNodeLine(node, text, false);
+            log_on_two.AddNodeLine(node, text, false);
             brute.NodeLine(node, text, false);
             trace += "N'" + node + "' ";
             break;
@@ -642,9 +653,14 @@ TEST(LinkLog, AgreesWithTheLinearSearchOnRandomRequests) {
       EXPECT_EQ(log.Count(), static_cast<std::size_t>(steps));
       LinkTable dir;
       dir.Add("left", "from", "before");  // replaced whole
-      log.Build(dir);
+      log.Build(dir, 1);
       ExpectSameDirectory(dir, brute.dir,
                           std::string(h.name) + " round " + std::to_string(round) + ": " + trace);
+      LinkTable dir_on_two;
+      log_on_two.Build(dir_on_two, 2);
+      ExpectSameDirectory(dir_on_two, brute.dir,
+                          std::string(h.name) + " on two threads, round " +
+                              std::to_string(round) + ": " + trace);
       if (::testing::Test::HasFailure()) return;
       EXPECT_EQ(log.Count(), 0u);
     }
@@ -708,6 +724,54 @@ TEST(LinkLog, RowsOfALogOfMegabytesKeepEveryText) {
   LinkTable dir;
   log.Build(dir);
   ExpectSameDirectory(dir, want, "megabytes");
+  // The names worked out on one thread and on two give the same rows.
+  for (const int threads : {1, 2}) {
+    LinkLog again;
+    for (int i = 1; i <= want.Count(); ++i) again.AddLink(want[i].NodeName, want[i].Label);
+    LinkTable rows;
+    again.Build(rows, threads);
+    ASSERT_EQ(rows.Count(), want.Count()) << threads << " threads";
+    for (int i = 1; i <= want.Count(); ++i) {
+      ASSERT_EQ(rows[i].Label, want[i].Label) << threads << " threads, row " << i;
+      ASSERT_EQ(rows[i].NodeName, want[i].NodeName) << threads << " threads, row " << i;
+    }
+  }
+}
+
+// The log writes each length in as many bytes as it needs, seven bits a
+// byte: texts of every length around those steps keep all their bytes, and
+// the requests after them are read from where they begin.
+TEST(LinkLog, TextsOfEveryLengthKeepTheirBytes) {
+  const std::size_t lengths[] = {0, 1, 31, 32, 33, 127, 128, 129, 4095, 4096, 16383, 16384, 70000};
+  LinkLog log;
+  BruteForce brute;
+  std::size_t k = 0;
+  for (const std::size_t node_length : lengths) {
+    for (const std::size_t text_length : lengths) {
+      // Bytes of every value, 0 and 255 among them.
+      std::string node(node_length, 'n');
+      std::string text(text_length, 't');
+      for (std::size_t i = 0; i < node.size(); i += 7) node[i] = static_cast<char>(k + i);
+      for (std::size_t i = 0; i < text.size(); i += 5) text[i] = static_cast<char>(k * 3 + i);
+      switch (k++ % 3) {
+        case 0:
+          log.AddLink(node, text);
+          brute.Link(node, text);
+          break;
+        case 1:
+          log.AddNodeLine(node, text, true);
+          brute.NodeLine(node, text, true);
+          break;
+        default:
+          log.AddNodeLine(node, text, false);
+          brute.NodeLine(node, text, false);
+          break;
+      }
+    }
+  }
+  LinkTable dir;
+  log.Build(dir);
+  ExpectSameDirectory(dir, brute.dir, "texts of every length");
 }
 
 TEST(LinkLog, RowsAreNumberedInTheOrderTheyWereMade) {

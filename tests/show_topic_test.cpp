@@ -83,11 +83,13 @@ TEST_F(ShowTopicTest, TheFirstTopicByItsExactNameHasTheDatabaseTitle) {
   EXPECT_EQ(v_.screen.Text(1, 5, 15), "◄Intro► ◄Chapte");
 }
 
-TEST_F(ShowTopicTest, TheFirstNameInAnotherLetterCaseIsFoundWithoutACaption) {
+// Found by its name in another letter case, the first topic has no
+// caption of its own to show: its node name stands in.
+TEST_F(ShowTopicTest, TheFirstNameInAnotherLetterCaseIsCaptionedByItsNodeName) {
   Register(kGuide);
   EXPECT_EQ(Show("MAIN"), "MAIN");
   EXPECT_TRUE(NewMessages().empty());
-  EXPECT_EQ(Caption(), "");
+  EXPECT_EQ(Caption(), "main");
   // The history holds the name as the index spells it.
   EXPECT_EQ(v_.r.view.TopicHistory[1].node, "main");
   EXPECT_EQ(v_.r.view.page.Line(1), "Welcome.");
@@ -110,9 +112,10 @@ TEST_F(ShowTopicTest, NamesResolveThroughTheLinkDirectory) {
       // resolves, and the first row in directory order wins.
       {"hapte", "chap", "Chapter One"},
       {"t", "intro", "Introduction"},
-      // A node name that is no label: found by name, no caption.
-      {"chap", "chap", ""},
-      {"CHAP", "CHAP", ""},
+      // A node name that is no label: found by name, with no title to
+      // show, so the node name as the index spells it is the caption.
+      {"chap", "chap", "chap"},
+      {"CHAP", "CHAP", "chap"},
       // Letter case counts in the containment search as well.
       {"Chap", "chap", "Chapter One"},
       // An empty name takes the first row with an empty label: the first
@@ -498,7 +501,7 @@ TEST_F(ShowTopicTest, ScrollRangesCaptionAndPageStep) {
   EXPECT_EQ(v_.r.view.TopLine, 1);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kValue), 1);
   EXPECT_EQ(v_.tk.Get(kVsc, Prop::kMax), 1);
-  EXPECT_EQ(Caption(), "");
+  EXPECT_EQ(Caption(), "short") << "an untitled topic is captioned by its node name";
 }
 
 class WideShowTopicTest : public ShowTopicTest {

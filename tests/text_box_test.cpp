@@ -313,5 +313,68 @@ TEST_F(TextBoxTest, ReplacingTheSelectionGivesNewLinesToMoveAndDrawBy) {
   EXPECT_EQ(SelText(), "beta");
 }
 
+// An editable one-line box, as a prompt: typed characters go in at the
+// caret, Backspace and Delete take one out, the arrows, Home and End move;
+// Enter and Esc go on to its handler.
+TEST(EditableTextBox, TakesTypedCharactersAtItsCaret) {
+  HeadlessBackend screen(40, 10);
+  Toolkit tk(screen);
+  WindowDesc w = testing::DialogDesc("frmPrompt", "Prompt", 0, 0, 40, 10);
+  ControlDesc box;
+  box.number = 1;
+  box.name = "txtPrompt";
+  box.kind = Kind::kTextBox;
+  box.left = 1;
+  box.top = 1;
+  box.width = 10;
+  box.height = 1;
+  box.editable = true;
+  box.tab_stop = true;
+  std::vector<int> handled;
+  box.on.character_typed = [&](int& c) { handled.push_back(c); };
+  w.controls.push_back(box);
+  tk.RegisterWindow(w);
+  const Ref ref("frmPrompt", "txtPrompt");
+  const auto text = [&] { return tk.GetText(ref, TextProp::kText); };
+  struct Case {
+    const char* what;
+    std::vector<Event> keys;
+    std::string text;
+    int caret;
+  };
+  const Case cases[] = {
+      {"typing", {Event::Char('a'), Event::Char('b'), Event::Char(0xe9)}, "ab\xe9", 3},
+      {"Backspace", {Event::Char(8)}, "ab", 2},
+      {"at the caret", {Event::Key(key::kLeft), Event::Char('X')}, "aXb", 2},
+      {"Delete", {Event::Key(key::kDelete)}, "aX", 2},
+      {"Home, then Backspace at the start", {Event::Key(key::kHome), Event::Char(8)}, "aX", 0},
+      {"over a selection", {Event::Key(key::kEnd, kShift), Event::Char('z')}, "z", 1},
+      {"control characters", {Event::Char(13), Event::Char(27), Event::Char(9)}, "z", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Event& e : c.keys) screen.Push(e);
+    screen.PushAction([&] { tk.Hide("frmPrompt"); });
+    tk.Show("frmPrompt", true);
+    EXPECT_EQ(text(), c.text);
+    EXPECT_EQ(tk.Get(ref, Prop::kSelStart), c.caret);
+  }
+  EXPECT_EQ(handled, (std::vector<int>{13, 27, 9}));
+  // Longer than the box: the caret's end of the text stays in view.
+  screen.PushText("0123456789");
+  screen.PushAction([&] { tk.Hide("frmPrompt"); });
+  tk.Show("frmPrompt", true);
+  EXPECT_EQ(screen.Text(2, 2, 10), "123456789 ");
+}
+
+TEST_F(TextBoxTest, ABoxThatIsNotEditableTakesNoTyping) {
+  SetTextTo("alpha");
+  screen.PushText("xy");
+  screen.PushChar(8);
+  screen.PushKey(key::kDelete);
+  Run();
+  EXPECT_EQ(tk.GetText(box, TextProp::kText), "alpha");
+}
+
 }  // namespace
 }  // namespace toolkit

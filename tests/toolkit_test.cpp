@@ -588,6 +588,132 @@ TEST_F(ToolkitTest, MinimizeAndMaximizeSetTheWindowState) {
   tk.Run();
 }
 
+// Minimized, the window still takes every key, restored first; a click
+// anywhere restores it and does nothing else.
+TEST_F(ToolkitTest, AMinimizedWindowIsRestoredByAnyKeyWhichThenActs) {
+  const Ref w("frmSample");
+  tk.Show("frmSample");
+  tk.SetFocus(Ref("frmSample", "pctText"));
+  struct Case {
+    const char* what;
+    Event event;
+    const char* logged;
+  };
+  for (const Case& c : {Case{"a letter", Event::Char('q'), "char 113"},
+                        Case{"Ctrl+Home", Event::Key(key::kHome, kCtrl), "key 36/2"}}) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    tk.Set(w, Prop::kWindowState, kStateMinimized);
+    screen.Push(c.event);
+    screen.PushAction([&] {
+      EXPECT_EQ(tk.Get(w, Prop::kWindowState), kStateNormal);
+      EXPECT_NE(screen.Row(1).find("Sample"), std::string::npos);
+    });
+    screen.PushAction([&] { tk.Hide("frmSample"); });
+    tk.Run();
+    tk.Show("frmSample");
+    EXPECT_EQ(log, std::vector<std::string>{c.logged});
+  }
+}
+
+TEST_F(ToolkitTest, AClickAnywhereRestoresAMinimizedWindowAndGoesNoFurther) {
+  const Ref w("frmSample");
+  tk.Show("frmSample");
+  tk.Set(w, Prop::kWindowState, kStateMinimized);
+  log.clear();
+  // Over where the text area lies once restored.
+  screen.PushClick(4, 6);
+  screen.PushAction([&] { EXPECT_EQ(tk.Get(w, Prop::kWindowState), kStateNormal); });
+  // The next click reaches the text area as ever.
+  screen.PushClick(4, 6);
+  screen.PushAction([&] { tk.Unload("frmSample"); });
+  tk.Run();
+  EXPECT_EQ(log, std::vector<std::string>{"mouse 1 1,1"});
+}
+
+// The frame note stands at the right of the bottom frame; the attached
+// horizontal scroll bar gives up its room, and takes it back without one.
+TEST(FrameNote, StandsInTheBottomFrameAndShortensTheHorizontalBar) {
+  HeadlessBackend screen(40, 10);
+  Toolkit tk(screen);
+  WindowDesc w;
+  w.name = "frmNote";
+  w.width = 40;
+  w.height = 10;
+  ControlDesc hsc;
+  hsc.number = 1;
+  hsc.name = "hscNote";
+  hsc.kind = Kind::kHScrollBar;
+  hsc.attached = true;
+  w.controls.push_back(hsc);
+  tk.RegisterWindow(w);
+  tk.Show("frmNote");
+  tk.Present();
+  EXPECT_EQ(screen.Row(9), "└◄" + std::string() + "█" + [] {
+    std::string s;
+    for (int i = 0; i < 34; ++i) s += "░";
+    return s;
+  }() + "►─┘");
+  const Ref ref("frmNote");
+  tk.SetText(ref, TextProp::kFrameNote, "line 7/120");
+  EXPECT_EQ(tk.GetText(ref, TextProp::kFrameNote), "line 7/120");
+  tk.Present();
+  const std::string row = screen.Row(9);
+  EXPECT_NE(row.find("► line 7/120 ─┘"), std::string::npos) << row;
+  EXPECT_EQ(tk.Get(Ref("frmNote", "hscNote"), Prop::kWidth), 37 - 12);
+  // A note too long for the frame keeps its end and a bar of eight cells.
+  tk.SetText(ref, TextProp::kFrameNote, std::string(60, 'x') + " line 7/120");
+  tk.Present();
+  EXPECT_EQ(tk.Get(Ref("frmNote", "hscNote"), Prop::kWidth), 8);
+  EXPECT_NE(screen.Row(9).find("xx line 7/120 ─┘"), std::string::npos) << screen.Row(9);
+  tk.SetText(ref, TextProp::kFrameNote, "");
+  EXPECT_EQ(tk.Get(Ref("frmNote", "hscNote"), Prop::kWidth), 37);
+}
+
+// EscPending takes an Esc that has arrived and keeps every other event, in
+// order, for the loop; it never waits for input.
+TEST_F(ToolkitTest, EscPendingTakesEscAndKeepsTheRestForTheLoop) {
+  tk.Show("frmSample");
+  tk.SetFocus(Ref("frmSample", "pctText"));
+  log.clear();
+  EXPECT_FALSE(tk.EscPending());  // nothing has arrived
+  screen.PushChar('a');
+  screen.PushChar(27);
+  screen.PushKey(key::kDown);
+  EXPECT_TRUE(tk.EscPending());
+  EXPECT_EQ(screen.Pending(), 0u);
+  EXPECT_FALSE(tk.EscPending());
+  // An action in the script stops the look: what follows has not arrived.
+  screen.PushAction([] {});
+  screen.PushChar(27);
+  EXPECT_FALSE(tk.EscPending());
+  screen.PushAction([&] { tk.Unload("frmSample"); });
+  tk.Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"char 97", "key 40/0", "char 27"}));
+}
+
+// A window hears of a new screen size after it has been placed on it.
+TEST(ScreenResize, AWindowHearsOfTheNewScreenOncePlaced) {
+  HeadlessBackend screen(80, 25);
+  Toolkit tk(screen);
+  WindowDesc w;
+  w.name = "frmDialog";
+  w.width = 50;
+  w.height = 20;
+  w.keep_centred = true;
+  std::vector<std::string> seen;
+  w.screen_resized = [&] {
+    seen.push_back(std::to_string(tk.ScreenWidth()) + "x" + std::to_string(tk.ScreenHeight()) +
+                   " at " + std::to_string(tk.Get(Ref("frmDialog"), Prop::kLeft)));
+  };
+  tk.RegisterWindow(w);
+  tk.Show("frmDialog");
+  screen.PushResize(60, 24);
+  screen.PushAction([&] { tk.Unload("frmDialog"); });
+  tk.Run();
+  EXPECT_EQ(seen, std::vector<std::string>{"60x24 at 5"});
+}
+
 TEST_F(ToolkitTest, ClipboardAndColourPanel) {
   tk.SetClipboard("some text");
   EXPECT_EQ(tk.Clipboard(), "some text");

@@ -56,7 +56,8 @@ TEST_F(ViewerWindowScreen, TheLoadedWindowOnTheScreen) {
        bar_colours},
       {22, "│" + blanks + "▼", std::string(80, '0')},
       {23, "│" + blanks + "│", std::string(80, '0')},
-      {24, "└◄" + Repeat("█", 75) + "►─┘", std::string(80, '0')},
+      // The position in the bottom frame, beside the horizontal bar.
+      {24, "└◄" + Repeat("█", 65) + "► line 0/0 ─┘", std::string(80, '0')},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(s.Row(row.y), row.text) << "row " << row.y;
@@ -80,7 +81,7 @@ TEST_F(ViewerWindowScreen, TheLoadedWindowOnTheScreen) {
 TEST(ViewerWindowDescription, ValuesTheScreenDoesNotShow) {
   HytraRecord r;
   const toolkit::WindowDesc d = ViewerWindowDescription(r);
-  ASSERT_EQ(d.controls.size(), 4u);
+  ASSERT_EQ(d.controls.size(), 6u);
   const toolkit::ControlDesc& hsc = d.controls[0];
   const toolkit::ControlDesc& vsc = d.controls[1];
   const toolkit::ControlDesc& pct = d.controls[2];

@@ -2,7 +2,10 @@
 //
 // It shows one topic of a document in the viewer, in its own colours, with
 // no History and no Copy button; Esc closes the viewer, and "/" opens the
-// search over the topic titles. With --headless it runs on a screen of its
+// search over the topic titles. A link into another file shows that second
+// document in the same viewer, and Back comes back to the first: the
+// component follows such links itself, and the host has nothing to do for
+// them. With --headless it runs on a screen of its
 // own instead of the terminal, types a script of keys and prints what the
 // screen shows, so that the embedding can be tested.
 #include <hytra/document.h>
@@ -27,7 +30,8 @@ constexpr const char* kUsage =
     "when none is named) in the hytra viewer. The working copy TMPGUIDE is\n"
     "written into the current directory.\n"
     "Keys: / searches the topic titles, Esc closes the viewer; the viewer's\n"
-    "own keys as in hytra, without History and Copy.\n"
+    "own keys as in hytra, without History and Copy. Links into other files\n"
+    "show those documents in the same viewer.\n"
     "--headless KEYS: no terminal; a screen of 80 x 25 gets KEYS, words\n"
     "separated by blanks: one character types it; Esc, Enter, Tab, Up, Down,\n"
     "Left, Right, PageUp, PageDown, Home and End press that key; 'screen'\n"

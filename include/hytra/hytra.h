@@ -62,12 +62,15 @@ void HytraSetOptions(HytraRecord& r, int text_back, int text_fore, int dialog_ba
 // nothing changed, for any other name.
 bool HytraSetEncoding(HytraRecord& r, std::string_view name);
 
-// Shows the topic named by `name`: a node name or a link label. A label
-// resolved through the link directory is replaced by its node name.
+// Shows the topic named by `name`: a node name or a link label of the
+// document on show (the one registered, or one the reader has reached
+// through a link into another file since). A label resolved through the
+// link directory is replaced by its node name.
 void HytraShowTopic(HytraRecord& r, std::string& name);
 
-// Lets the user pick a topic by its title in the dialog's Search mode, and
-// shows the topic of the very link directory row whose title was chosen.
+// Lets the user pick a topic in the dialog's Search mode, which lists every
+// topic by its title (or its node name where it has none) and narrows the
+// list to what the user types, and shows the very topic chosen.
 // A released document is registered again first; with none to register,
 // "Hytra Search can only be used after registering a valid Hytra file." is
 // shown. Cancel shows nothing.

@@ -2,6 +2,7 @@
 // load, choice and cancel handling.
 #include "dialogs/utils_dialog.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -78,6 +79,8 @@ toolkit::WindowDesc UtilsDialogDescription(HytraRecord& r) {
 
   toolkit::ControlDesc search = Control(5, "lstSearch", Kind::kListBox, 1, 2, 37, 14, 1, true);
   search.sorted = true;
+  // Typing narrows the list to the titles that hold what was typed.
+  search.filter_by_typing = true;
   search.on.double_clicked = [&r](int) { UtilsChoice(r); };
 
   toolkit::ControlDesc history = Control(6, "lstHistory", Kind::kListBox, 1, 2, 37, 14, 2, false);
@@ -92,14 +95,43 @@ toolkit::WindowDesc UtilsDialogDescription(HytraRecord& r) {
                 std::move(select_text), std::move(search), std::move(history),
                 std::move(select_topic)};
   w.loaded = [&r] { UtilsLoaded(r); };
+  w.screen_resized = [&r] { FitUtilsDialog(r); };
   return w;
 }
 
 void CentreUtilsDialog(HytraRecord& r) { r.ui->Centre(kDialogWindow); }
 
+void FitUtilsDialog(HytraRecord& r) {
+  toolkit::Toolkit& tk = *r.ui;
+  const Ref dialog(kDialogWindow);
+  const bool copy = tk.GetText(dialog, TextProp::kCaption) == "Copy";
+  constexpr int kButtonWidth = 12;
+  const int width = std::min(copy ? 63 : 55, tk.ScreenWidth());
+  const int height = std::min(18, tk.ScreenHeight());
+  tk.Set(dialog, Prop::kWidth, width);
+  tk.Set(dialog, Prop::kHeight, height);
+  const int inner_width = tk.Get(dialog, Prop::kInteriorWidth);
+  const int inner_height = tk.Get(dialog, Prop::kInteriorHeight);
+  // As designed: buttons 12 wide, a column free at their right, two between
+  // them and the list; OK from the third row, Cancel below it, both moving
+  // up only on a screen too low for them there.
+  const int buttons = std::max(inner_width - 1 - kButtonWidth, 0);
+  const int ok_top = std::clamp(inner_height - 6, 0, 2);
+  tk.Move(Ref(kDialogWindow, kOkButton), buttons, ok_top, kButtonWidth, 3);
+  tk.Move(Ref(kDialogWindow, kCancelButton), buttons, ok_top + 3, kButtonWidth, 3);
+  const int list_width = std::max(buttons - 3, 1);
+  const int list_height = std::max(inner_height - 2, 1);
+  for (const char* list : {kSearchList, kHistoryList, kCopyArea}) {
+    tk.Move(Ref(kDialogWindow, list), 1, 2, list_width, list_height);
+  }
+  tk.Move(Ref(kDialogWindow, kSelectTopicLabel), 1, 1, std::min(26, inner_width - 1), 1);
+  tk.Move(Ref(kDialogWindow, kSelectTextLabel), 1, 1, std::min(38, inner_width - 1), 1);
+  CentreUtilsDialog(r);
+}
+
 void UtilsLoaded(HytraRecord& r) {
   toolkit::Toolkit& tk = *r.ui;
-  CentreUtilsDialog(r);
+  FitUtilsDialog(r);
   const Ref dialog(kDialogWindow);
   tk.Set(dialog, Prop::kBackColor, r.DialogBackColor);
   for (int number = 1; number <= 7; ++number) {

@@ -32,6 +32,14 @@ void UtilsLoaded(HytraRecord& r);
 // keeps its top-left corner on the screen.
 void CentreUtilsDialog(HytraRecord& r);
 
+// Fits the dialog to the screen and centres it: its mode's own size (55 by
+// 18, or 63 by 18 for Copy) where the screen has room, and no larger than
+// the screen where it has not. Its list or text box takes what room is
+// left beside the buttons, which stay in the right column with a column to
+// spare, so that from 40 by 12 up every control shows whole. At its own
+// size this is the designed layout.
+void FitUtilsDialog(HytraRecord& r);
+
 // OK, or a double click on a list line. By the caption: "Search" and
 // "History" put the selected line's text in the dialog's tag; "Copy" puts
 // the text box's selection on the clipboard, selecting all of the text

@@ -1,11 +1,19 @@
 #include "driver/convert_line_ends.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -13,9 +21,11 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "guide/byte_scan.h"
 #include "guide/large_memory.h"
+#include "guide/processors.h"
 #include "guide/working_copy.h"
 #include "hytra/hytra.h"
 #include "toolkit/toolkit.h"
@@ -46,7 +56,10 @@ struct Interrupted {};
 // signal is raised again once the conversion has let go of everything.
 // SIGXFSZ is ignored, so that a file-size limit shows as EFBIG from write.
 
-volatile std::sig_atomic_t g_interrupt = 0;
+// Atomic, as the handler may run on the conversion's own thread and the
+// flag be read on another; an int's atomics take no lock.
+std::atomic<int> g_interrupt{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 char g_temp_name[64] = "";  // the temporary file while it exists; read by the handler
 
 constexpr int kInterruptingSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -131,9 +144,25 @@ struct Files {
   }
 };
 
-std::size_t ReadFull(int fd, char* buf, std::size_t want) {
+// Thrown on the conversion's own thread when registration no longer waits
+// for it.
+struct Stopped {};
+
+// Reads until `want` bytes or the end of the document. With `stop`, it first
+// waits until the document has something to read, and looks at `stop` every
+// tenth of a second meanwhile: a pipe that gives nothing more then keeps no
+// one waiting who has stopped.
+std::size_t ReadFull(int fd, char* buf, std::size_t want,
+                     const std::atomic<bool>* stop = nullptr) {
   std::size_t got = 0;
   while (got < want) {
+    if (stop != nullptr) {
+      struct pollfd ready = {fd, POLLIN, 0};
+      const int n = ::poll(&ready, 1, 100);
+      if (n < 0 && errno == EINTR) StopIfInterrupted();
+      if (*stop) throw Stopped{};
+      if (n <= 0) continue;
+    }
     const ssize_t n = ::read(fd, buf + got, want - got);
     if (n < 0 && errno == EINTR) {
       StopIfInterrupted();
@@ -271,85 +300,260 @@ std::string Message(const ConversionFailed& f, const std::string& name) {
          DirectoryForMessage() + ": " + reason + ".";
 }
 
+constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
+
+// A chunk's buffer: a chunk, and a block's room past it for the padding.
+constexpr std::size_t kChunkRoom = kChunk + kBlock;
+
+// What the conversion carries from one chunk to the next.
+struct ChunkState {
+  std::int64_t total = 0;    // the document's bytes read
+  std::int64_t written = 0;  // the copy's bytes written
+  bool after_return = false;  // the last byte read was a carriage return
+};
+
+// The line ends of the `have` bytes at `b`: a line feed becomes a carriage
+// return, and one right after a carriage return (in these bytes or at the
+// end of the chunk before) goes, so that CR LF is one line end. Gives how
+// many bytes are left.
+std::size_t LineEnds(char* b, std::size_t have, bool& after_return) {
+  bool after = after_return;
+  if (have > 0) after_return = b[have - 1] == '\r';
+  // Up to the first carriage return, which nearly every document lacks,
+  // line feeds become carriage returns in place, in the same pass that
+  // looks for one; from there on a byte at a time.
+  std::size_t kept = after && have > 0 && b[0] == '\n' ? 0 : ReplaceByteUntil(b, have, 10, 13, 13);
+  if (kept == have) return have;
+  if (kept > 0) after = false;  // no carriage return came before `kept`
+  for (std::size_t i = kept; i < have; ++i) {
+    const char c = b[i];
+    if (c != '\n') {
+      b[kept++] = c;
+    } else if (!after) {
+      b[kept++] = '\r';
+    }
+    after = c == '\r';
+  }
+  return kept;
+}
+
+// One chunk of the conversion: the next kChunk bytes of the document read
+// into `buf` (of kChunkRoom bytes), or what is left of it, with their line
+// ends turned into carriage returns (LineEnds), padded at the document's
+// end with bytes 0 to the end of a last block (a whole block of them when
+// the copy ends on a block's end), and written to `out`. Gives the bytes
+// written, and sets `end` at the last chunk.
+std::size_t ConvertChunk(int doc, int out, char* buf, ChunkState& state, bool& end,
+                         const std::atomic<bool>* stop = nullptr) {
+  const std::size_t have = ReadFull(doc, buf, kChunk, stop);
+  // A pipe has no size to look at beforehand.
+  state.total += static_cast<std::int64_t>(have);
+  if (state.total >= kLargestSize) throw ConversionFailed{ConversionFailed::kTooLarge};
+  const std::size_t kept = LineEnds(buf, have, state.after_return);
+  std::size_t size = kept;
+  if (have < kChunk) {
+    const std::int64_t copy = state.written + static_cast<std::int64_t>(kept);
+    size = kept + (kBlock - static_cast<std::size_t>(copy % kBlockSize));
+    std::memset(buf + kept, 0, size - kept);
+    end = true;
+  }
+  WriteFull(out, buf, size);
+  state.written += static_cast<std::int64_t>(size);
+  return size;
+}
+
 // The conversion, a chunk at a time, as the pieces that registration reads:
-// each chunk is read from the document, its line feeds turned into carriage
-// returns (a line feed after a carriage return left out), padded when it is
-// the last, and written to the new file before
-// registration is given it, still in the cache. Next throws
-// ConversionFailed or Interrupted.
+// each chunk is converted (ConvertChunk) and written to the new file before registration
+// is given it, still in the cache. Next throws ConversionFailed or
+// Interrupted.
 class Conversion : public CopyPieces {
  public:
   Conversion(HytraRecord& r, int doc, int out, std::int64_t expected)
-      : r_(r), doc_(doc), out_(out), expected_(expected), buf_(kChunk + kBlockSize) {}
+      : r_(r), doc_(doc), out_(out), expected_(expected), buf_(kChunkRoom) {}
 
   std::string_view Next() override {
-    if (end_) return {};
+    if (end_) {
+      // The last piece has been read: its buffer is not needed any more.
+      PageBuffer().swap(buf_);
+      return {};
+    }
     StopIfInterrupted();
     // The caption tells the kilobytes done before the chunk.
     SetProgress(r_, blocks_);
-    const std::size_t have = ReadFull(doc_, buf_.data(), kChunk);
-    // A pipe has no size to look at beforehand.
-    total_ += static_cast<std::int64_t>(have);
-    if (total_ >= kLargestSize) throw ConversionFailed{ConversionFailed::kTooLarge};
-    const std::size_t kept = LineEnds(have);
-    // Whole blocks of 1024 bytes. Where the document ends, what is left is
-    // padded with bytes 0 to the end of a last block, which is a whole
-    // block of them when the copy ends on a block's end; the buffer has a
-    // block's room beyond a chunk for it.
-    std::size_t size = kept;
-    if (have < kChunk) {
-      const std::int64_t copy = written_ + static_cast<std::int64_t>(kept);
-      size = kept + (kBlock - static_cast<std::size_t>(copy % kBlockSize));
-      std::memset(buf_.data() + kept, 0, size - kept);
-      end_ = true;
-    }
-    WriteFull(out_, buf_.data(), size);
-    written_ += static_cast<std::int64_t>(size);
-    blocks_ = written_ / kBlockSize;
+    const std::size_t size = ConvertChunk(doc_, out_, buf_.data(), state_, end_);
+    blocks_ = state_.written / kBlockSize;
     return std::string_view(buf_.data(), size);
   }
 
   std::int64_t ExpectedSize() const override { return expected_; }
 
  private:
-  // The line ends of the `have` bytes just read: a line feed becomes a
-  // carriage return, and one right after a carriage return (in this chunk
-  // or at the end of the one before) goes, so that CR LF is one line end.
-  // Gives how many bytes are left.
-  std::size_t LineEnds(std::size_t have) {
-    char* const b = buf_.data();
-    bool after = after_return_;
-    if (have > 0) after_return_ = b[have - 1] == '\r';
-    // Up to the first carriage return, which nearly every document lacks,
-    // line feeds become carriage returns in place; from there on a byte at
-    // a time, a line feed after a carriage return left out.
-    std::size_t kept = after && have > 0 && b[0] == '\n' ? 0 : ReplaceByteUntil(b, have, 10, 13, 13);
-    if (kept == have) return have;
-    if (kept > 0) after = false;  // no carriage return came before `kept`
-    for (std::size_t i = kept; i < have; ++i) {
-      const char c = b[i];
-      if (c != '\n') {
-        b[kept++] = c;
-      } else if (!after) {
-        b[kept++] = '\r';
-      }
-      after = c == '\r';
-    }
-    return kept;
-  }
-
-  static constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
   HytraRecord& r_;
   const int doc_;
   const int out_;
   const std::int64_t expected_;
   PageBuffer buf_;
   std::int64_t blocks_ = 0;
-  std::int64_t total_ = 0;     // bytes read from the document
-  std::int64_t written_ = 0;   // bytes of the copy written
-  bool after_return_ = false;  // the last byte read was a carriage return
+  ChunkState state_;
   bool end_ = false;
 };
+
+// The conversion on a thread of its own, a few chunks ahead of registration,
+// which reads each chunk as soon as the thread has written it: the reading
+// and writing of the document then take no time of registration's.
+//
+// The interrupting signals are held back on the thread that registers while
+// the conversion's thread runs, so that they reach the conversion's thread
+// and stop its reading or writing, as they stop Conversion's; the thread
+// ends at the signal's next step, and registration is given the
+// Interrupted. When registration no longer reads (it failed), the thread
+// ends at its next step too, or within a tenth of a second while it waits
+// for a pipe.
+class ConversionAhead : public CopyPieces {
+ public:
+  ConversionAhead(HytraRecord& r, int doc, int out, std::int64_t expected)
+      : r_(r), doc_(doc), out_(out), expected_(expected) {
+    for (PageBuffer& buffer : buffers_) buffer = PageBuffer(kChunkRoom);
+    sigset_t interrupting;
+    sigemptyset(&interrupting);
+    for (int sig : kInterruptingSignals) sigaddset(&interrupting, sig);
+    ::pthread_sigmask(SIG_BLOCK, &interrupting, &saved_mask_);
+    try {
+      thread_ = std::thread(&ConversionAhead::Produce, this);
+    } catch (...) {
+      ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+      throw;
+    }
+  }
+
+  ~ConversionAhead() override {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    Join();
+  }
+  ConversionAhead(const ConversionAhead&) = delete;
+  ConversionAhead& operator=(const ConversionAhead&) = delete;
+
+  std::string_view Next() override {
+    // After the last chunk there is nothing more to tell.
+    if (!last_given_) SetProgress(r_, blocks_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    // The piece given last is done with: its buffer may be written again.
+    done_with_ = given_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return produced_ > given_ || finished_; });
+    if (produced_ > given_) {
+      const std::size_t slot = given_ % kAhead;
+      ++given_;
+      last_given_ = ends_[slot];
+      given_bytes_ += static_cast<std::int64_t>(sizes_[slot]);
+      blocks_ = given_bytes_ / kBlockSize;
+      return std::string_view(buffers_[slot].data(), sizes_[slot]);
+    }
+    // The thread has ended, at the last chunk or with a failure.
+    lock.unlock();
+    Join();
+    for (PageBuffer& buffer : buffers_) PageBuffer().swap(buffer);
+    if (failure_) std::rethrow_exception(failure_);
+    return {};
+  }
+
+  std::int64_t ExpectedSize() const override { return expected_; }
+
+ private:
+  static constexpr std::size_t kAhead = 3;
+
+  void Produce() {
+    sigset_t interrupting;
+    sigemptyset(&interrupting);
+    for (int sig : kInterruptingSignals) sigaddset(&interrupting, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &interrupting, nullptr);
+    std::exception_ptr failure;
+    try {
+      ChunkState state;
+      for (std::size_t k = 0;; ++k) {
+        {
+          std::unique_lock<std::mutex> lock(mutex_);
+          changed_.wait(lock, [&] { return k < done_with_ + kAhead || stop_; });
+          if (stop_) break;
+        }
+        StopIfInterrupted();
+        bool end = false;
+        const std::size_t size =
+            ConvertChunk(doc_, out_, buffers_[k % kAhead].data(), state, end, &stop_);
+        {
+          const std::lock_guard<std::mutex> lock(mutex_);
+          sizes_[k % kAhead] = size;
+          ends_[k % kAhead] = end;
+          ++produced_;
+        }
+        changed_.notify_all();
+        if (end) break;
+      }
+    } catch (const Stopped&) {
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      failure_ = failure;
+      finished_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  // Waits for the thread's end, and lets the interrupting signals reach
+  // this thread again.
+  void Join() {
+    if (!thread_.joinable()) return;
+    thread_.join();
+    ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+  }
+
+  HytraRecord& r_;
+  const int doc_;
+  const int out_;
+  const std::int64_t expected_;
+  std::array<PageBuffer, kAhead> buffers_;
+  std::array<std::size_t, kAhead> sizes_{};
+  std::array<bool, kAhead> ends_{};  // the chunk is the document's last
+  sigset_t saved_mask_{};
+  std::int64_t blocks_ = 0;  // of the pieces given, for the caption
+  std::int64_t given_bytes_ = 0;
+  bool last_given_ = false;  // the piece given last was the document's end
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t produced_ = 0;   // chunks written
+  std::size_t given_ = 0;      // pieces given to registration
+  std::size_t done_with_ = 0;  // pieces registration is done with
+  bool finished_ = false;      // the thread has written its last chunk or failed
+  std::atomic<bool> stop_{false};  // registration reads no more
+  std::exception_ptr failure_;
+  std::thread thread_;
+};
+
+ConversionThread g_conversion_thread = ConversionThread::kWhenProcessors;
+
+// Whether the conversion of a copy of `expected` bytes (-1: not known)
+// runs on a thread of its own: only where the process may run on more than
+// one processor, as a second thread on one processor would only take turns
+// with the first, and only for a copy of some megabytes, as the thread's
+// start and its buffers cost more than a small copy's reading and writing.
+constexpr std::int64_t kAheadFrom = std::int64_t{16} << 20;
+bool ConvertAhead(std::int64_t expected) {
+  switch (g_conversion_thread) {
+    case ConversionThread::kNever:
+      return false;
+    case ConversionThread::kAlways:
+      return true;
+    case ConversionThread::kWhenProcessors:
+      break;
+  }
+  return (expected < 0 || expected >= kAheadFrom) && MoreThanOneProcessor();
+}
 
 // The size of the working copy of a document that is a file of `st`'s
 // size; -1 for a pipe.
@@ -394,20 +598,27 @@ void ConvertAndRegister(HytraRecord& r, Files& f, int& registered, bool& replace
   StopIfInterrupted();
   ::fchmod(f.out, 0644);
 
-  Conversion conversion(r, f.doc, f.out, CopySize(f.doc));
+  std::unique_ptr<CopyPieces> conversion;
+  const std::int64_t expected = CopySize(f.doc);
+  if (ConvertAhead(expected)) {
+    conversion = std::make_unique<ConversionAhead>(r, f.doc, f.out, expected);
+  } else {
+    conversion = std::make_unique<Conversion>(r, f.doc, f.out, expected);
+  }
   // The record holds the new file by the descriptor it is written with, and
   // registration reads it through that.
   r.working_copy.Adopt(f.out);
   f.out = -1;
   replaced = true;
   {
-    const PiecesGiven given(r.working_copy, conversion);
+    const PiecesGiven given(r.working_copy, *conversion);
     HytraRegister(r, registered);
   }
   if (registered == 0) return;
   // Registration has read the copy to its end; the copy is complete.
-  while (!conversion.Next().empty()) {
+  while (!conversion->Next().empty()) {
   }
+  conversion.reset();
   const SignalsHeld held;
   StopIfInterrupted();
   if (const int error = PutInPlace(g_temp_name); error != 0) {
@@ -427,6 +638,8 @@ void LetGo(HytraRecord& r, int& registered) {
 }
 
 }  // namespace
+
+void SetConversionThread(ConversionThread choice) { g_conversion_thread = choice; }
 
 void ConvertLineEnds(HytraRecord& r, int& startup_failed, int& registered) {
   registered = 0;

@@ -24,4 +24,12 @@ inline constexpr int kBlockSize = 1024;
 // put in place.
 void ConvertLineEnds(HytraRecord& r, int& startup_failed, int& registered);
 
+// Whether the conversion reads and writes the document on a thread of its
+// own, a few megabytes ahead of registration: by default only where the
+// process may run on more than one processor, for a document of 16 MB or
+// more or a pipe. The index is the same either way; tests and benchmarks
+// choose, to compare the two.
+enum class ConversionThread { kWhenProcessors, kNever, kAlways };
+void SetConversionThread(ConversionThread choice);
+
 }  // namespace hytra

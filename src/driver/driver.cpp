@@ -1,8 +1,18 @@
 #include "driver/driver.h"
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstring>
 #include <optional>
+#include <vector>
 
 #include "driver/convert_line_ends.h"
+#include "driver/manual.h"
+#include "guide/document_copy.h"
+#include "guide/library.h"
+#include "viewer/documents.h"
 #include "hytra/document.h"
 #include "hytra/hytra.h"
 #include "toolkit/toolkit.h"
@@ -18,6 +28,20 @@ std::string CommandLineName(const std::vector<std::string>& args) {
   const std::size_t first = line.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : line.substr(first);
 }
+
+bool ViewerDocumentName(const std::vector<std::string>& args, std::string& name) {
+  if (!args.empty() && args[0] == "--") {
+    name = CommandLineName(std::vector<std::string>(args.begin() + 1, args.end()));
+    return true;
+  }
+  for (const std::string& arg : args) {
+    if (!arg.empty() && arg[0] == '-') return false;
+  }
+  name = CommandLineName(args);
+  return true;
+}
+
+void SetProgramOptions(HytraRecord& r) { HytraSetOptions(r, 3, 0, 7, 0, 7, 11, 2); }
 
 namespace {
 
@@ -52,16 +76,6 @@ bool WidthOf(const std::string& text, int& width) {
   return width <= 10000;
 }
 
-// DocumentName, then the working copy and its registration; a failure has
-// been shown already.
-PreparedDocument MakeWorkingCopy(HytraRecord& r, std::string_view name) {
-  r.DocumentName = std::string(name);
-  int startup_failed = 0;
-  int registered = 0;
-  ConvertLineEnds(r, startup_failed, registered);
-  return PreparedDocument{startup_failed == 0, registered != 0};
-}
-
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -71,7 +85,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     // Options stand before the document's name, which may hold blanks
-    // and words of any kind; the scripting options take them anywhere.
+    // and words of any kind ("--" ends them); the scripting options take
+    // them anywhere.
     if (!line.rest.empty() && !script) {
       line.rest.push_back(a);
       continue;
@@ -111,35 +126,115 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return line;
 }
 
-PreparedDocument PrepareDocumentFully(HytraRecord& r, std::string_view command_line) {
-  toolkit::Toolkit& tk = *r.ui;
-  // The colours of the title bar, the desktop and the access keys.
+namespace {
+
+// DocumentName, then the working copy and its registration; a failure has
+// been shown already.
+PreparedDocument MakeWorkingCopy(HytraRecord& r, std::string_view name) {
+  r.DocumentName = std::string(name);
+  int startup_failed = 0;
+  int registered = 0;
+  ConvertLineEnds(r, startup_failed, registered);
+  return PreparedDocument{startup_failed == 0, registered != 0};
+}
+
+// The name is kept as typed, leading blanks removed: file names are
+// case-sensitive here.
+std::string_view NameOnCommandLine(std::string_view command_line) {
+  const std::size_t first = command_line.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : command_line.substr(first);
+}
+
+// The colours of the title bar, the desktop and the access keys.
+void SetPanel(toolkit::Toolkit& tk) {
   tk.SetPanel(toolkit::panel::kActiveTitle, 5);
   tk.SetPanel(toolkit::panel::kDesktop, 1);
   tk.SetPanel(toolkit::panel::kAccessKey, 4);
-  // The name is kept as typed, leading blanks removed: file names are
-  // case-sensitive here.
-  const std::size_t first = command_line.find_first_not_of(' ');
-  return MakeWorkingCopy(
-      r, first == std::string_view::npos ? std::string_view() : command_line.substr(first));
+}
+
+bool IsFolder(std::string_view name) {
+  struct stat st {};
+  return !name.empty() && ::stat(std::string(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The library's progress in the viewer window's caption.
+class LibraryCaption : public LibraryProgress {
+ public:
+  explicit LibraryCaption(HytraRecord& r) : r_(r) {}
+  void Read(int files, int guides) override {
+    r_.ui->SetText(toolkit::Ref(kViewerWindow), toolkit::TextProp::kCaption,
+                   "Reading the library. " + std::to_string(guides) + " guides in " +
+                       std::to_string(files) + " files.");
+  }
+
+ private:
+  HytraRecord& r_;
+};
+
+std::string RealFolder(const std::string& dir) {
+  char real[PATH_MAX];
+  return ::realpath(dir.c_str(), real) != nullptr ? std::string(real) : FullPath(dir);
+}
+
+}  // namespace
+
+bool OpenLibrary(HytraRecord& r, std::string_view dir) {
+  r.DocumentName = std::string(dir);
+  const std::string folder = RealFolder(r.DocumentName);
+  LibraryCaption progress(r);
+  const std::vector<LibraryGuide> guides = ListGuides(folder, progress);
+  if (guides.empty()) {
+    r.ui->MessageBox("Hytra found no guide in " + folder + ".", kMessageTitle);
+    return false;
+  }
+  const std::string name = folder == "/" ? folder : folder.substr(folder.rfind('/') + 1);
+  int error = 0;
+  const int fd = CreateUnnamedFile(error);
+  try {
+    if (fd < 0) throw CopyFailure{CopyFailure::kNoCopy, error};
+    r.working_copy.Adopt(fd);
+    WriteConverted(fd, LibraryDocument(guides, name));
+  } catch (const CopyFailure& failure) {
+    r.working_copy.Reset();
+    r.ui->MessageBox(std::string("Hytra cannot write the library's working copy: ") +
+                         std::strerror(failure.error) + ".",
+                     kMessageTitle);
+    return false;
+  }
+  int registered = 0;
+  HytraRegister(r, registered);
+  if (registered == 0) return false;
+  // Its links lead from the library's folder, not from the one above it.
+  RestartDocumentsIn(r, folder);
+  return true;
+}
+
+PreparedDocument PrepareDocumentFully(HytraRecord& r, std::string_view command_line) {
+  SetPanel(*r.ui);
+  return MakeWorkingCopy(r, NameOnCommandLine(command_line));
 }
 
 bool PrepareDocument(HytraRecord& r, std::string_view command_line) {
-  return PrepareDocumentFully(r, command_line).registered;
+  const std::string_view name = NameOnCommandLine(command_line);
+  if (!IsFolder(name)) return PrepareDocumentFully(r, command_line).registered;
+  SetPanel(*r.ui);
+  return OpenLibrary(r, name);
 }
 
 bool HytraOpenDocument(HytraRecord& r, std::string_view name) {
+  if (IsFolder(name)) return OpenLibrary(r, name);
   return MakeWorkingCopy(r, name).registered;
 }
 
 int RunDriver(HytraRecord& r, std::string_view command_line, const PageOutput& output) {
   RegisterViewerWindows(r);
   r.ui->SetCharset(output.charset);
+  // h and F1 show the program's own manual.
+  r.ShowManual = [](HytraRecord& viewer) { ShowOwnManual(viewer); };
   if (!PrepareDocument(r, command_line)) return 1;
-  // The viewer's display options: text area 0 on 3, dialog 0 on 7, window and buttons 7,
-  // highlight 11; all five buttons, Esc keeps the viewer open, closing
-  // releases the document; links with their markers unless --no-markers.
-  HytraSetOptions(r, 3, 0, 7, 0, 7, 11, output.markers ? 2 : 2 | 4);
+  SetProgramOptions(r);
+  // --no-markers: links without their markers, as bit 2 of the options.
+  if (!output.markers) HytraSetOptions(r, -1, -1, -1, -1, -1, -1, 2 | 4);
   // The document opens at its first topic.
   std::string first_topic = r.TopicNames[1];
   HytraShowTopic(r, first_topic);

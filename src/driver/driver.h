@@ -40,6 +40,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // leading blanks removed, letter case kept.
 std::string CommandLineName(const std::vector<std::string>& args);
 
+// The viewer's document from the program's arguments, once the options
+// have been taken: CommandLineName of them. An argument that begins with
+// "-" is no document's name but an option the program does not know: false,
+// a usage error. "--" as the first argument ends the options, so that the
+// name after it may begin with "-".
+bool ViewerDocumentName(const std::vector<std::string>& args, std::string& name);
+
+// The program's display options for its viewer: text area 0 on 3, dialog 0
+// on 7, window and buttons 7, highlight 11; all five buttons, Esc keeps
+// the viewer open, closing releases the document.
+void SetProgramOptions(HytraRecord& r);
+
 // What became of a document at start-up: whether its working copy was
 // written whole, and whether it registered (which puts the copy in place of
 // TMPGUIDE). A document without topics is converted, and not registered.
@@ -52,8 +64,17 @@ struct PreparedDocument {
 // and registers it (ConvertLineEnds).
 PreparedDocument PrepareDocumentFully(HytraRecord& r, std::string_view command_line);
 
-// PrepareDocumentFully; true when the document is registered.
+// PrepareDocumentFully for a document; a folder is opened as a library
+// (OpenLibrary). True when the document is registered.
 bool PrepareDocument(HytraRecord& r, std::string_view command_line);
+
+// The folder `dir` as a library: a document that lists every guide below it
+// (ListGuides, LibraryDocument), its progress in the viewer window's
+// caption, written into an unnamed working copy and registered; its links
+// lead from the folder itself, and its caption is the folder's name. A
+// folder without a guide says "Hytra found no guide in <folder>.". True when
+// it is registered.
+bool OpenLibrary(HytraRecord& r, std::string_view dir);
 
 // The whole start-up: prepares the document, applies the driver's display
 // options (and those of `output` that the viewer takes: the link markers

@@ -14,6 +14,7 @@
 #include "driver/driver.h"
 #include "driver/escape_controls.h"
 #include "driver/help_text.h"
+#include "driver/polled_terminal.h"
 #include "driver/script_output.h"
 #include "toolkit/terminal/terminal_backend.h"
 #include "toolkit/toolkit.h"
@@ -106,8 +107,10 @@ int main(int argc, char** argv) {
       return hytra::RunDump(args[1], out, std::cerr, output);
     });
   }
-  const std::string document = hytra::CommandLineName(args);
-  if (document.empty()) return UsageError(stderr_closed);
+  std::string document;
+  if (!hytra::ViewerDocumentName(args, document) || document.empty()) {
+    return UsageError(stderr_closed);
+  }
 
   std::string why;
   std::unique_ptr<toolkit::TerminalBackend> terminal = toolkit::TerminalBackend::Open(why);
@@ -118,7 +121,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> messages;
   int status = 0;
   {
-    toolkit::Toolkit tk(*terminal);
+    hytra::PolledTerminal polled(*terminal);
+    toolkit::Toolkit tk(polled);
     tk.message_observer = [&messages](std::string_view, std::string_view text) {
       messages.emplace_back(text);
     };

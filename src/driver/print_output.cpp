@@ -10,7 +10,9 @@
 #include "driver/script_output.h"
 #include "hytra/hytra.h"
 #include "layout/page.h"
+#include "guide/amiga_path.h"
 #include "presentation/page_colours.h"
+#include "viewer/documents.h"
 #include "viewer/show_topic.h"
 #include "viewer/topic_layout.h"
 #include "toolkit/charset.h"
@@ -124,9 +126,19 @@ void Write(std::ostream& to, const std::string& text) {
 
 // Shows the topic that `topic` names: the first topic of exactly that node
 // name; else the first of that name in any letter case, as a link reaches
-// it; otherwise the topic HytraShowTopic resolves it to. So every name that
+// it; a FILE/NODE whose file a link would reach, that file's node;
+// otherwise the topic HytraShowTopic resolves it to. So every name that
 // --index lists prints its own topic, unless an earlier topic has the very
 // same name. False when the topic display showed a message.
+// True when the file part of `topic` names a file that a link in the
+// document would reach.
+bool NamesAFile(const HytraRecord& r, const std::string& topic) {
+  DiskFolders disk;
+  const FileTarget t = SplitFileTarget(topic);
+  return !t.file.empty() &&
+         !ResolveAmigaPath(t.file, r.documents.Shown().folder, disk).path.empty();
+}
+
 bool ShowNamedTopic(HytraRecord& r, const std::string& topic) {
   const std::size_t messages_before = r.ui->MessagesShown().size();
   int found = 0;
@@ -136,6 +148,9 @@ bool ShowNamedTopic(HytraRecord& r, const std::string& topic) {
   if (found == 0) found = r.links.TopicWithUpperName(toolkit::UpperText(topic));
   if (found != 0) {
     ShowTopicByNumber(r, found);
+  } else if (NamesAnotherFile(topic) && NamesAFile(r, topic)) {
+    // FILE/NODE: the file from the document's folder, as a link finds it.
+    ShowTarget(r, topic);
   } else {
     std::string name = topic;
     HytraShowTopic(r, name);

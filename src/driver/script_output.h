@@ -28,8 +28,11 @@ struct ScriptSession {
 int RunIndex(const std::string& file, std::ostream& out, std::ostream& err);
 
 // `hytra --print TOPIC FILE`: writes one topic as the viewer shows it, in
-// UTF-8, trailing blanks cut, laid out as `output` says. TOPIC is a node name in any letter case; only
-// when no topic has that name is it resolved as HytraShowTopic resolves it.
+// UTF-8, trailing blanks cut, laid out as `output` says. TOPIC is a node
+// name in any letter case; only when no topic has that name is it a
+// FILE/NODE whose file a link in FILE would reach (ShowTarget), or else
+// resolved as HytraShowTopic resolves it. FILE may be a folder, whose
+// library page is the topic main.
 // Returns 0, or 1 when it cannot be shown.
 int RunPrint(const std::string& topic, const std::string& file, std::ostream& out,
              std::ostream& err, const PageOutput& output = {});

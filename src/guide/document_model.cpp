@@ -3,8 +3,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace hytra {
+
+void SwapDocuments(Document& a, Document& b) {
+  std::swap(a, b);
+  // The lookups point at their own document's directory.
+  a.links.MovedTo(a.LinkDirectory, a.TopicNames);
+  b.links.MovedTo(b.LinkDirectory, b.TopicNames);
+}
 
 std::string CurrentDirectory() {
   std::string buf(4096, '\0');

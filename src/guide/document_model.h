@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "guide/document_settings.h"
 #include "guide/large_memory.h"
 #include "guide/link_index.h"
 #include "guide/working_copy.h"
@@ -130,7 +131,17 @@ struct Document {
   // order as a search from row 1 would.
   LinkTable LinkDirectory;
   LinkIndex links;
+
+  // What the lines before the first topic set, read when the first topic
+  // of a registration is laid out (settings_read then set).
+  DocumentSettings settings;
+  bool settings_read = false;
 };
+
+// Exchanges two documents whole, tables, open files and working copies
+// alike: the viewer keeps the documents it has left this way, and brings
+// one back to the record's own place.
+void SwapDocuments(Document& a, Document& b);
 
 // Page lines are exactly this wide.
 inline constexpr int kPageWidth = 80;

@@ -9,27 +9,31 @@
 
 namespace hytra {
 
-// Storage for large arrays. Blocks of 2 MB and more are asked to be backed
-// by huge pages, which keeps the page-table walks of random lookups into
-// hundreds of megabytes from dominating. Both kinds are given back with
-// FreeLarge.
+// Storage for large arrays. Blocks of 2 MB and more are mapped from the
+// system on their own and asked to be backed by huge pages, which keeps the
+// page-table walks of random lookups into hundreds of megabytes from
+// dominating; freed, they go back to the system at once. (Were they taken
+// from the heap, each one freed would raise the size from which the heap
+// maps blocks of their own, and later blocks would stay in the heap after
+// they are freed.) Both kinds are given back with FreeLarge, with the size
+// they were allocated with.
 void* AllocateLarge(std::size_t bytes);
 // Storage that reads as zeros: fresh memory from the system is not written
 // again, so a large table that starts empty costs no pass of its own.
 void* AllocateLargeZeroed(std::size_t bytes);
-void FreeLarge(void* p);
+void FreeLarge(void* p, std::size_t bytes);
 // Asks for huge pages behind a block allocated elsewhere; a hint only.
 void AdviseHugePages(void* p, std::size_t bytes);
 
 // A buffer for reading and writing files that starts on a memory page. The
 // kernel copies file data into and out of such a buffer faster than into one
-// that starts part-way into a page, as one from the heap does. Its bytes are
-// left as the system hands them out.
+// that starts part-way into a page, as one from the heap does. It is mapped
+// from the system on its own, and reads as zeros until written.
 class PageBuffer {
  public:
   PageBuffer() = default;
   explicit PageBuffer(std::size_t bytes);
-  ~PageBuffer() { FreeLarge(data_); }
+  ~PageBuffer();
   PageBuffer(const PageBuffer&) = delete;
   PageBuffer& operator=(const PageBuffer&) = delete;
   PageBuffer(PageBuffer&& other) noexcept { swap(other); }
@@ -47,14 +51,16 @@ class PageBuffer {
   bool empty() const { return size_ == 0; }
 
  private:
+  // Whole pages.
+  static std::size_t Bytes(std::size_t size);
   char* data_ = nullptr;
   std::size_t size_ = 0;
 };
 
 // Gives the front of a large block back to the system while the block is
 // read for the last time, from its start on: each Upto(bytes) hands back
-// the whole 2 MB pieces before `bytes` that are not back yet, so that a
-// table built from the block can grow in the memory the block gave up.
+// the whole pages before `bytes` that are not back yet, so that a table
+// built from the block can grow in the memory the block gave up.
 // What was handed back reads as zeros if touched again; the block is still
 // freed as usual.
 class FrontRelease {
@@ -80,7 +86,9 @@ class LargeArray {
       : data_(static_cast<T*>(fill == kZeroed ? AllocateLargeZeroed(Bytes(n))
                                               : AllocateLarge(Bytes(n)))),
         size_(n) {}
-  ~LargeArray() { FreeLarge(data_); }
+  ~LargeArray() {
+    if (data_ != nullptr) FreeLarge(data_, Bytes(size_));
+  }
   LargeArray(const LargeArray&) = delete;
   LargeArray& operator=(const LargeArray&) = delete;
   LargeArray(LargeArray&& other) noexcept { swap(other); }
@@ -114,7 +122,7 @@ struct LargeAllocator {
   template <typename U>
   LargeAllocator(const LargeAllocator<U>&) {}  // NOLINT: allocators convert
   T* allocate(std::size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t) { FreeLarge(p); }
+  void deallocate(T* p, std::size_t n) { FreeLarge(p, n * sizeof(T)); }
   template <typename U>
   bool operator==(const LargeAllocator<U>&) const {
     return true;

@@ -138,10 +138,12 @@ void TextMap::Grow(std::size_t slots) {
   }
 }
 
-void TextMap::Reserve(std::size_t keys) {
+void TextMap::Reserve(std::size_t keys, std::size_t key_bytes) {
   std::size_t slots = 64;
   while (3 * slots < 4 * keys) slots *= 2;
   if (slots > slots_.size()) Grow(slots);
+  // Each key is kept after its length in four bytes.
+  text_.reserve(text_.size() + key_bytes + keys * sizeof(std::uint32_t));
 }
 
 void TextMap::Release() {
@@ -160,17 +162,29 @@ void LinkIndex::Clear() {
   first_blank_title_ = 0;
   directory_ = nullptr;
   row_lookups_built_ = false;
+  topic_names_ = nullptr;
+  topic_count_ = 0;
+  topic_lookup_built_ = false;
 }
 
 void LinkIndex::BuildLookups(const LinkTable& directory, const Table<std::string>& topic_names,
                              int topic_count) {
   Clear();
   directory_ = &directory;
-  const int topics = std::min(topic_count, topic_names.Count());
-  topic_by_upper_name_.Reserve(Index(topics < 0 ? 0 : topics));
+  topic_names_ = &topic_names;
+  topic_count_ = std::max(0, std::min(topic_count, topic_names.Count()));
+}
+
+void LinkIndex::BuildTopicLookup() const {
+  if (topic_lookup_built_ || topic_names_ == nullptr) return;
+  topic_lookup_built_ = true;
+  const Table<std::string>& names = *topic_names_;
+  std::size_t bytes = 0;
+  for (int i = 1; i <= topic_count_; ++i) bytes += names[i].size();
+  topic_by_upper_name_.Reserve(Index(topic_count_), bytes);
   std::string upper;
-  for (int i = 1; i <= topics; ++i) {
-    upper = text::UpperText(topic_names[i]);
+  for (int i = 1; i <= topic_count_; ++i) {
+    upper = text::UpperText(names[i]);
     topic_by_upper_name_.FindOrAdd(upper, i);
   }
 }
@@ -223,6 +237,7 @@ int LinkIndex::RowWithTitleForNode(std::string_view node) const {
 }
 
 int LinkIndex::TopicWithUpperName(std::string_view upper_name) const {
+  BuildTopicLookup();
   return topic_by_upper_name_.Find(upper_name);
 }
 

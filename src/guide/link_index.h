@@ -24,7 +24,8 @@ class TextMap {
   // The number held for `key`; when there is none, `value` (> 0) is entered
   // and returned.
   int FindOrAdd(std::string_view key, int value);
-  void Reserve(std::size_t keys);
+  // Makes room for `keys` more keys of `key_bytes` bytes in all.
+  void Reserve(std::size_t keys, std::size_t key_bytes = 0);
   // Forgets every key and gives the memory back.
   void Release();
 
@@ -60,7 +61,15 @@ class LinkIndex {
   // Forgets everything and gives the memory back.
   void Clear();
 
-  // Builds the lookups below from the finished tables.
+  // The tables the lookups are built from now live at `directory` and
+  // `topic_names`: the document they belong to has changed places.
+  void MovedTo(const LinkTable& directory, const Table<std::string>& topic_names) {
+    if (directory_ != nullptr) directory_ = &directory;
+    if (topic_names_ != nullptr) topic_names_ = &topic_names;
+  }
+
+  // Builds the lookups below from the finished tables, each on its first
+  // use. The tables must stay as they are until the next Clear.
   void BuildLookups(const LinkTable& directory, const Table<std::string>& topic_names,
                     int topic_count);
 
@@ -97,7 +106,13 @@ class LinkIndex {
   mutable TextMap row_by_trimmed_title_;
   mutable TextMap titled_row_by_node_name_;
   mutable int first_blank_title_ = 0;
-  TextMap topic_by_upper_name_;
+  // The topic lookup is built on its first use as well: the scripting
+  // options that name a topic exactly never need it.
+  void BuildTopicLookup() const;
+  const Table<std::string>* topic_names_ = nullptr;
+  int topic_count_ = 0;
+  mutable bool topic_lookup_built_ = false;
+  mutable TextMap topic_by_upper_name_;
 };
 
 }  // namespace hytra

@@ -6,32 +6,61 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <thread>
 #include <type_traits>
 
 #include "guide/byte_scan.h"
 #include "guide/document_model.h"
 #include "guide/link_index.h"
+#include "guide/processors.h"
 
 namespace hytra {
 
 namespace {
 
-constexpr char kLink = 'L';
-constexpr char kTitledNode = 'T';
-constexpr char kUntitledNode = 'N';
+// The kinds of request.
+constexpr unsigned kLink = 0;
+constexpr unsigned kTitledNode = 1;
+constexpr unsigned kUntitledNode = 2;
 
-// A request as written: its kind, then the lengths of the node and of the
-// label or title, then their bytes. Texts come from lines of the working
-// copy, so their lengths fit 32 bits.
-constexpr std::size_t kHeaderSize = 1 + 2 * sizeof(std::uint32_t);
+// A request as written: one number holding the node's length and the kind,
+// one the length of the label or title, then the bytes of the two. A number
+// takes seven bits a byte, lowest first, every byte but the last at 128 or
+// more: texts are short, so most requests begin with two bytes of numbers.
+constexpr std::size_t kMostHeader = 10 + 5;
 
 struct Request {
-  char kind;
+  unsigned kind;
   std::string_view node;
   std::string_view text;  // the label of a link, the title of an @NODE line
+  LinkLog::Place end;     // where the next request begins
 };
 
-// Starts loading a request: its header and texts often reach into the next
+std::size_t NumberSize(std::uint64_t value) {
+  std::size_t size = 1;
+  for (; value >= 0x80; value >>= 7) ++size;
+  return size;
+}
+
+char* PutNumber(char* p, std::uint64_t value) {
+  while (value >= 0x80) {
+    *p++ = static_cast<char>(value | 0x80);
+    value >>= 7;
+  }
+  *p++ = static_cast<char>(value);
+  return p;
+}
+
+const char* GetNumber(const char* p, std::uint64_t& value) {
+  value = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(*p++);
+    value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+    if (byte < 0x80) return p;
+  }
+}
+
+// Starts loading a request: its numbers and texts often reach into the next
 // cache line.
 constexpr std::size_t kPrefetchReach = 48;
 void PrefetchRequest(const char* base, LinkLog::Place at) {
@@ -39,15 +68,18 @@ void PrefetchRequest(const char* base, LinkLog::Place at) {
   __builtin_prefetch(base + at + kPrefetchReach);
 }
 
-Request RequestAt(const char* base, LinkLog::Place at) {
+inline __attribute__((always_inline)) Request RequestAt(const char* base, LinkLog::Place at) {
   const char* p = base + at;
-  std::uint32_t node_length = 0;
-  std::uint32_t text_length = 0;
-  std::memcpy(&node_length, p + 1, sizeof node_length);
-  std::memcpy(&text_length, p + 1 + sizeof node_length, sizeof text_length);
-  const char* node = p + kHeaderSize;
-  return Request{p[0], std::string_view(node, node_length),
-                 std::string_view(node + node_length, text_length)};
+  std::uint64_t first = static_cast<unsigned char>(p[0]);
+  std::uint64_t text_length = static_cast<unsigned char>(p[1]);
+  const char* node = p + 2;
+  // Most requests have two numbers of a byte each.
+  if ((first | text_length) >= 0x80) node = GetNumber(GetNumber(p, first), text_length);
+  const std::size_t node_length = first >> 2;
+  const char* text = node + node_length;
+  return Request{static_cast<unsigned>(first & 3), std::string_view(node, node_length),
+                 std::string_view(text, text_length),
+                 static_cast<LinkLog::Place>(text + text_length - base)};
 }
 
 constexpr std::uint32_t kNoRow = std::numeric_limits<std::uint32_t>::max();
@@ -60,6 +92,54 @@ struct Outcome {
   LinkLog::Place label;
   LinkLog::Place title;
 };
+
+// A request of the log for the build, with its trimmed node name and that
+// name's hash.
+struct Loaded {
+  std::string_view name;
+  std::uint32_t hash;
+  std::uint32_t ordinal;
+  LinkLog::Place at;
+};
+
+// Puts the requests of one bucket (in their order) into `grouped` by hash
+// and name, each name's requests kept in their order: a counting pass on
+// the eight bits of the hash below the bucket's, then insertion, which
+// keeps the order of equal names, within each of those small groups.
+void GroupByName(const std::vector<Loaded>& bucket, unsigned shift, std::vector<Loaded>& grouped) {
+  const auto before = [](const Loaded& a, const Loaded& b) {
+    return a.hash != b.hash ? a.hash < b.hash : a.name < b.name;
+  };
+  const auto sort_small = [&before](Loaded* first, Loaded* last) {
+    if (last - first < 2) return;
+    if (last - first > 16) {
+      std::stable_sort(first, last, before);
+      return;
+    }
+    for (Loaded* i = first + 1; i < last; ++i) {
+      const Loaded item = *i;
+      Loaded* j = i;
+      for (; j > first && before(item, *(j - 1)); --j) *j = *(j - 1);
+      *j = item;
+    }
+  };
+  grouped.resize(bucket.size());
+  if (bucket.size() <= 16) {
+    std::copy(bucket.begin(), bucket.end(), grouped.begin());
+    sort_small(grouped.data(), grouped.data() + grouped.size());
+    return;
+  }
+  std::array<std::uint32_t, 257> start{};
+  const auto digit = [shift](const Loaded& q) { return (q.hash >> shift) & 255; };
+  for (const Loaded& q : bucket) ++start[digit(q) + 1];
+  for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+  std::array<std::uint32_t, 256> next;
+  std::copy(start.begin(), start.end() - 1, next.begin());
+  for (const Loaded& q : bucket) grouped[next[digit(q)]++] = q;
+  for (std::size_t d = 0; d < 256; ++d) {
+    sort_small(grouped.data() + start[d], grouped.data() + start[d + 1]);
+  }
+}
 
 // The requests of one node name, worked out in their order.
 //
@@ -77,26 +157,29 @@ class NameWork {
  public:
   explicit NameWork(LinkLog::HashFunction hash) : hash_(hash) {}
 
-  void Run(const char* base, const LinkLog::Place* at, const std::uint32_t* ordinal,
-           std::size_t count, Outcome* outcomes, std::uint64_t* made) {
+  // The requests of one name, in their order.
+  void Run(const char* base, const Loaded* requests, std::size_t count, Outcome* outcomes,
+           std::uint64_t* made) {
     Start();
     outcomes_ = outcomes;
     for (std::size_t i = 0; i < count; ++i) {
-      const Request q = RequestAt(base, at[i]);
+      const Request q = RequestAt(base, requests[i].at);
+      const std::uint32_t ordinal = requests[i].ordinal;
+      const LinkLog::Place at = requests[i].at;
       std::uint32_t row = kNoRow;
       if (q.kind == kUntitledNode) {
-        row = FirstRow(ordinal[i]);
+        row = FirstRow(ordinal);
       } else {
         const std::size_t side = q.kind == kLink ? kLabel : kTitle;
         if (q.text.empty()) {
-          row = FirstRow(ordinal[i]);
+          row = FirstRow(ordinal);
           MakeEmpty(side);
         } else {
-          row = Match(side, TrimBlanks(q.text), ordinal[i]);
+          row = Match(side, TrimBlanks(q.text), ordinal);
         }
-        Take(rows_[row].side[side], at[i], q.text);
+        Take(rows_[row].side[side], at, q.text);
       }
-      Take(rows_[row].node, at[i], q.node);
+      Take(rows_[row].node, at, q.node);
     }
     for (const Row& row : rows_) {
       outcomes[row.ordinal] = Outcome{row.node.at, row.side[kLabel].at, row.side[kTitle].at};
@@ -260,21 +343,60 @@ class NameWork {
   std::array<std::uint32_t, 2> cursor_{1, 1};
 };
 
+// Works out the names of the buckets [first, last) of `sorted` (whose
+// bucket b ends at bucket_end[b]), writing each row's outcome at the
+// ordinal of the request that made it, and marking that ordinal in `made`.
+// `shift` puts a hash's bucket in its low bits.
+template <typename Entry>
+void WorkOutNames(LinkLog::HashFunction hash, unsigned shift, const char* base,
+                  const Entry* sorted, const std::vector<std::uint32_t>& bucket_end,
+                  std::size_t first, std::size_t last, Outcome* outcomes, std::uint64_t* made) {
+  // A bucket's requests are grouped by their names, which share their hash
+  // (names with the same hash are told apart by their text), each name's
+  // requests kept in their order; each group is one name's.
+  NameWork work(hash);
+  std::vector<Loaded> bucket;
+  std::vector<Loaded> grouped;
+  std::size_t begin = first == 0 ? 0 : bucket_end[first - 1];
+  const std::size_t end_of_all = last == 0 ? 0 : bucket_end[last - 1];
+  constexpr std::size_t kAhead = 16;  // requests whose texts are loaded ahead
+  for (std::size_t i = begin; i < end_of_all && i < begin + kAhead; ++i) {
+    PrefetchRequest(base, sorted[i].at);
+  }
+  for (std::size_t b = first; b < last; ++b) {
+    const std::size_t end = bucket_end[b];
+    bucket.clear();
+    for (std::size_t i = begin; i < end; ++i) {
+      if (i + kAhead < end_of_all) PrefetchRequest(base, sorted[i + kAhead].at);
+      const std::string_view name = TrimBlanks(RequestAt(base, sorted[i].at).node);
+      bucket.push_back(Loaded{name, hash(name), sorted[i].ordinal, sorted[i].at});
+    }
+    begin = end;
+    GroupByName(bucket, shift - 8, grouped);
+    for (std::size_t from = 0; from < grouped.size();) {
+      std::size_t to = from + 1;
+      while (to < grouped.size() && grouped[to].hash == grouped[from].hash &&
+             grouped[to].name == grouped[from].name) {
+        ++to;
+      }
+      work.Run(base, grouped.data() + from, to - from, outcomes, made);
+      from = to;
+    }
+  }
+}
+
 }  // namespace
 
 LinkLog::LinkLog() : LinkLog(TextHash) {}
-LinkLog::LinkLog(HashFunction hash) : hash_(hash) {}
+LinkLog::LinkLog(HashFunction hash) : hash_(hash), bucket_sizes_(kBuckets, 0) {}
 
 void LinkLog::Clear() {
   LargeVector<char>().swap(text_);
-  LargeVector<Item>().swap(items_);
+  std::fill(bucket_sizes_.begin(), bucket_sizes_.end(), 0);
+  count_ = 0;
 }
 
-void LinkLog::Reserve(std::size_t bytes) {
-  text_.reserve(bytes);
-  // A request is some forty bytes of text.
-  items_.reserve(bytes / 40);
-}
+void LinkLog::Reserve(std::size_t bytes) { text_.reserve(bytes); }
 
 void LinkLog::AddNodeLine(std::string_view node, std::string_view title, bool has_title) {
   Add(has_title ? kTitledNode : kUntitledNode, node, has_title ? title : std::string_view());
@@ -282,104 +404,91 @@ void LinkLog::AddNodeLine(std::string_view node, std::string_view title, bool ha
 
 void LinkLog::AddLink(std::string_view node, std::string_view label) { Add(kLink, node, label); }
 
-void LinkLog::Add(char kind, std::string_view node, std::string_view text) {
+void LinkLog::Add(unsigned kind, std::string_view node, std::string_view text) {
   // Rows are numbered with an int, and every request may make one.
-  if (items_.size() >= INT_MAX) throw std::bad_alloc();
+  if (count_ >= INT_MAX) throw std::bad_alloc();
   // Places are 32 bits. A link's request is no longer than its markup, and
   // a topic's at most one and a half times its @NODE line (a bare "@NODE"
   // and its line end give nine bytes), so the requests of a working copy of
   // at most 2 GiB stay under 3 GiB; a log that would pass 4 GiB fails as
   // memory would.
-  const std::size_t after = text_.size() + kHeaderSize + node.size() + text.size();
-  if (after + kPrefetchReach >= kNotSet) throw std::bad_alloc();
-  const auto at = static_cast<Place>(text_.size());
-  items_.push_back(Item{hash_(TrimBlanks(node)), static_cast<std::uint32_t>(items_.size()), at});
-  const auto node_length = static_cast<std::uint32_t>(node.size());
-  const auto text_length = static_cast<std::uint32_t>(text.size());
-  text_.resize(after);
-  char* p = text_.data() + at;
-  p[0] = kind;
-  std::memcpy(p + 1, &node_length, sizeof node_length);
-  std::memcpy(p + 1 + sizeof node_length, &text_length, sizeof text_length);
-  if (!node.empty()) std::memcpy(p + kHeaderSize, node.data(), node.size());
-  if (!text.empty()) std::memcpy(p + kHeaderSize + node.size(), text.data(), text.size());
+  const std::size_t at = text_.size();
+  if (at + kMostHeader + node.size() + text.size() + kPrefetchReach >= kNotSet) {
+    throw std::bad_alloc();
+  }
+  ++bucket_sizes_[hash_(TrimBlanks(node)) >> kBucketShift];
+  ++count_;
+  const std::uint64_t first = std::uint64_t{node.size()} << 2 | kind;
+  text_.resize(at + NumberSize(first) + NumberSize(text.size()) + node.size() + text.size());
+  char* p = PutNumber(PutNumber(text_.data() + at, first), text.size());
+  if (!node.empty()) std::memcpy(p, node.data(), node.size());
+  if (!text.empty()) std::memcpy(p + node.size(), text.data(), text.size());
 }
 
-void LinkLog::Build(LinkTable& directory) {
-  const std::size_t n = items_.size();
+void LinkLog::Build(LinkTable& directory, int threads) {
+  const std::size_t n = count_;
   // Room after the last request, so that loading the line after any
   // request's header stays inside the text.
   text_.resize(text_.size() + kPrefetchReach);
   const char* base = text_.data();
 
-  // The requests sorted by their node's hash, in three stable passes over
-  // eleven, eleven and ten bits: requests with the same hash keep their
-  // order. The passes go from the log to `sorted`, back, and to `sorted`
-  // again, where the result is.
-  LargeArray<Item> sorted(n, LargeArray<Item>::kAsGiven);
-  const auto sort_pass = [n](const Item* from, Item* to, int shift, int bits) {
-    std::vector<std::size_t> start((std::size_t{1} << bits) + 1, 0);
-    const std::uint32_t mask = (1u << bits) - 1;
-    for (std::size_t i = 0; i < n; ++i) ++start[((from[i].hash >> shift) & mask) + 1];
-    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    for (std::size_t i = 0; i < n; ++i) to[start[(from[i].hash >> shift) & mask]++] = from[i];
-  };
-  sort_pass(items_.data(), sorted.data(), 0, 11);
-  sort_pass(sorted.data(), items_.data(), 11, 11);
-  sort_pass(items_.data(), sorted.data(), 22, 10);
-  LargeVector<Item>().swap(items_);
+  // The requests put into buckets by the top bits of their node's hash, in
+  // their own order within each bucket: the log is read once from front to
+  // back, and each request goes to its bucket, whose size Add counted.
+  LargeArray<Entry> sorted(n, LargeArray<Entry>::kAsGiven);
+  std::vector<std::uint32_t> bucket_end(kBuckets);
+  {
+    std::uint32_t start = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+      bucket_end[b] = start;
+      start += bucket_sizes_[b];
+    }
+    Place at = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const Request q = RequestAt(base, at);
+      sorted[bucket_end[hash_(TrimBlanks(q.node)) >> kBucketShift]++] = Entry{i, at};
+      at = q.end;
+    }
+  }
 
-  // Each name's requests worked out. `made` marks the requests that made a
-  // row; the outcome of such a request's row is at its ordinal.
+  // Each name's requests worked out, those of the buckets of the first half
+  // of the requests and of the second half apart: on two threads where the
+  // process may run on more than one processor. `made` marks the requests
+  // that made a row; the outcome of such a request's row is at its ordinal.
   LargeArray<Outcome> outcomes(n, LargeArray<Outcome>::kAsGiven);
   std::vector<std::uint64_t> made(n / 64 + 1, 0);
-  NameWork work(hash_);
-  std::vector<Place> at;
-  std::vector<std::uint32_t> ordinal;
-  std::vector<std::string_view> names;
-  constexpr std::size_t kAhead = 16;  // requests whose texts are loaded ahead
-  for (std::size_t i = 0; i < n && i < kAhead; ++i) PrefetchRequest(base, sorted[i].at);
-  for (std::size_t begin = 0; begin < n;) {
-    std::size_t end = begin + 1;
-    while (end < n && sorted[end].hash == sorted[begin].hash) ++end;
-    names.clear();
-    bool one_name = true;
-    for (std::size_t i = begin; i < end; ++i) {
-      if (i + kAhead < n) PrefetchRequest(base, sorted[i + kAhead].at);
-      names.push_back(TrimBlanks(RequestAt(base, sorted[i].at).node));
-      one_name = one_name && names.back() == names.front();
-    }
-    if (!one_name) {
-      // Different names with the same hash are told apart by their text;
-      // the sort is stable, so each name's requests stay in order.
-      std::vector<std::size_t> order(end - begin);
-      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-      std::stable_sort(order.begin(), order.end(),
-                       [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
-      std::vector<Item> run(sorted.data() + begin, sorted.data() + end);
-      std::vector<std::string_view> run_names(names);
-      for (std::size_t i = 0; i < order.size(); ++i) {
-        sorted[begin + i] = run[order[i]];
-        names[i] = run_names[order[i]];
+  std::size_t half = 0;  // the first bucket of the second half
+  while (half < kBuckets && bucket_end[half] < n / 2) ++half;
+  const bool two =
+      threads == 2 || (threads == 0 && n >= kTwoThreadsFrom && MoreThanOneProcessor());
+  if (!two) {
+    WorkOutNames(hash_, kBucketShift, base, sorted.data(), bucket_end, 0, kBuckets,
+                 outcomes.data(), made.data());
+  } else {
+    std::vector<std::uint64_t> made_later(made.size(), 0);
+    std::exception_ptr failure;
+    std::thread later([&] {
+      try {
+        WorkOutNames(hash_, kBucketShift, base, sorted.data(), bucket_end, half, kBuckets,
+                     outcomes.data(), made_later.data());
+      } catch (...) {
+        failure = std::current_exception();
       }
+    });
+    try {
+      WorkOutNames(hash_, kBucketShift, base, sorted.data(), bucket_end, 0, half,
+                   outcomes.data(), made.data());
+    } catch (...) {
+      later.join();
+      throw;
     }
-    for (std::size_t from = 0; from < end - begin;) {
-      std::size_t to = from + 1;
-      while (to < end - begin && names[to] == names[from]) ++to;
-      at.clear();
-      ordinal.clear();
-      for (std::size_t i = from; i < to; ++i) {
-        at.push_back(sorted[begin + i].at);
-        ordinal.push_back(sorted[begin + i].ordinal);
-      }
-      work.Run(base, at.data(), ordinal.data(), at.size(), outcomes.data(), made.data());
-      from = to;
-    }
-    begin = end;
+    later.join();
+    if (failure) std::rethrow_exception(failure);
+    for (std::size_t w = 0; w < made.size(); ++w) made[w] |= made_later[w];
   }
   // The rows are made from the outcomes alone: the sorted requests go
   // before the directory takes its memory.
-  LargeArray<Item>().swap(sorted);
+  LargeArray<Entry>().swap(sorted);
 
   // The rows in the order they were made.
   std::size_t rows = 0;

@@ -48,25 +48,34 @@ class LinkLog {
   void AddLink(std::string_view node, std::string_view label);
 
   // How many requests are written down.
-  std::size_t Count() const { return items_.size(); }
+  std::size_t Count() const { return count_; }
 
   // Replaces the rows of `directory` with the ones the requests leave, and
-  // forgets the requests.
-  void Build(LinkTable& directory);
+  // forgets the requests. The names are worked out on two threads, each
+  // over half of the requests, where the process may run on more than one
+  // processor and the requests are many; `threads` 1 or 2 chooses instead,
+  // for comparing the two, whose directories are the same.
+  void Build(LinkTable& directory, int threads = 0);
 
  private:
-  // One request, in the order of the requests, sorted by its node's hash
-  // for the build. Its texts are at `at` in text_.
-  struct Item {
-    std::uint32_t hash;
+  // One request for the build: its place in the order of the requests, and
+  // where its texts are in text_.
+  struct Entry {
     std::uint32_t ordinal;
     Place at;
   };
-  void Add(char kind, std::string_view node, std::string_view text);
+  // The requests are put into buckets by the top bits of their node's hash
+  // before their names are worked out.
+  static constexpr unsigned kBucketShift = 21;
+  static constexpr std::size_t kBuckets = std::size_t{1} << (32 - kBucketShift);
+  void Add(unsigned kind, std::string_view node, std::string_view text);
+  // Below this many requests, one thread works the names out.
+  static constexpr std::size_t kTwoThreadsFrom = 1 << 16;
 
   HashFunction hash_;
   LargeVector<char> text_;
-  LargeVector<Item> items_;
+  std::vector<std::uint32_t> bucket_sizes_;  // requests in each bucket
+  std::size_t count_ = 0;
 };
 
 }  // namespace hytra

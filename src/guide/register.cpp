@@ -257,6 +257,8 @@ bool RegisterDocument(Document& r, RegisterObserver& observer) {
     r.TopicCount = 0;
     r.LinkDirectory.Clear();
     r.links.Clear();
+    // The document's own settings are read again at its first topic.
+    r.settings_read = false;
 
     // A working copy still open from an earlier registration is replaced.
     if (r.files.Get(r.GuideFile) != nullptr) r.files.Close(r.GuideFile);
@@ -279,6 +281,11 @@ bool RegisterDocument(Document& r, RegisterObserver& observer) {
 
     Pass pass(r, *r.files.Get(r.GuideFile), links, observer);
     pass.Run();
+    // The topic tables grew by doubling underneath their steps of 50; the
+    // room they do not use is given back before the link directory is built,
+    // which is when registration needs the most memory.
+    r.TopicNames.items.shrink_to_fit();
+    r.TopicSpans.items.shrink_to_fit();
     links.Build(r.LinkDirectory);
 
     observer.Caption(kEndCaption);

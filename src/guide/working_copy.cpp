@@ -328,6 +328,8 @@ std::int64_t WorkingCopyFile::Size() const {
 
 FileTable::FileTable() = default;
 FileTable::~FileTable() = default;
+FileTable::FileTable(FileTable&&) noexcept = default;
+FileTable& FileTable::operator=(FileTable&&) noexcept = default;
 
 int FileTable::FreeNumber() const {
   for (std::size_t i = 0; i < open_.size(); ++i) {

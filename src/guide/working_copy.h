@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "guide/large_memory.h"
@@ -150,6 +151,16 @@ class WorkingCopyFile {
   ~WorkingCopyFile();
   WorkingCopyFile(const WorkingCopyFile&) = delete;
   WorkingCopyFile& operator=(const WorkingCopyFile&) = delete;
+  // A document that changes places takes its copy along.
+  WorkingCopyFile(WorkingCopyFile&& other) noexcept { swap(other); }
+  WorkingCopyFile& operator=(WorkingCopyFile&& other) noexcept {
+    WorkingCopyFile(std::move(other)).swap(*this);
+    return *this;
+  }
+  void swap(WorkingCopyFile& other) noexcept {
+    std::swap(fd_, other.fd_);
+    std::swap(pieces_, other.pieces_);
+  }
 
   // Takes `fd` as the working copy, closing the one held before.
   void Adopt(int fd);
@@ -177,6 +188,8 @@ class FileTable {
  public:
   FileTable();
   ~FileTable();
+  FileTable(FileTable&&) noexcept;
+  FileTable& operator=(FileTable&&) noexcept;
   // The lowest free number from 1.
   int FreeNumber() const;
   int Add(std::unique_ptr<LineReader> reader);

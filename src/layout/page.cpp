@@ -1,5 +1,5 @@
-// The page and what it answers, the document's settings and macros, and
-// laying out a topic straight from the working copy.
+// The page and what it answers, and laying out a topic straight from the
+// working copy.
 #include "layout/page.h"
 
 #include <algorithm>
@@ -7,7 +7,6 @@
 #include <new>
 
 #include "guide/document_model.h"
-#include "guide/split_words.h"
 #include "text/letter_case.h"
 
 namespace hytra {
@@ -26,8 +25,8 @@ struct PenName {
   Pen pen;
 };
 constexpr PenName kPenNames[] = {
-    {"TEXT", Pen::kText},     {"SHINE", Pen::kShine},           {"SHADOW", Pen::kShadow},
-    {"FILL", Pen::kFill},     {"FILLTEXT", Pen::kFillText},     {"BACKGROUND", Pen::kBackground},
+    {"TEXT", Pen::kText},       {"SHINE", Pen::kShine},         {"SHADOW", Pen::kShadow},
+    {"FILL", Pen::kFill},       {"FILLTEXT", Pen::kFillText},   {"BACKGROUND", Pen::kBackground},
     {"BACK", Pen::kBackground}, {"HIGHLIGHT", Pen::kHighlight},
 };
 
@@ -40,72 +39,6 @@ Pen PenNamed(std::string_view name) {
     if (upper == p.name) return p.pen;
   }
   return Pen::kNone;
-}
-
-void MacroTable::DefineFromLine(std::string_view line) {
-  // Split so that the last word keeps its last character, as directive
-  // lines are.
-  std::string whole(line);
-  whole += ' ';
-  int count = 0;
-  std::vector<std::string_view> words;
-  SplitWordViews(whole, count, words);
-  if (count < 2 || words[2].empty()) return;
-  Define(words[2], count >= 3 ? words[3] : std::string_view());
-}
-
-void MacroTable::Define(std::string_view name, std::string_view body) {
-  bodies_[text::UpperText(name)] = std::string(body);
-}
-
-const std::string* MacroTable::Find(std::string_view name) const {
-  if (bodies_.empty()) return nullptr;
-  key_.assign(name);
-  for (char& c : key_) c = static_cast<char>(text::UpperByte(static_cast<unsigned char>(c)));
-  const auto found = bodies_.find(key_);
-  return found == bodies_.end() ? nullptr : &found->second;
-}
-
-int TabSizeOfLine(std::string_view line) {
-  // The first run of digits after the directive word.
-  std::size_t at = line.find_first_of(" \t");
-  if (at == std::string_view::npos) return 0;
-  at = line.find_first_not_of(" \t", at);
-  if (at == std::string_view::npos) return 0;
-  int value = 0;
-  bool digits = false;
-  for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
-    digits = true;
-    value = std::min(value * 10 + (line[at] - '0'), 1000);
-  }
-  if (!digits || value < 1) return 0;
-  return std::min(value, 32);
-}
-
-bool ReadDocumentSettings(LineReader& reader, DocumentSettings& settings) {
-  settings = DocumentSettings();
-  reader.Seek(0);
-  std::string storage;
-  std::string_view line;
-  for (;;) {
-    reader.SkipLinesWithout('@');
-    if (!reader.ReadLineView(line, storage)) break;
-    if (line.empty() || line[0] != '@') continue;
-    if (text::UpperText(line.substr(0, 5)) == "@NODE") break;
-    if (!IsDirectiveLine(line)) continue;
-    const std::string_view word = line.substr(0, line.find_first_of(" \t"));
-    const std::string upper = text::UpperText(word);
-    if (upper == "@WORDWRAP") {
-      settings.wrap = WrapMode::kWord;
-    } else if (upper == "@SMARTWRAP") {
-      settings.wrap = WrapMode::kSmart;
-    } else if (upper == "@TAB") {
-      if (const int size = TabSizeOfLine(line); size > 0) settings.tab_size = size;
-    } else if (upper == "@MACRO") {
-      settings.macros.DefineFromLine(line);
-    }
-  }
-  return !reader.Failed();
 }
 
 LayoutOptions OptionsFor(const DocumentSettings& settings, int width, bool markers) {
@@ -181,8 +114,7 @@ bool LayOutTopic(LineReader& reader, std::int64_t start, int line_count,
   return true;
 }
 
-bool LayOutDocumentTopic(Document& document, int topic, const LayoutOptions& options,
-                         Page& page) {
+bool LayOutDocumentTopic(Document& document, int topic, const LayoutOptions& options, Page& page) {
   LineReader* reader = document.files.Get(document.GuideFile);
   if (reader == nullptr || topic < 1 || topic > document.TopicSpans.Count()) return false;
   const TopicSpan& span = document.TopicSpans[topic];

@@ -36,10 +36,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "guide/document_model.h"
+#include "guide/document_settings.h"
 #include "guide/markup_reader.h"
 #include "guide/working_copy.h"
 
@@ -78,45 +78,12 @@ Pen PenNamed(std::string_view name);
 // A run of styled text on one laid-out line.
 struct StyleSpan {
   int line = 0, column = 0, length = 0;  // line and first column from 1, length in cells
-  int fg = -1, bg = -1;    // a Pen as a number; -1: the page's own colour
-  std::uint8_t attrs = 0;  // kStyleBold | kStyleItalic | kStyleUnderline
+  int fg = -1, bg = -1;                  // a Pen as a number; -1: the page's own colour
+  std::uint8_t attrs = 0;                // kStyleBold | kStyleItalic | kStyleUnderline
 };
 inline constexpr std::uint8_t kStyleBold = 1;  // the toolkit's cell bits
 inline constexpr std::uint8_t kStyleItalic = 2;
 inline constexpr std::uint8_t kStyleUnderline = 4;
-
-enum class WrapMode : std::uint8_t { kNone, kWord, kSmart };
-
-// Macros by name (any letter case).
-class MacroTable {
- public:
-  // Defines a macro from an @MACRO line: its second word is the name and
-  // its third the body. A line without a name defines nothing.
-  void DefineFromLine(std::string_view line);
-  void Define(std::string_view name, std::string_view body);
-  // The body of the macro `name`, or nullptr.
-  const std::string* Find(std::string_view name) const;
-  bool Empty() const { return bodies_.empty(); }
-
- private:
-  std::unordered_map<std::string, std::string> bodies_;  // by the name in capitals
-  mutable std::string key_;
-};
-
-// What the lines before the first @NODE line set for the whole document.
-struct DocumentSettings {
-  WrapMode wrap = WrapMode::kNone;
-  int tab_size = 8;
-  MacroTable macros;
-};
-
-// Reads the lines of `reader` from its start up to the first line that
-// begins with @NODE (in any letter case). False on a read failure.
-bool ReadDocumentSettings(LineReader& reader, DocumentSettings& settings);
-
-// The tab size an @TAB line sets: its number, from 1 to 32 (larger held at
-// 32); 0 when the line gives none.
-int TabSizeOfLine(std::string_view line);
 
 struct LayoutOptions {
   // Tab stops every tab_size columns from column 0; a size below 1 counts
@@ -303,10 +270,10 @@ class PageBuilder {
   // The paragraph.
   Paragraph para_;
   bool open_ = false;
-  bool join_waiting_ = false;  // a smart-wrapped line ended: join with a blank
+  bool join_waiting_ = false;       // a smart-wrapped line ended: join with a blank
   std::size_t join_marks_[3] = {};  // the style, block and tab marks made before it
-  bool row_end_waiting_ = false;  // a line ended inside @{code}: end the row
-  std::uint64_t place_ = 0;  // the place the paragraph starts at
+  bool row_end_waiting_ = false;    // a line ended inside @{code}: end the row
+  std::uint64_t place_ = 0;         // the place the paragraph starts at
   // The source lines whose place waits for their first shown text.
   std::vector<std::int32_t> waiting_lines_;
   std::vector<std::uint64_t> line_places_of_source_;
@@ -326,8 +293,7 @@ bool LayOutTopic(LineReader& reader, std::int64_t start, int line_count,
 // Lays out topic `topic` (from 1) of `document` from its working copy.
 // False when the working copy is not open, cannot be read, or memory runs
 // out (page then unspecified).
-bool LayOutDocumentTopic(Document& document, int topic, const LayoutOptions& options,
-                         Page& page);
+bool LayOutDocumentTopic(Document& document, int topic, const LayoutOptions& options, Page& page);
 
 // The page's text: each line with trailing blanks (32) removed, followed by
 // `line_end`, appended to `out` as bytes.

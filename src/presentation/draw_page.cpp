@@ -98,7 +98,77 @@ void DrawLinkSpans(HytraRecord& r, const AreaSize& area) {
   }
 }
 
+// Matches of the text search: the page's text on a background of their
+// own, the current match in bold white on red. Where the text area's own
+// background is that colour, another stands in.
+toolkit::TextStyle MatchStyle(HytraRecord& r, bool current) {
+  const int back = r.ui->Get(kTextAreaRef, Prop::kBackColor) & 7;
+  toolkit::TextStyle style;
+  if (current) {
+    style.fg = 15;
+    style.bg = back == 4 ? 5 : 4;
+    style.attrs = toolkit::attr::kBold;
+  } else {
+    style.fg = 0;
+    style.bg = back == 6 ? 2 : 14;
+  }
+  return style;
+}
+
+// Draws over every match of the search in view. Only the columns in view,
+// and as far left and right of them as a match reaches, are searched, so a
+// line of any length costs its width in view.
+void DrawMatches(HytraRecord& r, int width, int height) {
+  const ViewState& v = r.view;
+  const text::TextFinder& finder = v.search.finder;
+  if (!v.search.highlight || finder.Empty() || width <= 0) return;
+  const std::size_t n = finder.Size();
+  const auto left = static_cast<std::size_t>(v.LeftColumn - 1);
+  const std::size_t right = left + static_cast<std::size_t>(width);  // past the last column shown
+  for (int y = 0; y < height; ++y) {
+    const int k = v.TopLine + y;
+    if (k > v.page.LineCount()) break;
+    const std::string_view line = v.page.Line(k);
+    const std::size_t from = left >= n - 1 ? left - (n - 1) : 0;
+    if (from >= line.size()) continue;
+    const std::string_view part = line.substr(from, std::min(line.size(), right + n - 1) - from);
+    for (std::size_t at = finder.Find(part); at != std::string_view::npos;
+         at = finder.Find(part, at + 1)) {
+      const std::size_t begin = std::max(from + at, left);
+      const std::size_t end = std::min(from + at + n, right);
+      if (begin >= end) continue;
+      const bool current = v.search.current ==
+                           TextMatch{k, static_cast<int>(from + at) + 1, static_cast<int>(n)};
+      r.ui->PrintAt(kTextAreaRef, static_cast<int>(begin - left), y, line.substr(begin, end - begin),
+                    MatchStyle(r, current));
+    }
+  }
+}
+
 }  // namespace
+
+void KeepPlace(HytraRecord& r) {
+  ViewState& v = r.view;
+  if (v.HistoryCount >= 1 && v.HistoryCount <= v.TopicHistory.Count()) {
+    HistoryEntry& here = v.TopicHistory[v.HistoryCount];
+    here.top_line = v.TopLine;
+    here.left_column = v.LeftColumn;
+    here.selected_link = v.SelectedLink;
+  }
+}
+
+std::string PositionText(const HytraRecord& r) {
+  const std::string count = std::to_string(r.view.page.LineCount());
+  std::string top = std::to_string(r.view.page.LineCount() > 0 ? r.view.TopLine : 0);
+  if (top.size() < count.size()) top.insert(0, count.size() - top.size(), ' ');
+  return "line " + top + "/" + count;
+}
+
+void ShowPosition(HytraRecord& r) {
+  std::string note = PositionText(r);
+  if (!r.view.message.empty()) note = r.view.message + "  " + note;
+  r.ui->SetText(Ref(kViewerWindow), toolkit::TextProp::kFrameNote, note);
+}
 
 ScrollRange PageScrollRange(HytraRecord& r) {
   const AreaSize area = TextAreaSize(*r.ui);
@@ -163,6 +233,8 @@ void DrawPage(HytraRecord& r, int first_line, int first_column) {
   DrawStyleSpans(r, area);
   DrawLinkSpans(r, area);
 
+  DrawMatches(r, area.width, area.height);
+
   if (const LinkSpan* span = SelectedSpan(r); span != nullptr && SpanInView(r, *span)) {
     // The label, or what of it lies right of the first column shown.
     const std::string_view line = page.Line(span->line);
@@ -181,13 +253,9 @@ void DrawPage(HytraRecord& r, int first_line, int first_column) {
   }
 
   // The topic's history entry keeps the place the reader is at.
-  if (v.HistoryCount >= 1 && v.HistoryCount <= v.TopicHistory.Count()) {
-    HistoryEntry& here = v.TopicHistory[v.HistoryCount];
-    here.top_line = v.TopLine;
-    here.left_column = v.LeftColumn;
-    here.selected_link = v.SelectedLink;
-  }
+  KeepPlace(r);
 
+  ShowPosition(r);
   tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kValue, v.TopLine);
   tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kValue, v.LeftColumn);
   tk.Show(kViewerWindow);

@@ -4,10 +4,13 @@
 // the Document part only and never sees the toolkit.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "guide/document_model.h"
+#include "guide/document_set.h"
 #include "layout/page.h"
+#include "text/text_finder.h"
 
 namespace toolkit {
 class Toolkit;
@@ -16,12 +19,40 @@ class Toolkit;
 namespace hytra {
 
 // A visited topic, and the place the reader left it at: the first line and
-// column of the view and the link selected (0 for none).
+// column of the view and the link selected (0 for none). `topic` is its
+// number in the topic index, which reaches a topic that its name does not
+// (0 when not known); `document` the document it is in, by the path of the
+// file it came from (DocumentOrigin::path).
 struct HistoryEntry {
   std::string node;
   int top_line = 1;
   int left_column = 1;
   int selected_link = 0;
+  int topic = 0;
+  std::string document;
+};
+
+// A match of the text searched for on the page on show: its laid-out
+// line, its first column (both from 1) and its length; line 0 for none.
+struct TextMatch {
+  int line = 0;
+  int column = 0;
+  int length = 0;
+  bool operator==(const TextMatch&) const = default;
+};
+
+// The text search of the view: what was searched for last, which way, and
+// the match shown last. Every match in view is drawn over while
+// `highlight` is set, the current one most.
+struct SearchState {
+  text::TextFinder finder;  // empty: nothing searched for yet
+  bool backward = false;    // the last search ran towards the start
+  bool highlight = false;
+  TextMatch current;
+  // A search of other topics looks for Esc this often, and shows how far
+  // it has gone once it has run this long (milliseconds).
+  int poll_every_ms = 20;
+  int progress_after_ms = 150;
 };
 
 // The viewer's own state: the topic on show, laid out as a page, where the
@@ -46,10 +77,18 @@ struct ViewState {
   Table<HistoryEntry> TopicHistory;
   int HistoryCount = 0;
   int HistoryCapacity = 0;
+
+  // The text search, and a word for the reader (a search that went round,
+  // or found nothing), shown beside the position until the next key.
+  SearchState search;
+  std::string message;
 };
 
 struct HytraRecord : Document {
   ViewState view;
+  // The documents left for another that the history may lead back to; the
+  // record's own Document is the one on show.
+  DocumentSet documents;
 
   // The display settings and how the viewer closes.
   int HighlightColor = 0;
@@ -64,13 +103,13 @@ struct HytraRecord : Document {
   // The width pages are laid out at without a window (--print, --dump):
   // -1 for the text area's width, 0 for no wrapping.
   int PageWidth = -1;
-  // What the lines before the document's first topic set, read once for
-  // each registration.
-  DocumentSettings settings;
-  bool settings_read = false;
 
   // The toolkit that shows the viewer. Not owned.
   toolkit::Toolkit* ui = nullptr;
+
+  // What h and F1 do: the program shows its own manual; a host that sets
+  // nothing leaves the keys without an effect.
+  std::function<void(HytraRecord&)> ShowManual;
 };
 
 }  // namespace hytra

@@ -8,5 +8,9 @@ namespace hytra {
 inline constexpr const char* kHScrollBar = "HSCHYTRA";
 inline constexpr const char* kVScrollBar = "VSCHYTRA";
 inline constexpr const char* kTextArea = "PCTBACKGROUND";
+// The search prompt on the text area's last row: "/" or "?" and the text
+// typed.
+inline constexpr const char* kSearchPrompt = "LBLSEARCHPROMPT";
+inline constexpr const char* kSearchText = "TXTSEARCHTEXT";
 
 }  // namespace hytra

@@ -96,6 +96,9 @@ class Backend {
   // Waits for the next input event. No value means input has ended for good
   // (a script ran out, or the terminal went away); the loops then close.
   virtual std::optional<Event> NextEvent() = 0;
+  // The next input event if one has arrived already, without waiting; no
+  // value when none has. A backend that cannot tell gives none.
+  virtual std::optional<Event> PollEvent() { return std::nullopt; }
   // Replaces the system clipboard with `bytes`, text in the document's
   // character set.
   virtual void SetClipboard(std::string_view bytes) = 0;

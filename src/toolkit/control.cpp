@@ -68,6 +68,7 @@ std::string Control::GetTextProp(TextProp p) const {
     case TextProp::kText:
       return d.text;
     case TextProp::kSelText:
+    case TextProp::kFrameNote:
       return {};
   }
   return {};

@@ -70,10 +70,15 @@ struct ControlDesc {
   int value = 1;
   int small_change = 1;
   int large_change = 1;
-  // List boxes.
+  // List boxes. One that filters by typing shows only the lines that hold
+  // what has been typed into it, in any letter case; Backspace takes back
+  // the last character typed.
   bool sorted = false;
-  // Text boxes.
+  bool filter_by_typing = false;
+  // Text boxes. An editable one takes typed characters at its caret:
+  // Backspace and Delete remove one, the arrows, Home and End move it.
   bool multi_line = false;
+  bool editable = false;
   bool h_scroll_bar = false;
   bool v_scroll_bar = false;
   // Button groups.
@@ -101,6 +106,9 @@ struct WindowDesc {
   std::vector<ControlDesc> controls;
   std::function<void()> loaded;
   std::function<void()> resized;
+  // After the screen changed size, once the window has been placed on the
+  // new screen: a dialog fits itself to it here.
+  std::function<void()> screen_resized;
   std::function<void(int& cancel)> about_to_unload;
 };
 

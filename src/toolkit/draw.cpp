@@ -60,6 +60,12 @@ class Painter {
       right_used -= 3;
       box(right_used, Glyph::kMinimize);
     }
+    if (const std::string_view note = w.ShownFrameNote(); !note.empty()) {
+      // After the horizontal bar's room, a blank either side.
+      const int x = r.x + 1 + w.InteriorWidth() - 1 - w.FrameNoteCells() + 1;
+      buf_.Fill(x - 1, r.y + r.h - 1, w.FrameNoteCells(), 1, Cell{' ', C(fg), C(bg)});
+      buf_.Text(x, r.y + r.h - 1, note, C(fg), C(bg));
+    }
     const int room = right_used - left_used - 2;
     if (room > 0 && !w.d.caption.empty()) {
       std::string title(1, ' ');

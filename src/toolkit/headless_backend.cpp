@@ -24,6 +24,13 @@ std::optional<Event> HeadlessBackend::NextEvent() {
   return std::nullopt;
 }
 
+std::optional<Event> HeadlessBackend::PollEvent() {
+  if (queue_.empty() || queue_.front().action || queue_.front().resize) return std::nullopt;
+  const Event e = queue_.front().event;
+  queue_.pop_front();
+  return e;
+}
+
 void HeadlessBackend::SetClipboard(std::string_view bytes) { clipboard_.assign(bytes); }
 
 void HeadlessBackend::PushText(std::string_view text) {

@@ -18,6 +18,8 @@ class HeadlessBackend : public Backend {
   Size ScreenSize() override { return size_; }
   void Present(const CellBuffer& screen) override;
   std::optional<Event> NextEvent() override;
+  // The next scripted event when it comes before any action or resize.
+  std::optional<Event> PollEvent() override;
   void SetClipboard(std::string_view bytes) override;
 
   // Script input.

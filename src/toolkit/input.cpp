@@ -94,6 +94,9 @@ void Toolkit::Dispatch(const Event& e) {
     return;
   }
   Window* w = ActiveWindow();
+  // A key with every window minimized restores the top one first, and acts
+  // there: no key is lost on a screen that shows nothing to act on.
+  if (w == nullptr) w = RestoreMinimized();
   if (w == nullptr) return;
   if (key_filter && key_filter(w->d.name, e)) return;
   if (e.type == EventType::kChar) {
@@ -185,10 +188,38 @@ void Toolkit::DispatchResize() {
       w->d.left = std::max(0, std::min(w->d.left, screen_.columns - w->d.width));
       w->d.top = std::max(0, std::min(w->d.top, screen_.rows - w->d.height));
     }
+    if (!w->destroyed && w->d.screen_resized) w->d.screen_resized();
   }
 }
 
+Window* Toolkit::RestoreMinimized() {
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+    Window& w = **it;
+    if (!w.visible || w.state != kStateMinimized) continue;
+    Set(Ref(w.d.name), Prop::kWindowState, kStateNormal);
+    Show(w.d.name);
+    return w.destroyed ? nullptr : &w;
+  }
+  return nullptr;
+}
+
 void Toolkit::DispatchMouse(const Event& e) {
+  // The release of a press that restored a minimized window belongs to
+  // that press.
+  if (swallow_release_ && (e.mouse == MouseAction::kRelease || e.mouse == MouseAction::kDrag)) {
+    if (e.mouse == MouseAction::kRelease) swallow_release_ = false;
+    return;
+  }
+  // With every window minimized, a press anywhere, or the wheel, restores
+  // the top one and does nothing else: what lay under the pointer was not
+  // in view.
+  if (modal_stack_.empty() && capture_window_ == nullptr && ActiveWindow() == nullptr &&
+      e.mouse != MouseAction::kRelease && e.mouse != MouseAction::kDrag) {
+    if (RestoreMinimized() != nullptr) {
+      swallow_release_ = e.mouse == MouseAction::kPress || e.mouse == MouseAction::kDoubleClick;
+      return;
+    }
+  }
   // The window under the pointer; while a modal window is up, only it.
   Window* target = nullptr;
   if (capture_window_ != nullptr &&

@@ -147,6 +147,17 @@ class Window {
   // A message box keeps its text, to lay itself out again on a new screen.
   bool message_box = false;
   std::string message_text;
+  std::string frame_note;
+
+  // The part of the frame note shown, which leaves an attached horizontal
+  // scroll bar kMinBarCells at least, and the cells it takes in the bottom
+  // frame with a blank at each side: none when nothing of it fits.
+  static constexpr int kMinBarCells = 8;
+  std::string_view ShownFrameNote() const;
+  int FrameNoteCells() const {
+    const std::size_t n = ShownFrameNote().size();
+    return n == 0 ? 0 : static_cast<int>(n) + 2;
+  }
 
   Rect Outer() const { return Rect{d.left, d.top, d.width, d.height}; }
   int InteriorWidth() const { return d.width - 2 < 0 ? 0 : d.width - 2; }

@@ -29,6 +29,16 @@ Rect Window::ElementRect(const Control& c, int element) const {
   return Rect{c.d.left + e.left, c.d.top + e.top, e.width, e.height};
 }
 
+std::string_view Window::ShownFrameNote() const {
+  // The bar runs along the interior width less one cell; the note's end is
+  // the part kept, as a position or a count ends it.
+  const int room = InteriorWidth() - 1 - kMinBarCells - 2;
+  if (room <= 0 || frame_note.empty()) return {};
+  const std::string_view note(frame_note);
+  const auto keep = static_cast<std::size_t>(room);
+  return note.size() > keep ? note.substr(note.size() - keep) : note;
+}
+
 Control* Window::ByName(std::string_view name) {
   for (auto& c : controls) {
     if (SameName(c->d.name, name)) return c.get();
@@ -309,6 +319,7 @@ std::string Toolkit::GetText(const Ref& ref, TextProp p) {
     if (!ref.control.empty() || ref.number > 0) return {};
     if (p == TextProp::kCaption) return w->d.caption;
     if (p == TextProp::kTag) return w->tag;
+    if (p == TextProp::kFrameNote) return w->frame_note;
     return {};
   }
   if (ref.element >= 0) return c->GetElementText(ref.element, p);
@@ -338,6 +349,8 @@ void Toolkit::SetText(const Ref& ref, TextProp p, std::string_view text) {
       NoteCaptionChanged(*w);
     } else if (p == TextProp::kTag) {
       w->tag.assign(text);
+    } else if (p == TextProp::kFrameNote) {
+      w->frame_note.assign(text);
     }
     return;
   }
@@ -475,12 +488,36 @@ void Toolkit::Present() {
   backend_.Present(buffer_);
 }
 
+std::optional<Event> Toolkit::NextInput() {
+  if (kept_input_.empty()) return backend_.NextEvent();
+  const Event e = kept_input_.front();
+  kept_input_.pop_front();
+  return e;
+}
+
+bool Toolkit::EscPending() {
+  bool esc = false;
+  while (std::optional<Event> e = backend_.PollEvent()) {
+    if (e->type == EventType::kChar && e->code == 27 && (e->shift & kAlt) == 0) {
+      esc = true;
+    } else {
+      kept_input_.push_back(*e);
+    }
+  }
+  return esc;
+}
+
+void Toolkit::FollowScreenSize() {
+  const Size now = backend_.ScreenSize();
+  if (now.columns != screen_.columns || now.rows != screen_.rows) DispatchResize();
+}
+
 void Toolkit::RunUntil(Window* modal) {
   modal_stack_.push_back(modal);
   ++dispatch_depth_;
   while (!modal->destroyed && modal->visible) {
     Present();
-    std::optional<Event> e = backend_.NextEvent();
+    std::optional<Event> e = NextInput();
     if (!e) {
       // Input has ended: the dialog closes as if cancelled.
       modal->visible = false;
@@ -496,7 +533,7 @@ void Toolkit::Run() {
   while (!windows_.empty()) {
     CollectGarbage();
     Present();
-    std::optional<Event> e = backend_.NextEvent();
+    std::optional<Event> e = NextInput();
     if (!e) break;
     Dispatch(*e);
   }

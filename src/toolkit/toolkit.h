@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,7 +48,9 @@ enum class Prop {
   kCurrentY,  // print row
 };
 
-enum class TextProp { kCaption, kTag, kText, kSelText };
+// kFrameNote: a window's note in its bottom frame, at the right end; an
+// attached horizontal scroll bar gives up the room it takes.
+enum class TextProp { kCaption, kTag, kText, kSelText, kFrameNote };
 
 // How PrintAt draws its text: palette colours 0-15, or -1 for the text
 // area's own colour, and attr bits.
@@ -191,6 +194,13 @@ class Toolkit {
 
   // Runs the event loop until no window is loaded, or input ends.
   void Run();
+  // For work that runs long inside a handler: looks at the input that has
+  // arrived, without waiting. True when it holds an Esc, which is taken;
+  // everything else is kept, in order, for the event loop.
+  bool EscPending();
+  // Takes the backend's screen size, as a resize event does, when it
+  // differs from the toolkit's: after another toolkit has had the screen.
+  void FollowScreenSize();
   // Draws every window into the screen buffer and shows it.
   void Present();
   const CellBuffer& ScreenBuffer() const { return buffer_; }
@@ -205,6 +215,8 @@ class Toolkit {
   void Load(std::size_t desc_index);
   void Destroy(Window* w);
   void RunUntil(Window* modal);
+  // The next event: one kept by EscPending, else the backend's.
+  std::optional<Event> NextInput();
   void Dispatch(const Event& e);
   void DispatchChar(Window& w, const Event& e);
   void DispatchKey(Window& w, const Event& e);
@@ -217,6 +229,9 @@ class Toolkit {
   void CentreWindow(Window& w);
   void NoteCaptionChanged(Window& w);
   Window* ActiveWindow();
+  // Restores the topmost visible window that is minimized and shows it;
+  // null when there is none.
+  Window* RestoreMinimized();
   void CollectGarbage();
 
   Backend& backend_;
@@ -226,6 +241,7 @@ class Toolkit {
   std::vector<std::unique_ptr<Window>> graveyard_;
   std::vector<Window*> modal_stack_;
   std::vector<std::string> messages_;
+  std::deque<Event> kept_input_;
   std::string clipboard_;
   int panel_[panel::kEntries] = {};
   CellBuffer buffer_;
@@ -236,6 +252,7 @@ class Toolkit {
   Window* capture_window_ = nullptr;
   Control* capture_control_ = nullptr;
   int capture_part_ = 0;
+  bool swallow_release_ = false;
 
   friend void DrawScreen(Toolkit&, CellBuffer&);
   friend struct ToolkitAccess;

@@ -2,15 +2,21 @@
 // by its node name, so each command opens exactly the topic it names.
 #include "viewer/button_commands.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "dialogs/utils_dialog.h"
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
+#include "viewer/browse.h"
+#include "viewer/documents.h"
 #include "viewer/show_topic.h"
+#include "viewer/text_search.h"
+#include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
 #include "viewer/viewer_window.h"
 
@@ -41,22 +47,28 @@ int ChooseFromList(HytraRecord& r, const char* list) {
 
 void Contents(HytraRecord& r) {
   FocusTextArea(r);
-  // Without a @TOC the first topic is the contents, shown as at start.
-  std::string node = r.ContentsNode;
-  if (node.empty() && r.TopicNames.Count() >= 1) node = r.TopicNames[1];
-  ShowTopicByNodeName(r, node);
+  ShowContents(r);
 }
 
+// Shows history entry `k` in its own document, at the place the reader
+// left it.
+void ShowEntry(HytraRecord& r, int k, bool keep_place_left) {
+  const HistoryEntry entry = r.view.TopicHistory[k];
+  ShowHistoryEntryAnywhere(r, entry, keep_place_left);
+}
+
+// Back shows the entry before the topic on show at the place the reader
+// left it; the place left here is kept first, for History.
 void Back(HytraRecord& r) {
+  KeepPlace(r);
   r.view.HistoryCount -= 2;
   FocusTextArea(r);
-  std::string node;
   if (r.view.HistoryCount < 0) {
     r.view.HistoryCount = 0;
-  } else {
-    node = r.view.TopicHistory[r.view.HistoryCount + 1].node;
+    ShowTopicByNodeName(r, "");
+    return;
   }
-  ShowTopicByNodeName(r, node);
+  ShowEntry(r, r.view.HistoryCount + 1, false);
 }
 
 void History(HytraRecord& r) {
@@ -66,10 +78,14 @@ void History(HytraRecord& r) {
   // name: an empty line could not be chosen.
   std::vector<std::pair<std::string, int>> lines;
   for (int k = r.view.HistoryCount; k >= 1; --k) {
-    const std::string& node = r.view.TopicHistory[k].node;
-    const int row = r.links.RowWithTitleForNode(node);
-    std::string title(row != 0 ? TrimRight(r.LinkDirectory[row].Title) : std::string_view());
-    if (TrimBlanks(title).empty()) title = node;
+    const HistoryEntry& entry = r.view.TopicHistory[k];
+    const bool here = entry.document.empty() || entry.document == ShownDocumentPath(r);
+    std::string title(TrimRight(here ? NodeTitleIn(r, ShownDocumentPath(r), entry.node)
+                                     : NodeTitleIn(r, entry.document, entry.node)));
+    if (TrimBlanks(title).empty()) title = entry.node;
+    // An entry of another document says which first, where a narrow list
+    // still shows it.
+    if (!here) title = DocumentListName(entry.document) + ": " + title;
     lines.emplace_back(std::move(title), k);
   }
   tk.AddLines(list, std::move(lines));
@@ -79,9 +95,7 @@ void History(HytraRecord& r) {
   tk.Set(Ref(kDialogWindow, kSearchList), Prop::kVisible, 0);
   const int k = ChooseFromList(r, kHistoryList);
   FocusTextArea(r);
-  if (k >= 1 && k <= r.view.HistoryCount) {
-    ShowTopicByNodeName(r, std::string(r.view.TopicHistory[k].node));
-  }
+  if (k >= 1 && k <= r.view.HistoryCount) ShowEntry(r, k, true);
 }
 
 void Copy(HytraRecord& r) {
@@ -98,7 +112,8 @@ void Copy(HytraRecord& r) {
   tk.Set(Ref(kDialogWindow, kCancelButton), Prop::kLeft, tk.Get(ok, Prop::kLeft));
   tk.Set(Ref(kDialogWindow, kSelectTopicLabel), Prop::kVisible, 0);
   tk.Set(Ref(kDialogWindow, kSelectTextLabel), Prop::kVisible, -1);
-  CentreUtilsDialog(r);
+  // Copy's own size, fitted to the screen, and centred for it.
+  FitUtilsDialog(r);
   tk.SetText(Ref(kDialogWindow, kCopyArea), TextProp::kText, PageCopyText(r));
   tk.Show(kDialogWindow, true);
   tk.Unload(kDialogWindow);
@@ -113,29 +128,45 @@ std::string PageCopyText(const HytraRecord& r) {
   return text;
 }
 
+std::vector<std::pair<std::string, int>> SearchListLines(const HytraRecord& r) {
+  std::vector<std::pair<std::string, int>> lines;
+  lines.reserve(static_cast<std::size_t>(std::max(r.TopicCount, 0)));
+  for (int i = 1; i <= r.TopicCount; ++i) {
+    const std::string& node = r.TopicNames[i];
+    const int row = r.links.RowWithTitleForNode(node);
+    std::string title(row != 0 ? TrimRight(r.LinkDirectory[row].Title) : std::string_view());
+    if (TrimBlanks(title).empty()) title = node;
+    if (TrimBlanks(title).empty()) title = "(topic " + std::to_string(i) + ")";
+    lines.emplace_back(std::move(title), i);
+  }
+  // Lines that read alike, letter case aside, each say which topic they are.
+  std::unordered_map<std::string, int> seen;
+  seen.reserve(lines.size());
+  for (const auto& line : lines) ++seen[toolkit::UpperText(line.first)];
+  for (auto& [text, i] : lines) {
+    if (seen[toolkit::UpperText(text)] > 1 && text != r.TopicNames[i]) text += " (" + r.TopicNames[i] + ")";
+  }
+  return lines;
+}
+
 void HytraSearch(HytraRecord& r) {
   toolkit::Toolkit& tk = *r.ui;
   if (!EnsureRegistered(r, "Hytra Search can only be used after registering a valid Hytra file.")) {
     return;
   }
-  // One line per titled row, each keeping its row: two topics sharing a
-  // title each open from their own line, wherever the sorting puts it.
-  std::vector<std::pair<std::string, int>> lines;
-  for (int k = 1; k <= r.LinkDirectory.Count(); ++k) {
-    const std::string_view title = r.LinkDirectory[k].Title;
-    if (!TrimBlanks(title).empty()) lines.emplace_back(std::string(TrimRight(title)), k);
-  }
+  // One line per topic, each keeping its topic's number: two topics sharing
+  // a title each open from their own line, wherever the sorting puts it.
   const Ref list(kDialogWindow, kSearchList);
-  tk.AddLines(list, std::move(lines));
+  tk.AddLines(list, SearchListLines(r));
   if (tk.Get(list, Prop::kListCount) > 0) tk.Set(list, Prop::kListIndex, 0);
-  const int row = ChooseFromList(r, kSearchList);
+  const int i = ChooseFromList(r, kSearchList);
   if (tk.IsVisible(kViewerWindow)) FocusTextArea(r);
-  if (row >= 1 && row <= r.LinkDirectory.Count()) {
-    ShowTopicByNodeName(r, std::string(r.LinkDirectory[row].NodeName));
-  }
+  if (i >= 1 && i <= r.TopicCount) ShowTopicByNumber(r, i);
 }
 
 void ButtonBarClicked(HytraRecord& r, int element) {
+  // A button pressed while the search prompt is open cancels the search.
+  CloseSearchPrompt(r);
   switch (element) {
     case 0:
       Contents(r);
@@ -152,8 +183,15 @@ void ButtonBarClicked(HytraRecord& r, int element) {
     case 6:
       Copy(r);
       break;
+    case 4:
+      FocusTextArea(r);
+      Browse(r, true);
+      break;
+    case 5:
+      FocusTextArea(r);
+      Browse(r, false);
+      break;
     default:
-      // "<<" and ">>" have no command.
       break;
   }
 }

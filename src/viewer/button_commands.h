@@ -4,25 +4,37 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "presentation/hytra_record.h"
 
 namespace hytra {
 
 // Runs the command of `element` of cmdButtonBar: 0 Contents, 1 Search,
-// 2 Back, 3 History, 6 Copy; 4 ("<<"), 5 (">>") and any other number do
-// nothing. Every topic is shown by its node name (ShowTopicByNodeName):
+// 2 Back, 3 History, 4 "<<", 5 ">>", 6 Copy; any other number does
+// nothing. Every topic is shown by its node name (ShowTopicByNodeName) or
+// its number:
 //   - Contents: ContentsNode, or the first topic when the document names
 //     none;
 //   - Back: HistoryCount goes down by 2 and the entry before the topic on
-//     show is shown, which adds it to the history again;
+//     show is shown at the place the reader left it, its followed link
+//     selected and in view; that adds it to the history again;
 //   - History: the visited topics, the one on show first, the one before it
-//     preselected; the entry chosen is shown;
+//     preselected; the entry chosen is shown at its place, as by Back;
 //   - Search: HytraSearch;
+//   - "<<" and ">>": Browse, the topic's @PREV and @NEXT or its neighbours;
 //   - Copy: the page's text, as the page shows it, in the dialog's Copy
 //     mode, whose Copy button puts it on the clipboard.
-// The text area gets the keyboard focus afterwards.
+// The place the reader leaves is kept in the history entry on show. The
+// text area gets the keyboard focus afterwards.
 void ButtonBarClicked(HytraRecord& r, int element);
+
+// The Search list's lines, each with its topic's number: every topic once,
+// by its title, or by its node name where it has none; lines that read
+// alike (letter case aside) each followed by their node name in brackets,
+// "Match (m1930_3)".
+std::vector<std::pair<std::string, int>> SearchListLines(const HytraRecord& r);
 
 // The copy text of the page on show: each line whole, as the page shows it,
 // without its trailing blanks, and followed by a carriage return.

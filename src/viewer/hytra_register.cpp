@@ -4,6 +4,7 @@
 #include "hytra/hytra.h"
 #include "toolkit/toolkit.h"
 #include "presentation/hytra_record.h"
+#include "viewer/documents.h"
 
 namespace hytra {
 
@@ -50,9 +51,11 @@ void HytraRegister(HytraRecord& r, int& success) {
   r.HighlightColor = r.ui->Panel(toolkit::panel::kAccessKey);
   r.DialogBackColor = 7;
   r.DialogForeColor = 0;
-  r.settings_read = false;  // a new document's own settings are read at its first topic
   ViewerObserver observer(r);
-  if (RegisterDocument(r, observer)) success = -1;
+  if (RegisterDocument(r, observer)) {
+    success = -1;
+    RestartDocuments(r);
+  }
 }
 
 }  // namespace hytra

@@ -2,6 +2,7 @@
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "toolkit/toolkit.h"
+#include "viewer/text_search.h"
 #include "viewer/topic_layout.h"
 #include "viewer/viewer_window.h"
 
@@ -16,7 +17,7 @@ void ViewerLoaded(HytraRecord& r) {
   r.view.LeftColumn = 1;
   tk.Set(Ref(kViewerWindow, kHScrollBar), Prop::kValue, 1);
   tk.Set(Ref(kViewerWindow, kVScrollBar), Prop::kValue, 1);
-  // "<<" and ">>" have no command.
+  // "<<" and ">>" wait for a topic to turn from.
   tk.Set(Ref(kViewerWindow, kButtonBar, 4), Prop::kEnabled, 0);
   tk.Set(Ref(kViewerWindow, kButtonBar, 5), Prop::kEnabled, 0);
   const Ref window(kViewerWindow);
@@ -38,9 +39,11 @@ void ViewerResized(HytraRecord& r) {
     // A wrapped or aligned page is laid out again for the new width.
     FitPageToWidth(r);
     FitScrollBars(r);
+    if (SearchPromptOpen(r)) PlaceSearchPrompt(r);
   }
   DrawPage(r, r.view.TopLine, r.view.LeftColumn);
-  tk.SetFocus(text_area);
+  // The prompt keeps the keyboard while it is open.
+  tk.SetFocus(SearchPromptOpen(r) ? Ref(kViewerWindow, kSearchText) : text_area);
 }
 
 void ViewerUnloadDecision(HytraRecord& r, int& cancel) {

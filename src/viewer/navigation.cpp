@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "presentation/draw_page.h"
 #include "toolkit/toolkit.h"
 #include "viewer/button_commands.h"
+#include "viewer/documents.h"
 #include "viewer/show_topic.h"
+#include "viewer/text_search.h"
 #include "viewer/viewer_window.h"
 
 namespace hytra {
@@ -49,7 +52,11 @@ int ElementOfLetter(int code) {
 }
 
 void PressEsc(HytraRecord& r) {
-  if (r.EscClosesViewer == 0) return;
+  // Without the option Esc only takes the search's marks off the page.
+  if (r.EscClosesViewer == 0) {
+    ClearSearchHighlight(r);
+    return;
+  }
   if (r.ReleaseOnClose != 0) {
     CloseViewer(r);
     return;
@@ -116,6 +123,23 @@ void ScrollKey(HytraRecord& r, int key, int shift) {
   MoveView(r, top, left);
 }
 
+// Runs button `element` of the bar as a click does, while it is visible
+// and enabled.
+void PressButton(HytraRecord& r, int element) {
+  toolkit::Toolkit& tk = *r.ui;
+  const Ref button(kViewerWindow, kButtonBar, element);
+  if (tk.Get(button, Prop::kVisible) != 0 && tk.Get(button, Prop::kEnabled) != 0) {
+    ButtonBarClicked(r, element);
+  }
+}
+
+// A key takes the word a search left in the bottom frame away.
+void ForgetMessage(HytraRecord& r) {
+  if (r.view.message.empty()) return;
+  r.view.message.clear();
+  ShowPosition(r);
+}
+
 }  // namespace
 
 int NextLink(HytraRecord& r, bool backward) {
@@ -142,32 +166,33 @@ int NextLink(HytraRecord& r, bool backward) {
   return past_bottom != links.begin() ? static_cast<int>(past_bottom - links.begin()) : count;
 }
 
+ViewPlace PlaceShowing(HytraRecord& r, ViewPlace from, int line, int column, int length,
+                       Showing what) {
+  toolkit::Toolkit& tk = *r.ui;
+  const int h = TextAreaHeight(tk);
+  ViewPlace at = from;
+  if (line < at.top) {
+    at.top = line;
+  } else if (line > at.top + h - 1) {
+    at.top = what == Showing::kMatch ? line : line - h + 1;
+  }
+  const int w = tk.Get(Ref(kViewerWindow), Prop::kInteriorWidth);
+  const int t = tk.Get(kTextAreaRef, Prop::kWidth);
+  // The cell after a link's label is its end marker.
+  const int end = column + length + (what == Showing::kLink ? 1 : 0);
+  if (!(at.left <= column && column < at.left + w)) at.left = end < t ? 1 : end - t;
+  return at;
+}
+
 void CycleLinks(HytraRecord& r, bool backward) {
   toolkit::Toolkit& tk = *r.ui;
   const int k = NextLink(r, backward);
   if (k == 0) return;
   const LinkSpan& span = r.view.page.Links()[static_cast<std::size_t>(k - 1)];
-
-  // The link's line into view: as the first row when above, the last when
-  // below.
-  const int h = TextAreaHeight(tk);
-  int top = r.view.TopLine;
-  if (span.line < top) {
-    top = span.line;
-  } else if (span.line > top + h - 1) {
-    top = span.line - h + 1;
-  }
-  // A link whose label starts inside the window stays where it is;
-  // otherwise the page moves so that its end marker lands in the last
-  // column, or back to column 1 when the link fits from there.
-  const int w = tk.Get(Ref(kViewerWindow), Prop::kInteriorWidth);
-  const int t = tk.Get(kTextAreaRef, Prop::kWidth);
-  const int s = span.column;
-  int left = r.view.LeftColumn;
-  if (!(left <= s && s < left + w)) left = s + span.length + 1 < t ? 1 : s + span.length + 1 - t;
-
+  const ViewPlace at = PlaceShowing(r, ViewPlace{r.view.TopLine, r.view.LeftColumn}, span.line,
+                                    span.column, span.length, Showing::kLink);
   r.view.SelectedLink = k;
-  DrawPage(r, top, left);
+  DrawPage(r, at.top, at.left);
   tk.Repaint(kTextAreaRef);
 }
 
@@ -176,41 +201,86 @@ void FollowSelectedLink(HytraRecord& r) {
   // No key acts on what the reader cannot see.
   if (span == nullptr || !SpanInView(r, *span) || span->target.empty()) return;
   const std::string target = span->target;
-  ShowTopicByNodeName(r, target);
+  TopicPlace place;
+  place.source_line = span->target_line;
+  ShowTarget(r, target, place);
 }
 
 void ViewerCharacterTyped(HytraRecord& r, int code) {
   toolkit::Toolkit& tk = *r.ui;
-  if (code == 13) {
-    FollowSelectedLink(r);
-    return;
-  }
-  if (code == 27) {
-    PressEsc(r);
-    return;
-  }
-  if (code == 'q' || code == 'Q') {
-    // As Ctrl+Q: the window is asked to close, and its unload decision runs.
-    tk.Unload(kViewerWindow);
-    return;
+  ForgetMessage(r);
+  switch (code) {
+    case 13:
+      FollowSelectedLink(r);
+      return;
+    case 27:
+      PressEsc(r);
+      return;
+    case 'q':
+    case 'Q':
+      // As Ctrl+Q: the window is asked to close, and its unload decision runs.
+      tk.Unload(kViewerWindow);
+      return;
+    // The keys of pagers.
+    case ' ':
+      ScrollKey(r, toolkit::key::kPageDown, 0);
+      return;
+    case 8:  // Backspace
+      ScrollKey(r, toolkit::key::kPageUp, 0);
+      return;
+    case 'j':
+      ScrollKey(r, toolkit::key::kDown, 0);
+      return;
+    case 'k':
+      ScrollKey(r, toolkit::key::kUp, 0);
+      return;
+    case 'g':
+      ScrollKey(r, toolkit::key::kHome, toolkit::kCtrl);
+      return;
+    case 'G':
+      ScrollKey(r, toolkit::key::kEnd, toolkit::kCtrl);
+      return;
+    case '/':
+    case '?':
+      OpenSearchPrompt(r, code == '?');
+      return;
+    case 'n':
+    case 'N':
+      SearchAgain(r, code == 'N');
+      return;
+    case '[':
+    case ']':
+      // "<<" and ">>", while they are shown and enabled.
+      PressButton(r, code == '[' ? 4 : 5);
+      return;
+    case 'h':
+      ShowHelp(r);
+      return;
+    case 'i':
+      ShowIndex(r);
+      return;
+    default:
+      break;
   }
   const int element = ElementOfLetter(code);
-  if (element < 0) return;
-  const Ref button(kViewerWindow, kButtonBar, element);
-  if (tk.Get(button, Prop::kVisible) != 0 && tk.Get(button, Prop::kEnabled) != 0) {
-    ButtonBarClicked(r, element);
-  }
+  if (element >= 0) PressButton(r, element);
 }
 
 void ViewerKeyReleased(HytraRecord& r, int key, int shift) {
+  ForgetMessage(r);
   if (key == toolkit::key::kTab) {
     CycleLinks(r, (shift & toolkit::kShift) != 0);
+    return;
+  }
+  if (key == toolkit::key::kF1) {
+    ShowHelp(r);
     return;
   }
   ScrollKey(r, key, shift);
 }
 
 void ViewerMouseReleased(HytraRecord& r, float x, float y) {
+  ForgetMessage(r);
   const Page& page = r.view.page;
   const double line_at = static_cast<double>(r.view.TopLine) + static_cast<double>(y);
   // Below the page (or not a number): nothing.

@@ -21,7 +21,8 @@ bool LayOutTopicForView(HytraRecord& r, int i, int width, Page& page);
 // Lays the topic on show out again when the text area's width is no longer
 // the one its page was laid out at and the page depends on it; the line at
 // the top of the view stays at the top, and the selection stays on its
-// link (none is selected when the page has another number of links). A failure keeps the page as it was.
+// link (none is selected when the page has another number of links). A
+// failure keeps the page as it was.
 void FitPageToWidth(HytraRecord& r);
 
 }  // namespace hytra

@@ -10,6 +10,7 @@
 #include "toolkit/toolkit.h"
 #include "viewer/button_commands.h"
 #include "viewer/navigation.h"
+#include "viewer/text_search.h"
 
 namespace hytra {
 
@@ -125,7 +126,30 @@ toolkit::WindowDesc ViewerWindowDescription(HytraRecord& r) {
       Button("Co&py...", 64, 12, true, 7),
   };
 
-  w.controls = {std::move(hsc), std::move(vsc), std::move(pct), std::move(bar)};
+  // The search prompt, hidden until "/" or "?": the sign of its way and a
+  // one-line text box over the text area's last row.
+  toolkit::ControlDesc prompt;
+  prompt.number = 5;
+  prompt.name = "lblSearchPrompt";
+  prompt.kind = toolkit::Kind::kLabel;
+  prompt.width = 1;
+  prompt.height = 1;
+  prompt.visible = false;
+
+  toolkit::ControlDesc typed;
+  typed.number = 6;
+  typed.name = "txtSearchText";
+  typed.kind = toolkit::Kind::kTextBox;
+  typed.width = 10;
+  typed.height = 1;
+  typed.editable = true;
+  typed.visible = false;
+  typed.tab_stop = true;
+  typed.tab_order = 10;
+  typed.on.character_typed = [&r](int& code) { SearchPromptTyped(r, code); };
+
+  w.controls = {std::move(hsc),  std::move(vsc),    std::move(pct),
+                std::move(bar),  std::move(prompt), std::move(typed)};
   w.loaded = [&r] { ViewerLoaded(r); };
   w.resized = [&r] { ViewerResized(r); };
   w.about_to_unload = [&r](int& cancel) { ViewerUnloadDecision(r, cancel); };

@@ -137,7 +137,7 @@ if wait_for "now."; then
     "tmux -L '$sock' capture-pane -p -t main | sed -n '2p' | grep -q '▲$' && \
      tmux -L '$sock' capture-pane -p -t main | sed -n '28p' | grep -q '▼$'"
   check "the horizontal scroll bar has arrows and a thumb" eventually sh -c \
-    "tmux -L '$sock' capture-pane -p -t main | sed -n '30p' | grep -q '^└◄█\+░*►─┘$'"
+    "tmux -L '$sock' capture-pane -p -t main | sed -n '30p' | grep -q '^└◄█\+░*► line  *[0-9]*/[0-9]* ─┘$'"
   check "a link shows as ◄label►" eventually shows "Go to ◄Second► now."
   check "ISO-8859-1 accents show as such" eventually shows "Accents: café naïve «quoted»"
   check "ESC bytes show as ← glyphs, not as escapes" eventually shows "Escapes: ←[31mRED←[0m ←]0;PWNED• ←[2J ←[?1049l"
@@ -163,14 +163,14 @@ if wait_for "now."; then
   # Resize: the window follows the screen and everything is redrawn.
   resize_to 80 24
   check "after a resize the bottom frame row is row 24" \
-    wait_until 30 row_matches 24 '^└◄█\+░*►─┘$'
+    wait_until 30 row_matches 24 '^└◄█\+░*► line  *[0-9]*/[0-9]* ─┘$'
   check "after a resize the frame is 80 columns wide" eventually row_matches 1 '^┌.\{78\}┐$'
   check "after a resize the button bar is still drawn" eventually row_matches 3 '^││ Contents │'
   # Larger than at the start: the normal screen, kept at 100 by 30, grows
   # too when the program ends.
   resize_to 120 35
   check "growing to 120 by 35 redraws at that size" \
-    wait_until 30 row_matches 35 '^└◄\(█\|░\)\{100,\}►─┘$'
+    wait_until 30 row_matches 35 '^└◄\(█\|░\)\{100,\}► line  *[0-9]*/[0-9]* ─┘$'
   check "growing to 120 by 35 widens the frame" eventually row_matches 1 '^┌.\{118\}┐$'
 
   # Ctrl+Q closes the viewer, which ends the program.
@@ -211,10 +211,11 @@ if wait_for "Short line."; then
     eventually sh -c "tmux -L '$sock' capture-pane -p -t main | head -n 1 | grep -q 'Wide page title'"
   check "a directive line inside the topic is not shown" shows_not "not shown"
   # Clicks in the trough of the horizontal scroll bar, just left of its
-  # right arrow, page the text sideways to the end of the long line.
+  # right arrow (the position stands right of the bar), page the text
+  # sideways to the end of the long line.
   clicks=0
   while [ "$clicks" -lt 30 ] && ! shows "END-OF-LONG-LINE"; do
-    mouse_click 96 29
+    mouse_click 86 29
     sleep 0.1
     clicks=$((clicks + 1))
   done
@@ -261,9 +262,11 @@ if wait_for "Press Tab to select"; then
   T send-keys -t main b
   check "B goes back to the first topic" wait_until 30 caption_is "Hytra Sample Guide"
   check "  with its page" wait_for "Press Tab to select" 30
+  check "  and the link followed selected again" wait_until 20 highlighted Reading
   T send-keys -t main BTab
-  check "Shift+Tab with no selection highlights the page's last link" \
-    wait_until 20 highlighted "A long topic"
+  check "Shift+Tab goes on back from it" wait_until 20 highlighted Contents
+  T send-keys -t main BTab
+  check "  and round to the page's last link" wait_until 20 highlighted "A long topic"
   if locate "◄A long topic"; then
     mouse_click $((found_column + 3)) "$found_row"
     check "a mouse click on a link shows its topic" wait_until 30 caption_is "A long topic"
@@ -470,7 +473,7 @@ for stop in C-z TSTP; do
     run "fg"
     check "after $stop, fg takes the alternate screen back" wait_until 30 alternate_is 1
     check "after $stop and a resize, fg redraws at the new height" \
-      wait_until 30 row_matches 26 '^└◄[█░]*►─┘$'
+      wait_until 30 row_matches 26 '^└◄[█░]*► line  *[0-9]*/[0-9]* ─┘$'
     check "after $stop and a resize, fg redraws at the new width" wait_until 30 row_matches 1 '^┌.\{88\}┐$'
     check "after $stop, fg shows the page again" wait_for "Go to ◄Second► now." 30
     check "after $stop, fg turns mouse reporting on again" \
@@ -585,7 +588,7 @@ buttons_e2e() {
     return
   fi
   # The clicks below go by the cells of a 100 by 30 screen.
-  wait_until 30 row_matches 30 '^└◄█*►─┘$' >/dev/null
+  wait_until 30 row_matches 30 '^└◄█*► line  *[0-9]*/[0-9]* ─┘$' >/dev/null
   wait_until 30 row_matches 1 '^┌.\{98\}┐$' >/dev/null
   T send-keys -t main M-s
   check "Alt+S opens Search" wait_for "Select topic to display:"
@@ -698,6 +701,342 @@ many_links_e2e() {
   run clear
 }
 many_links_e2e
+
+# --- Reading as with a pager --------------------------------------------------
+# Twelve topics: some name their @NEXT and @PREV, the others follow the
+# document's order; "zebra" stands in four of them; a link names the line
+# to show; the long topic has links below its first screen.
+reading_e2e() {
+  {
+    printf '@DATABASE "Reading"\n'
+    i=1
+    while [ "$i" -le 12 ]; do
+      n=$(printf '%02d' "$i")
+      case $i in
+        4 | 8) printf '@NODE t%s\n' "$n" ;;  # untitled: captioned by its name
+        *) printf '@NODE t%s "Topic %s"\n' "$n" "$n" ;;
+      esac
+      case $i in
+        1) printf '@NEXT t05\n' ;;
+        5) printf '@PREV t01\n@NEXT "t03"\n' ;;
+        3) printf '@PREV t05\n@NEXT t09\n' ;;
+        9) printf '@PREV t03\n' ;;
+      esac
+      printf 'Text of topic %s.\n' "$n"
+      case $i in
+        2) printf 'See @{" line 30 of nine " link t09 30} now.\n' ;;
+        3)
+          printf 'a zebra1 here\n'
+          j=1
+          while [ "$j" -le 40 ]; do printf 'filler %d\n' "$j"; j=$((j + 1)); done
+          printf 'and zebra2 far below\n'
+          ;;
+        7) printf 'Zebra3 in capitals counts too\n' ;;
+        9)
+          # Source line 1 is the @PREV line, which takes no row, and line 2
+          # the one above: from line 3 on each line says its source line
+          # number, on the row before.
+          j=3
+          while [ "$j" -le 61 ]; do printf 't09 line %d\n' "$j"; j=$((j + 1)); done
+          printf 'A @{" way back " link t02} at the end.\n'
+          ;;
+        11) printf 'the last zebra4\n' ;;
+      esac
+      printf '@ENDNODE\n'
+      i=$((i + 1))
+    done
+  } >"$work/reading.guide"
+  resize_to 100 30
+  run "clear; '$hytra' reading.guide; echo EXIT=\$?"
+  if ! wait_for "Text of topic 01."; then
+    fail "the viewer shows the reading document"
+    return
+  fi
+  caption_is() { row 0 | grep -q "^┌\[■\] *$1 *\[↓\]"; }
+  bottom_is() { row 29 | grep -q "► $1 ─┘\$"; }
+
+  # >> (the button, or ]) ten times: t01's @NEXT t05, t05's t03, t03's
+  # t09, then the order of the document.
+  walk=""
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    before=$(row 0)
+    if [ $((step % 2)) -eq 1 ]; then mouse_click 60 2; else T send-keys -t main ']'; fi
+    wait_until 20 sh -c "[ \"\$(tmux -L '$sock' capture-pane -p -t main | head -n 1)\" != '$before' ]"
+    walk="$walk$(row 0 | sed 's/^┌\[■\] *//; s/ *\[↓\].*//')|"
+  done
+  # same WANT GOT: equal, or says what it got.
+  same() { [ "$1" = "$2" ] && return 0; echo "     (got: $2)"; return 1; }
+  check ">> ten times walks @NEXT, then document order" \
+    same "Topic 05|Topic 03|Topic 09|Topic 10|Topic 11|Topic 12|Topic 12|Topic 12|Topic 12|Topic 12|" "$walk"
+  check "  and >> is disabled on the last topic" eventually sh -c \
+    "tmux -L '$sock' capture-pane -p -e -t main | sed -n '3p' | grep -q '90m│>>│'"
+  back=""
+  for step in 1 2 3 4 5 6; do
+    before=$(row 0)
+    T send-keys -t main '['
+    wait_until 20 sh -c "[ \"\$(tmux -L '$sock' capture-pane -p -t main | head -n 1)\" != '$before' ]"
+    back="$back$(row 0 | sed 's/^┌\[■\] *//; s/ *\[↓\].*//')|"
+  done
+  # The first topic is captioned by the document's @DATABASE name.
+  check "<< walks back the same way" \
+    same "Topic 11|Topic 10|Topic 09|Topic 03|Topic 05|Reading|" "$back"
+  T send-keys -t main g
+  # /zebra, then n: each match in order, across topics, the current one
+  # drawn bold on red.
+  current_is() { screen_colours | grep -q "41mzebra\(.\[[0-9;]*m\)*$1"; }
+  current_is_capital() { screen_colours | grep -q "41mZebra\(.\[[0-9;]*m\)*$1"; }
+  T send-keys -t main /
+  check "/ opens the prompt on the bottom row" wait_until 20 row_matches 29 '^│/ *│$'
+  T send-keys -t main -l zebra
+  T send-keys -t main Enter
+  check "/zebra finds the first match, in the next topic with one" wait_until 30 current_is 1
+  check "  which is Topic 03" eventually caption_is "Topic 03"
+  T send-keys -t main n
+  check "n: the next match, further down the topic" wait_until 30 current_is 2
+  T send-keys -t main n
+  check "n: then the next topic with one, Zebra in capitals too" wait_until 30 current_is_capital 3
+  T send-keys -t main n
+  check "n: then the last" wait_until 30 current_is 4
+  T send-keys -t main n
+  check "n: round to the first, saying so" wait_until 30 current_is 1
+  check "  with the word in the bottom frame" eventually shows "Search went on from the first topic"
+  T send-keys -t main N
+  check "N goes back" wait_until 30 current_is 4
+  T send-keys -t main Escape
+
+  # The Search list, typed into; a link with a line number; Back to the
+  # place left, the link selected.
+  T send-keys -t main s
+  wait_for "Select topic to display:" >/dev/null
+  check "the Search list has one line per topic" \
+    eventually sh -c "[ \$(tmux -L '$sock' capture-pane -p -t main | grep -c '║\(Topic [0-9][0-9]\|t04\|t08\) *║') -eq 12 ]"
+  T send-keys -t main -l 'opic 1'
+  check "typing filters it" eventually sh -c \
+    "[ \$(tmux -L '$sock' capture-pane -p -t main | grep -c '║Topic 1[0-2] *║') -eq 3 ] && \
+     ! tmux -L '$sock' capture-pane -p -t main | grep -q '║Topic 0'"
+  T send-keys -t main BSpace BSpace
+  T send-keys -t main -l ' 02'
+  check "Backspace widens it again" eventually sh -c \
+    "tmux -L '$sock' capture-pane -p -t main | grep -q '║Topic 02 *║' && \
+     [ \$(tmux -L '$sock' capture-pane -p -t main | grep -c '║Topic [0-9][0-9] *║') -eq 1 ]"
+  T send-keys -t main Enter
+  check "the line chosen opens its topic" wait_until 30 caption_is "Topic 02"
+  T send-keys -t main Tab Enter
+  check "a link with a line number shows that line at the top" \
+    wait_until 30 row_matches 5 '^│t09 line 30 '
+  check "the position shows in the bottom frame" eventually bottom_is "line 29/61"
+  T send-keys -t main PageDown
+  check "  and changes as the page scrolls" wait_until 20 bottom_is "line 37/61"
+  T send-keys -t main Tab
+  check "Tab selects the link below" wait_until 20 highlighted "way back"
+  T send-keys -t main Enter
+  wait_until 30 caption_is "Topic 02" >/dev/null
+  T send-keys -t main b
+  check "Back restores the top line" wait_until 30 bottom_is "line 37/61"
+  check "  and the followed link is selected" wait_until 20 highlighted "way back"
+
+  # An untitled topic, chosen from the list, is captioned by its node name.
+  T send-keys -t main s
+  wait_for "Select topic to display:" >/dev/null
+  T send-keys -t main -l t08
+  T send-keys -t main Enter
+  check "an untitled topic is captioned by its node name" wait_until 30 caption_is t08
+  T send-keys -t main b
+
+  # h shows hytra's own manual; q gives the document back.
+  T send-keys -t main h
+  check "h shows hytra's own manual" wait_until 30 caption_is "hytra manual"
+  T send-keys -t main q
+  check "  and q gives the document back where it was" wait_until 30 bottom_is "line 37/61"
+  check "  the program still running" shows_not "EXIT="
+
+  # At 40 by 12 the dialog keeps its buttons in view.
+  resize_to 40 12
+  T send-keys -t main s
+  check "at 40 by 12 the Search dialog shows its OK button" wait_for "│    OK    │" 30
+  check "  and its Cancel button" eventually shows "│  Cancel  │"
+  T send-keys -t main Escape
+  wait_until 30 shows_not "Select topic" >/dev/null
+  resize_to 100 30
+  wait_until 30 row_matches 1 '^┌.\{98\}┐$' >/dev/null
+
+  # Minimized, every key still acts: q quits.
+  mouse_click 94 0
+  check "the minimize box minimizes the viewer" wait_for "[↑] Topic 09" 20
+  T send-keys -t main q
+  check "after minimizing, q still quits" wait_for "EXIT=0" 30
+  run clear
+
+  run "'$hytra' --bogus; echo EXIT=\$?"
+  check "hytra --bogus gives the usage" wait_for "Usage: hytra [--encoding NAME] [--no-markers] DOCUMENT" 30
+  check "  and exits 1" wait_for "EXIT=1" 30
+  run clear
+}
+reading_e2e
+
+# --- Links into other files ----------------------------------------------------
+# Two small guides of our own, one in a folder below the other; then the
+# multi-file manuals of the shared corpus packages, when they are there.
+linked_files_e2e() {
+  mkdir -p "$work/lib/Parts"
+  {
+    printf '@DATABASE "Library home"\n@INDEX parts/chapter/Words\n'
+    printf '@NODE main "Home page"\nStart here.\n'
+    printf '@{" To chapter two " link Parts/Chapter.guide/two} @{" Nowhere " link Gone/main}\n'
+    i=1
+    while [ "$i" -le 40 ]; do printf 'Home line %02d\n' "$i"; i=$((i + 1)); done
+    printf '@{" Again " link parts/chapter/two}\n@ENDNODE\n'
+  } >"$work/lib/home.guide"
+  {
+    printf '@DATABASE "Chapters"\n@TOC /home/main\n'
+    printf '@NODE main "Chapter main"\nChapter main text.\n@ENDNODE\n'
+    printf '@NODE two "Chapter two"\nThe second chapter, in another file.\n@ENDNODE\n'
+    printf '@NODE Words "Words"\nEvery word, indexed.\n@ENDNODE\n'
+  } >"$work/lib/Parts/Chapter.guide"
+  resize_to 100 30
+  run "clear; '$hytra' lib/home.guide; echo EXIT=\$?"
+  if ! wait_for "Start here."; then
+    fail "the viewer shows a guide that links to another file"
+    return
+  fi
+  T send-keys -t main Tab Enter
+  check "Tab and Enter on a link into another file show that file's node" \
+    wait_until 30 caption_is "Chapter two"
+  check "  with its page" wait_for "The second chapter, in another file." 30
+  T send-keys -t main b
+  check "Back returns to the first document" wait_until 30 caption_is "Library home"
+  check "  at its page" wait_for "Start here." 30
+  T send-keys -t main PageDown
+  wait_until 20 row_matches 5 "^│Home line 2[0-9]" >/dev/null
+  place=$(row 4)
+  T send-keys -t main Tab Enter
+  check "a link further down leads into the other file too" wait_until 30 caption_is "Chapter two"
+  T send-keys -t main b
+  check "Back returns to the first document at the same place" \
+    wait_until 30 sh -c "[ \"\$(tmux -L '$sock' capture-pane -p -t main | sed -n 5p)\" = '$place' ]"
+  check "  with the link followed selected" wait_until 20 highlighted Again
+  T send-keys -t main Enter
+  wait_until 30 caption_is "Chapter two" >/dev/null
+  T send-keys -t main c
+  check "Contents follows the other file's @TOC back into the first" \
+    wait_until 30 caption_is "Library home"
+  T send-keys -t main i
+  check "i follows the document's @INDEX into the other file" wait_until 30 caption_is "Words"
+  T send-keys -t main b
+  wait_until 30 caption_is "Library home" >/dev/null
+  T send-keys -t main Tab Tab Enter
+  check "a link to a missing file says which file was looked for" \
+    wait_for "Hytra file '$work/lib/Gone' not found." 30
+  T send-keys -t main Enter
+  check "  and the viewer stays open on its page" wait_until 30 caption_is "Library home"
+  check "  showing it" wait_for "Start here." 30
+  T send-keys -t main C-q
+  check "the viewer of linked files closes" wait_for "EXIT=0" 30
+
+  run "clear; '$hytra' lib; echo EXIT=\$?"
+  if wait_for "Chapters"; then
+    check "hytra DIR shows the folder's name as its caption" wait_until 30 caption_is "lib"
+    check "  and lists the guides below it by folder" eventually shows "Parts/"
+    T send-keys -t main Tab Tab Enter
+    check "  a guide listed opens at its first topic" wait_until 30 caption_is "Chapters"
+    T send-keys -t main b
+    check "  and Back shows the library again" wait_until 30 caption_is "lib"
+    T send-keys -t main C-q
+    wait_for "EXIT=0" 30 >/dev/null
+  else
+    fail "hytra DIR lists the guides of a folder"
+  fi
+  mkdir -p "$work/no-guides"
+  printf 'plain\n' >"$work/no-guides/readme.txt"
+  run "clear; '$hytra' no-guides; echo EXIT=\$?"
+  check "a folder without a guide says so" wait_for "Hytra found no guide in $work/no-guides." 50
+  T send-keys -t main Enter
+  check "  and exits 1" wait_for "EXIT=1" 30
+  check "  with the message on standard error" \
+    shows "hytra: Hytra found no guide in $work/no-guides."
+
+  packages=""
+  for dir in "${HYTRA_CORPUS_PACKAGES:-}" "$(dirname "$0")/../../../shared/corpus-packages" \
+    /work/shared/corpus-packages; do
+    if [ -n "$dir" ] && [ -d "$dir/ARexxGuide" ]; then
+      packages=$(cd "$dir" && pwd)
+      break
+    fi
+  done
+  if [ -z "$packages" ]; then
+    echo "skip - the corpus packages are not there"
+    return
+  fi
+  arexx="$packages/ARexxGuide"
+  run "clear; '$hytra' '$arexx/ArexxGuide.guide'; echo EXIT=\$?"
+  if ! wait_for "Comprehensive contents"; then
+    fail "the viewer shows ARexxGuide"
+    return
+  fi
+  T send-keys -t main Tab Tab Tab
+  wait_until 20 highlighted Introduction >/dev/null
+  T send-keys -t main Enter
+  check "ARexxGuide: Enter on Introduction shows ARx_Intro.ag's first node" \
+    wait_until 30 caption_is "ARx_Intro.ag"
+  check "  with its page" wait_for "Acknowledgements" 30
+  T send-keys -t main i
+  check "ARexxGuide: i follows @INDEX into ARx_Index" wait_until 30 caption_is "ARexxGuide | Index"
+  T send-keys -t main c
+  check "ARexxGuide: Contents follows the index's @TOC into ArexxGuide.guide" \
+    wait_until 30 caption_is "ARexxGuide | CONTENTS"
+  T send-keys -t main b b
+  check "ARexxGuide: Back twice returns to ARx_Intro.ag" wait_until 30 caption_is "ARx_Intro.ag"
+  T send-keys -t main b
+  check "ARexxGuide: Back once more returns to the first document" \
+    wait_until 30 caption_is "ARexxGuide.guide"
+  check "  at its first page" wait_for "Comprehensive contents" 30
+  T send-keys -t main C-q
+  wait_for "EXIT=0" 30 >/dev/null
+
+  run "clear; '$hytra' '$packages/TrekGuide/Trek-The.Guide'; echo EXIT=\$?"
+  if wait_for "Star Trek Original Episodes" 50; then
+    T send-keys -t main h
+    check "TrekGuide: Help names the missing file of its @HELP" \
+      wait_for "Hytra file '$packages/TrekGuide/TG_Help' not found." 30
+    T send-keys -t main Enter
+    check "  and the viewer stays open" \
+      wait_until 30 caption_is "Star Trek Episodes and Movies Database"
+    T send-keys -t main C-q
+    wait_for "EXIT=0" 30 >/dev/null
+  else
+    fail "the viewer shows TrekGuide"
+  fi
+
+  run "clear; '$hytra' '$packages/TrekGuide'; echo EXIT=\$?"
+  if wait_for "TrekGuide_Main" 50; then
+    check "hytra DIR on TrekGuide lists its guides by database name" eventually shows "◄VOYAGER►"
+    # The tenth of the twelve, by name ignoring case: TREK_ORIGINALS, the
+    # database TG_Orig names.
+    T send-keys -t main Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
+    check "  and opening one shows it" wait_for "Star Trek Original Episodes" 30
+    check "  under its first topic's title" wait_until 30 caption_is "MAIN"
+    T send-keys -t main C-q
+    wait_for "EXIT=0" 30 >/dev/null
+  else
+    fail "hytra DIR lists TrekGuide"
+  fi
+
+  # --print FILE/NODE against the node's own lines, read independently:
+  # each link's label between its markers less one
+  # blank at each end, style markup removed, the text in UTF-8; directive
+  # lines take no row.
+  "$hytra" --print ARx_Intro.ag/HIWRLD "$arexx/ArexxGuide.guide" >"$work/print.txt" 2>&1
+  awk 'tolower($1) == "@node" { on = (toupper($2) == "HIWRLD"); next }
+       on && tolower($1) == "@endnode" { exit }
+       on && /^@(toc|prev|next|title|index|keywords|remark)/ { next }
+       on' "$arexx/ARx_Intro.ag" |
+    iconv -f ISO-8859-1 -t UTF-8 |
+    sed -e 's/@{"\([^"]*\)" *[lL][iI][nN][kK] [^}]*}/◄\1►/g' -e 's/◄ /◄/g' -e 's/ ►/►/g' \
+      -e 's/@{[^}]*}//g' -e 's/ *$//' >"$work/model.txt"
+  check "--print FILE/NODE shows the node of the other file as the model does" \
+    cmp -s "$work/print.txt" "$work/model.txt"
+}
+linked_files_e2e
 
 # --- Documents as their authors wrote them: wrapping, styles, resize ---------
 # A document of styles, and a real @WORDWRAP document of the corpus when

@@ -1,7 +1,9 @@
 // List boxes: a framed list of lines, each with a number kept beside it,
 // one of them selected, with a scroll bar in the frame when the lines do not
 // all fit. A sorted list files each line in case-blind order, a line equal
-// to one already there going before it.
+// to one already there going before it. A list that filters by typing shows
+// only the lines holding the text typed, which its bottom frame shows; the
+// line numbers, the count and the selection are those of the lines shown.
 #include <algorithm>
 
 #include "toolkit/charset.h"
@@ -22,11 +24,15 @@ class ListBox : public Control {
  public:
   using Control::Control;
 
-  int Count() const { return static_cast<int>(items_.size()); }
+  // The lines shown: every line, or those the filter lets through.
+  int Count() const {
+    return static_cast<int>(filter_.empty() ? items_.size() : shown_.size());
+  }
 
   const Item* At(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
-    return &items_[static_cast<std::size_t>(index)];
+    const auto i = static_cast<std::size_t>(index);
+    return &items_[filter_.empty() ? i : shown_[i]];
   }
 
   int Add(std::string_view text, int data) {
@@ -37,6 +43,16 @@ class ListBox : public Control {
           [](const Item& line, std::string_view t) { return CompareCaseBlind(line.text, t) < 0; });
       at = static_cast<std::size_t>(it - items_.begin());
     }
+    if (!filter_.empty()) {
+      // Lines come while a filter is typed only from a program; it starts
+      // again from the whole list.
+      const Item* selected = At(index_);
+      const int kept = selected != nullptr ? static_cast<int>(selected - items_.data()) : -1;
+      items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at),
+                    Item{std::string(text), data});
+      Refilter(kept >= static_cast<int>(at) ? kept + 1 : kept, false);
+      return static_cast<int>(at);
+    }
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), Item{std::string(text), data});
     if (index_ >= static_cast<int>(at)) ++index_;
     return static_cast<int>(at);
@@ -46,6 +62,9 @@ class ListBox : public Control {
   // latest first, sorted stably by their capitals, then merged with the
   // list, a new line going before the equal lines already there.
   void AddAll(std::vector<std::pair<std::string, int>> lines) {
+    // A filter typed so far is given up: the list shows every line again.
+    index_ = SelectedItem();
+    ClearFilter();
     if (!d.sorted) {
       items_.reserve(items_.size() + lines.size());
       for (auto& [text, data] : lines) items_.push_back(Item{std::move(text), data});
@@ -76,9 +95,29 @@ class ListBox : public Control {
 
   void Clear() {
     items_.clear();
+    ClearFilter();
     index_ = -1;
     top_ = 0;
   }
+
+  // Typed characters narrow the list, Backspace widens it again; Enter, Esc
+  // and other control characters go on to the window's buttons.
+  bool OnChar(Toolkit&, int code) override {
+    if (!d.filter_by_typing || !d.enabled) return false;
+    const int selected = SelectedItem();
+    if (code == 8) {
+      if (filter_.empty()) return true;
+      filter_.pop_back();
+      Refilter(selected, false);
+      return true;
+    }
+    if (code < 32 || code == 127 || code > 255) return false;
+    filter_ += static_cast<char>(code);
+    Refilter(selected, true);
+    return true;
+  }
+
+  const std::string& Filter() const { return filter_; }
 
   std::optional<int> GetProp(Prop p) const override {
     if (p == Prop::kListIndex) return index_;
@@ -184,10 +223,84 @@ class ListBox : public Control {
                Colour(lfg), Colour(lbg));
     }
     if (HasBar()) PaintBar(box, r.w - 1, 1, true, Numbers(), fg, bg, d.enabled);
+    if (!filter_.empty() && r.w > 4 && r.h >= 2) {
+      // The filter in the bottom frame, its end in view when it is long.
+      const auto room = static_cast<std::size_t>(r.w - 4);
+      const std::string_view typed(filter_);
+      const std::string_view tail = typed.size() > room ? typed.substr(typed.size() - room) : typed;
+      box.Text(1, r.h - 1, " " + std::string(tail) + " ", Colour(fg), Colour(bg));
+    }
     Blit(buf, box, r.x, r.y, area.clip);
   }
 
  private:
+  // The item index of the selected line, or -1.
+  int SelectedItem() const {
+    const Item* item = At(index_);
+    return item != nullptr ? static_cast<int>(item - items_.data()) : -1;
+  }
+
+  void ClearFilter() {
+    filter_.clear();
+    shown_.clear();
+    upper_filter_.clear();
+  }
+
+  // Works out the lines shown for the filter as it now is: from those shown
+  // already when it has only grown, from every line otherwise. The line of
+  // item `keep` stays selected when it is shown; otherwise the first line
+  // shown is selected.
+  void Refilter(int keep, bool narrowed) {
+    upper_filter_ = UpperText(filter_);
+    std::vector<std::size_t> next;
+    if (!filter_.empty()) {
+      const auto holds = [this](std::size_t i) { return HoldsFilter(items_[i].text); };
+      if (narrowed && filter_.size() > 1) {
+        for (const std::size_t i : shown_) {
+          if (holds(i)) next.push_back(i);
+        }
+      } else {
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+          if (holds(i)) next.push_back(i);
+        }
+      }
+    }
+    shown_ = std::move(next);
+    index_ = Count() > 0 ? 0 : -1;
+    if (keep >= 0) {
+      if (filter_.empty()) {
+        index_ = keep;
+      } else {
+        const auto it = std::lower_bound(shown_.begin(), shown_.end(),
+                                         static_cast<std::size_t>(keep));
+        if (it != shown_.end() && *it == static_cast<std::size_t>(keep)) {
+          index_ = static_cast<int>(it - shown_.begin());
+        }
+      }
+    }
+    top_ = 0;
+    ScrollToSelection();
+  }
+
+  // Whether `text` holds the filter, letter case not counting.
+  bool HoldsFilter(std::string_view text) const {
+    const std::string_view needle(upper_filter_);
+    if (needle.size() > text.size()) return false;
+    const unsigned char first = static_cast<unsigned char>(needle[0]);
+    const std::size_t last = text.size() - needle.size();
+    for (std::size_t at = 0; at <= last; ++at) {
+      if (UpperByte(static_cast<unsigned char>(text[at])) != first) continue;
+      std::size_t k = 1;
+      while (k < needle.size() &&
+             UpperByte(static_cast<unsigned char>(text[at + k])) ==
+                 static_cast<unsigned char>(needle[k])) {
+        ++k;
+      }
+      if (k == needle.size()) return true;
+    }
+    return false;
+  }
+
   void TakeOld(std::vector<Item>& merged, std::size_t& old, int& selected) {
     if (static_cast<int>(old) == index_) selected = static_cast<int>(merged.size());
     merged.push_back(std::move(items_[old++]));
@@ -219,7 +332,11 @@ class ListBox : public Control {
   }
 
   std::vector<Item> items_;
-  int index_ = -1;  // the selected line, or -1
+  // While a filter is typed: the items shown, in the list's order.
+  std::string filter_;
+  std::string upper_filter_;
+  std::vector<std::size_t> shown_;
+  int index_ = -1;  // the selected line shown, or -1
   int top_ = 0;     // the first line in view
   bool dragging_ = false;
   int grab_ = 0;

@@ -155,8 +155,10 @@ Rect ScrollBar::Place() const {
   if (d.attached && Vertical()) {
     return Rect{owner->InteriorWidth(), 0, 1, std::max(0, owner->InteriorHeight() - 1)};
   }
-  if (d.attached)
-    return Rect{0, owner->InteriorHeight(), std::max(0, owner->InteriorWidth() - 1), 1};
+  if (d.attached) {
+    const int length = owner->InteriorWidth() - 1 - owner->FrameNoteCells();
+    return Rect{0, owner->InteriorHeight(), std::max(0, length), 1};
+  }
   return Control::Place();
 }
 

@@ -55,10 +55,7 @@ class TextBox : public Control {
       view_top_ = view_left_ = 0;
       TextChanged();
     } else if (p == TextProp::kSelText) {
-      const auto start = static_cast<std::size_t>(SelStart());
-      d.text.replace(start, static_cast<std::size_t>(SelLength()), text);
-      caret_ = anchor_ = static_cast<int>(start + text.size());
-      TextChanged();
+      Replace(text);
     } else {
       Control::SetTextProp(p, text);
     }
@@ -114,14 +111,27 @@ class TextBox : public Control {
     return true;
   }
 
-  // Ctrl+A selects everything; the character still reaches the handler.
+  // Ctrl+A selects everything; the character still reaches the handler. An
+  // editable box takes the characters it types and Backspace; Enter, Esc
+  // and the other control characters go on to the window and the handler.
   bool OnChar(Toolkit&, int code) override {
     if (code == 1) {
       anchor_ = 0;
       caret_ = static_cast<int>(d.text.size());
       EnsureCaretVisible();
+      return false;
     }
-    return false;
+    if (!d.editable || !d.enabled) return false;
+    if (code == 8) {
+      if (SelLength() == 0 && caret_ > 0) anchor_ = caret_ - 1;
+      Replace("");
+      return true;
+    }
+    // A line end is typed only into a box of several lines.
+    const bool line_end = code == 13 && d.multi_line;
+    if ((code < 32 && !line_end) || code == 127 || code > 255) return false;
+    Replace(std::string(1, line_end ? '\r' : static_cast<char>(code)));
+    return true;
   }
 
   void OnKey(Toolkit&, int code, int shift) override {
@@ -135,6 +145,11 @@ class TextBox : public Control {
       return t.start + std::clamp(column, 0, t.length);
     };
     const bool ctrl = (shift & kCtrl) != 0;
+    if (code == key::kDelete && d.editable && d.enabled) {
+      if (SelLength() == 0) caret_ = std::min(static_cast<int>(d.text.size()), caret_ + 1);
+      Replace("");
+      return;
+    }
     int next = caret_;
     switch (code) {
       case key::kLeft:
@@ -213,6 +228,15 @@ class TextBox : public Control {
 
   int SelStart() const { return std::min(caret_, anchor_); }
   int SelLength() const { return std::max(caret_, anchor_) - SelStart(); }
+
+  // Puts `text` in place of the selection, the caret after it.
+  void Replace(std::string_view text) {
+    const auto start = static_cast<std::size_t>(SelStart());
+    d.text.replace(start, static_cast<std::size_t>(SelLength()), text);
+    caret_ = anchor_ = static_cast<int>(start + text.size());
+    TextChanged();
+    EnsureCaretVisible();
+  }
 
   void TextChanged() {
     lines_.clear();
