@@ -77,34 +77,42 @@ TEST(ByteScan, ReplaceByteChangesWhatAPlainLoopChanges) {
   }
 }
 
-// ReplaceByteUntil replaces as ReplaceByte does, up to a place no later
-// than the first stop byte (the end when there is none), and leaves the
-// rest as it was.
+// ReplaceByteUntil, in each of its ways, replaces as ReplaceByte does, up
+// to a place no later than the first stop byte (the end when there is
+// none), and leaves the rest as it was.
 TEST(ByteScan, ReplaceByteUntilStopsBeforeTheFirstStopByte) {
-  for (const std::string& buffer : AwkwardBuffers('\n')) {
-    for (const std::size_t stop_at : {std::string::npos, std::size_t{0}, std::size_t{1},
-                                      std::size_t{15}, std::size_t{16}, std::size_t{17},
-                                      std::size_t{40}, buffer.size() / 2}) {
-      std::string input = buffer;
-      for (char& c : input) {
-        if (c == '\r') c = 'r';
+  std::vector<ReplaceByteUntilWay> ways = ReplaceByteUntilWays();
+  ASSERT_FALSE(ways.empty());
+  EXPECT_STREQ(ways.front().name, "plain");
+  ways.push_back({"chosen", &ReplaceByteUntil});
+  for (const ReplaceByteUntilWay& way : ways) {
+    for (const std::string& buffer : AwkwardBuffers('\n')) {
+      for (const std::size_t stop_at :
+           {std::string::npos, std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16},
+            std::size_t{17}, std::size_t{40}, std::size_t{63}, std::size_t{64}, std::size_t{65},
+            std::size_t{130}, buffer.size() / 2}) {
+        std::string input = buffer;
+        for (char& c : input) {
+          if (c == '\r') c = 'r';
+        }
+        if (stop_at != std::string::npos && stop_at < input.size()) input[stop_at] = '\r';
+        const std::size_t first = input.find('\r');
+        std::string got = input;
+        const std::size_t k = way.replace(got.data(), got.size(), '\n', '\r', '\r');
+        SCOPED_TRACE(std::string(way.name) + " length " + std::to_string(input.size()) +
+                     " stop at " + std::to_string(first));
+        if (first == std::string::npos) {
+          EXPECT_EQ(k, input.size());
+        } else {
+          EXPECT_LE(k, first);
+          EXPECT_LE(first - k, 63u) << "stops at most a round short";
+        }
+        std::string want = input;
+        for (std::size_t i = 0; i < k; ++i) {
+          if (want[i] == '\n') want[i] = '\r';
+        }
+        EXPECT_EQ(got, want);
       }
-      if (stop_at != std::string::npos && stop_at < input.size()) input[stop_at] = '\r';
-      const std::size_t first = input.find('\r');
-      std::string got = input;
-      const std::size_t k = ReplaceByteUntil(got.data(), got.size(), '\n', '\r', '\r');
-      SCOPED_TRACE("length " + std::to_string(input.size()) + " stop at " +
-                   std::to_string(first));
-      if (first == std::string::npos) {
-        EXPECT_EQ(k, input.size());
-      } else {
-        EXPECT_LE(k, first);
-      }
-      std::string want = input;
-      for (std::size_t i = 0; i < k; ++i) {
-        if (want[i] == '\n') want[i] = '\r';
-      }
-      EXPECT_EQ(got, want);
     }
   }
 }

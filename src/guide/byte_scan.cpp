@@ -59,25 +59,44 @@ void ReplaceByte(char* p, std::size_t n, char from, char to) {
   }
 }
 
-std::size_t ReplaceByteUntil(char* p, std::size_t n, char from, char to, char stop) {
-  std::size_t i = 0;
-#if defined(HYTRA_SSE2_PATH)
-  const __m128i match = _mm_set1_epi8(from);
-  const __m128i change = _mm_set1_epi8(static_cast<char>(from ^ to));
-  const __m128i halt = _mm_set1_epi8(stop);
-  for (; n - i >= 16; i += 16) {
-    auto* at = reinterpret_cast<__m128i*>(p + i);
-    const __m128i v = _mm_loadu_si128(at);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, halt)) != 0) return i;
-    _mm_storeu_si128(at, _mm_xor_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, match), change)));
-  }
-#endif
-  for (; i < n; ++i) {
+namespace {
+
+std::size_t ReplaceByteUntilPlain(char* p, std::size_t n, char from, char to, char stop) {
+  for (std::size_t i = 0; i < n; ++i) {
     if (p[i] == stop) return i;
     if (p[i] == from) p[i] = to;
   }
   return n;
 }
+
+#if defined(HYTRA_SSE2_PATH)
+std::size_t ReplaceByteUntilSse2(char* p, std::size_t n, char from, char to, char stop) {
+  std::size_t i = 0;
+  const __m128i match = _mm_set1_epi8(from);
+  const __m128i change = _mm_set1_epi8(static_cast<char>(from ^ to));
+  const __m128i halt = _mm_set1_epi8(stop);
+  // 64 bytes a round: the stop byte is looked for in all four vectors at
+  // once, before any of them is changed.
+  for (; n - i >= 64; i += 64) {
+    auto* at = reinterpret_cast<__m128i*>(p + i);
+    const __m128i v0 = _mm_loadu_si128(at);
+    const __m128i v1 = _mm_loadu_si128(at + 1);
+    const __m128i v2 = _mm_loadu_si128(at + 2);
+    const __m128i v3 = _mm_loadu_si128(at + 3);
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v0, halt), _mm_cmpeq_epi8(v1, halt)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v2, halt), _mm_cmpeq_epi8(v3, halt)));
+    if (_mm_movemask_epi8(stops) != 0) return i;
+    _mm_storeu_si128(at, _mm_xor_si128(v0, _mm_and_si128(_mm_cmpeq_epi8(v0, match), change)));
+    _mm_storeu_si128(at + 1, _mm_xor_si128(v1, _mm_and_si128(_mm_cmpeq_epi8(v1, match), change)));
+    _mm_storeu_si128(at + 2, _mm_xor_si128(v2, _mm_and_si128(_mm_cmpeq_epi8(v2, match), change)));
+    _mm_storeu_si128(at + 3, _mm_xor_si128(v3, _mm_and_si128(_mm_cmpeq_epi8(v3, match), change)));
+  }
+  return i + ReplaceByteUntilPlain(p + i, n - i, from, to, stop);
+}
+#endif
+
+}  // namespace
 
 namespace {
 
@@ -240,6 +259,27 @@ __attribute__((target("avx2"))) void MapBytesAvx2(const char* p, std::size_t n, 
   if (at < n) MapPiecePlain(p + at, n - at, a, b, c, d, first[k], second[k], either[k]);
 }
 
+__attribute__((target("avx2"))) std::size_t ReplaceByteUntilAvx2(char* p, std::size_t n, char from,
+                                                                 char to, char stop) {
+  std::size_t i = 0;
+  const __m256i match = _mm256_set1_epi8(from);
+  const __m256i change = _mm256_set1_epi8(static_cast<char>(from ^ to));
+  const __m256i halt = _mm256_set1_epi8(stop);
+  for (; n - i >= 64; i += 64) {
+    auto* at = reinterpret_cast<__m256i*>(p + i);
+    const __m256i low = _mm256_loadu_si256(at);
+    const __m256i high = _mm256_loadu_si256(at + 1);
+    const __m256i stops =
+        _mm256_or_si256(_mm256_cmpeq_epi8(low, halt), _mm256_cmpeq_epi8(high, halt));
+    if (_mm256_movemask_epi8(stops) != 0) return i;
+    _mm256_storeu_si256(
+        at, _mm256_xor_si256(low, _mm256_and_si256(_mm256_cmpeq_epi8(low, match), change)));
+    _mm256_storeu_si256(
+        at + 1, _mm256_xor_si256(high, _mm256_and_si256(_mm256_cmpeq_epi8(high, match), change)));
+  }
+  return i + ReplaceByteUntilPlain(p + i, n - i, from, to, stop);
+}
+
 }  // namespace
 
 #endif
@@ -267,6 +307,28 @@ void MapBytes(const char* p, std::size_t n, char a, char b, char c, char d, std:
   MapBytesSse2(p, n, a, b, c, d, first, second, either);
 #else
   MapBytesPlain(p, n, a, b, c, d, first, second, either);
+#endif
+}
+
+std::vector<ReplaceByteUntilWay> ReplaceByteUntilWays() {
+  std::vector<ReplaceByteUntilWay> ways = {{"plain", &ReplaceByteUntilPlain}};
+#if defined(HYTRA_SSE2_PATH)
+  ways.push_back({"sse2", &ReplaceByteUntilSse2});
+#endif
+#if defined(HYTRA_AVX2_PATH)
+  if (HaveAvx2()) ways.push_back({"avx2", &ReplaceByteUntilAvx2});
+#endif
+  return ways;
+}
+
+std::size_t ReplaceByteUntil(char* p, std::size_t n, char from, char to, char stop) {
+#if defined(HYTRA_AVX2_PATH)
+  if (HaveAvx2()) return ReplaceByteUntilAvx2(p, n, from, to, stop);
+#endif
+#if defined(HYTRA_SSE2_PATH)
+  return ReplaceByteUntilSse2(p, n, from, to, stop);
+#else
+  return ReplaceByteUntilPlain(p, n, from, to, stop);
 #endif
 }
 

@@ -29,8 +29,8 @@ void ReplaceByte(char* p, std::size_t n, char from, char to);
 
 // The same up to where the first byte `stop` may lie: replaces every `from`
 // in [p, p + k) and gives k, where no `stop` lies before k and k is n when
-// there is none at all (k may fall short of the first `stop` by up to a
-// vector's width). What lies from k on is left as it is.
+// there is none at all (k may fall short of the first `stop` by up to 63
+// bytes). What lies from k on is left as it is.
 std::size_t ReplaceByteUntil(char* p, std::size_t n, char from, char to, char stop);
 
 // Bit maps of [p, p + n), one word per 64 bytes: bit j of word k stands for
@@ -58,5 +58,13 @@ struct MapBytesWay {
   MapBytesFunction map;
 };
 std::vector<MapBytesWay> MapBytesWays();
+
+// The same for ReplaceByteUntil, which takes the widest.
+using ReplaceByteUntilFunction = std::size_t (*)(char*, std::size_t, char, char, char);
+struct ReplaceByteUntilWay {
+  const char* name;
+  ReplaceByteUntilFunction replace;
+};
+std::vector<ReplaceByteUntilWay> ReplaceByteUntilWays();
 
 }  // namespace hytra
