@@ -133,6 +133,39 @@ TEST_F(DrawPageTest, StylesAndLinksShowInTheirColours) {
   }
 }
 
+// A line of many links and bold runs, scrolled sideways: every one that
+// reaches into the view is drawn in its style, cut at both edges, however
+// far along the line the view is.
+TEST_F(DrawPageTest, SpansAreDrawnWhereverTheViewIsAlongALine) {
+  v_.tk.Set(Ref(kViewerWindow, kTextArea), Prop::kBackColor, 3);
+  v_.tk.Set(Ref(kViewerWindow, kTextArea), Prop::kForeColor, 0);
+  std::string line;
+  for (int i = 0; i < 60; ++i) line += "@{\"ab\" link x}@{b}cd@{ub}ef";
+  SetPage({line});
+  // Each repeat shows as 8 columns: start marker, label, end marker, a
+  // bold pair and a plain one; the label on the buttons' grey.
+  const int length = 60 * 8;
+  ASSERT_EQ(v_.r.view.page.Width(), length);
+  const int w = Width();
+  for (const int left : {1, 2, 3, 4, 5, 6, 7, 8, 9, 201, 202, 206, length - w + 1}) {
+    SCOPED_TRACE(left);
+    DrawPage(v_.r, 1, left);
+    ASSERT_EQ(v_.r.view.LeftColumn, left);
+    std::string back;
+    std::string attrs;
+    for (int c = left - 1; c < left - 1 + w; ++c) {
+      const int at = c % 8;
+      back += c < length && (at == 1 || at == 2) ? '7' : '3';
+      attrs += c < length && (at == 4 || at == 5) ? '1' : '.';
+    }
+    v_.tk.Present();
+    EXPECT_EQ(v_.screen.Background(Top()).substr(static_cast<std::size_t>(Left()),
+                                                 static_cast<std::size_t>(w)),
+              back);
+    EXPECT_EQ(AreaAttributes(0), attrs);
+  }
+}
+
 // A 40 by 15 screen: a text area of 38 columns and 10 rows.
 class NarrowDrawPageTest : public DrawPageTest {
  protected:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "hytra/hytra.h"
 #include "presentation/page_colours.h"
@@ -66,6 +67,28 @@ void PrintInView(HytraRecord& r, const AreaSize& area, int line, int column, int
                 style);
 }
 
+// Calls draw(span) for each of `spans` (in line and column order, not
+// overlapping on a line) that reaches into the view, through lines before
+// `last_line`. Each line's first span in view is looked up, so a line of
+// any number of spans costs the spans in view.
+template <typename Span, typename Draw>
+void EachSpanInView(const std::vector<Span>& spans, const ViewState& v, const AreaSize& area,
+                    int last_line, const Draw& draw) {
+  const int right = v.LeftColumn + area.width;  // the first column past the view
+  auto at = std::lower_bound(spans.begin(), spans.end(), v.TopLine,
+                             [](const Span& s, int line) { return s.line < line; });
+  while (at != spans.end() && at->line < last_line) {
+    const int line = at->line;
+    const auto line_end =
+        std::upper_bound(at, spans.end(), line, [](int l, const Span& s) { return l < s.line; });
+    auto span = std::lower_bound(at, line_end, v.LeftColumn, [](const Span& s, int left) {
+      return s.column + s.length <= left;
+    });
+    for (; span != line_end && span->column < right; ++span) draw(*span);
+    at = line_end;
+  }
+}
+
 // The style spans of the lines in view, in their colours and attributes.
 void DrawStyleSpans(HytraRecord& r, const AreaSize& area) {
   toolkit::Toolkit& tk = *r.ui;
@@ -74,12 +97,9 @@ void DrawStyleSpans(HytraRecord& r, const AreaSize& area) {
   const int fore = tk.Get(kTextAreaRef, Prop::kForeColor);
   const int back = tk.Get(kTextAreaRef, Prop::kBackColor);
   const int last = std::min(v.TopLine + area.height, page.LineCount() + 1);
-  const std::vector<StyleSpan>& spans = page.Styles();
-  for (auto k = static_cast<std::size_t>(page.FirstStyleOnLine(v.TopLine));
-       k < spans.size() && spans[k].line < last; ++k) {
-    const StyleSpan& span = spans[k];
+  EachSpanInView(page.Styles(), v, area, last, [&](const StyleSpan& span) {
     PrintInView(r, area, span.line, span.column, span.length, SpanStyle(span, fore, back));
-  }
+  });
 }
 
 // The labels of the links in view, in the link style.
@@ -91,11 +111,9 @@ void DrawLinkSpans(HytraRecord& r, const AreaSize& area) {
       LinkStyle(tk.Get(kTextAreaRef, Prop::kForeColor), tk.Get(kTextAreaRef, Prop::kBackColor),
                 tk.Get(Ref(kViewerWindow), Prop::kBackColor));
   const int last = std::min(v.TopLine + area.height, page.LineCount() + 1);
-  const std::vector<LinkSpan>& links = page.Links();
-  for (auto k = static_cast<std::size_t>(page.FirstLinkOnLine(v.TopLine));
-       k < links.size() && links[k].line < last; ++k) {
-    PrintInView(r, area, links[k].line, links[k].column, links[k].length, style);
-  }
+  EachSpanInView(page.Links(), v, area, last, [&](const LinkSpan& link) {
+    PrintInView(r, area, link.line, link.column, link.length, style);
+  });
 }
 
 // Matches of the text search: the page's text on a background of their
