@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "guide/document_model.h"
@@ -42,6 +43,9 @@ void PageBuilder::BreakParagraph() {
   const std::vector<LinkMark>& links = para_.links;
   const int width = options_.width;
   const bool wrap = Wrapping() && width > 0;
+  // Most paragraphs have no tab: their rows are copied whole.
+  para_.has_tabs = std::memchr(b.data(), '\t', n) != nullptr;
+  Grow(page_.text_, n);
   if (wrap) page_.depends_on_width_ = true;
   // Whether byte `at` lies in a link: a link's label is broken only where
   // it is wider than a row.
@@ -184,15 +188,20 @@ void PageBuilder::EmitRow(const Row& row, Align align, int tab_set, bool last) {
     if (!para_.has_tabs) {
       text.insert(text.end(), b.begin() + row.begin, b.begin() + row.end);
     } else {
-      for (std::uint32_t i = row.begin; i < row.end; ++i) {
-        if (b[i] == '\t') {
-          const int column = static_cast<int>(text.size() - line_start);
-          text.insert(text.end(), static_cast<std::size_t>(TabStopAfter(column, tab_set) - column),
-                      ' ');
-          room();
-        } else {
-          text.push_back(b[i]);
-        }
+      // The bytes between tabs go in whole; each tab as the blanks to its
+      // stop.
+      for (std::uint32_t i = row.begin; i < row.end;) {
+        const void* tab = std::memchr(b.data() + i, '\t', row.end - i);
+        const auto run_end =
+            tab == nullptr ? row.end
+                           : static_cast<std::uint32_t>(static_cast<const char*>(tab) - b.data());
+        text.insert(text.end(), b.begin() + i, b.begin() + run_end);
+        if (run_end == row.end) break;
+        const int column = static_cast<int>(text.size() - line_start);
+        text.insert(text.end(), static_cast<std::size_t>(TabStopAfter(column, tab_set) - column),
+                    ' ');
+        room();
+        i = run_end + 1;
       }
     }
     if (align != Align::kLeft && options_.width > 0) {

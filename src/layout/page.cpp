@@ -102,6 +102,7 @@ bool LayOutTopic(LineReader& reader, std::int64_t start, int line_count,
                  const LayoutOptions& options, Page& page) {
   reader.Seek(start);
   PageBuilder builder(options);
+  builder.ExpectLines(line_count);
   std::string storage;
   std::string_view line;
   for (int k = 1; k <= line_count; ++k) {

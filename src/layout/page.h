@@ -32,6 +32,7 @@
 //   expanded again.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -160,6 +161,9 @@ class PageBuilder {
  public:
   explicit PageBuilder(const LayoutOptions& options);
   void AddSourceLine(std::string_view raw);
+  // Makes room for `lines` source lines and as many rows, as a topic's line
+  // count tells, so that the page's tables are not copied as they grow.
+  void ExpectLines(int lines);
   // The page of the lines added; the builder starts again empty.
   Page Finish();
 
@@ -206,7 +210,7 @@ class PageBuilder {
     std::vector<Mark<int>> tab_sets;  // an index into tab_stop_sets_; -1 regular stops
     std::vector<LinkMark> links;
     std::uint32_t unbroken_from = UINT32_MAX;  // @{code}: no breaking from here on
-    bool has_tabs = false;
+    bool has_tabs = false;  // whether `bytes` holds a tab: found when it is broken
   };
   // One row of a paragraph: bytes [begin, end), its indent and alignment
   // offset.
@@ -231,6 +235,15 @@ class PageBuilder {
   void AppendLink(const MarkupToken& token);
   void Prepare();
   void Raw(std::string_view bytes);
+  void Raw(char byte);
+  // Makes room in `bytes` for `more` bytes past its size, at least doubling
+  // its capacity when it grows, so that many small calls cost no more than
+  // growing a byte at a time does.
+  template <typename Bytes>
+  static void Grow(Bytes& bytes, std::size_t more) {
+    if (bytes.capacity() - bytes.size() >= more) return;
+    bytes.reserve(std::max(bytes.size() + more, 2 * bytes.capacity()));
+  }
   // The source lines waiting for their place get `place`.
   void ResolveWaiting(std::uint64_t place);
   // Paragraphs.

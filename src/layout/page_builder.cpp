@@ -123,6 +123,14 @@ void PageBuilder::Put(std::vector<Mark<T>>& marks, std::uint32_t at, const T& va
   marks.push_back(Mark<T>{at, value});
 }
 
+void PageBuilder::ExpectLines(int lines) {
+  // Held to a million: a larger topic's tables grow as usual past it.
+  const auto n = static_cast<std::size_t>(std::clamp(lines, 0, 1 << 20));
+  line_places_of_source_.reserve(n);
+  page_.line_ends_.reserve(n);
+  page_.line_places_.reserve(n);
+}
+
 void PageBuilder::AddSourceLine(std::string_view raw) {
   line_places_of_source_.push_back(0);
   waiting_lines_.push_back(static_cast<std::int32_t>(line_places_of_source_.size() - 1));
@@ -148,6 +156,9 @@ void PageBuilder::DirectiveLine(std::string_view line) {
 }
 
 void PageBuilder::TextLine(std::string_view line) {
+  // Room for the line's bytes at once: a long line is not copied again and
+  // again as the paragraph grows.
+  Grow(para_.bytes, line.size());
   if (mode_ == WrapMode::kSmart) {
     if (IsBlankLine(line)) {
       if (open_) EndParagraph();
@@ -336,11 +347,11 @@ void PageBuilder::AppendLink(const MarkupToken& token) {
   Prepare();
   LinkMark link;
   link.begin = static_cast<std::uint32_t>(para_.bytes.size());
-  if (options_.markers) Raw(std::string_view(&kLinkStartMarker, 1));
+  if (options_.markers) Raw(kLinkStartMarker);
   link.label = static_cast<std::uint32_t>(para_.bytes.size());
   Raw(Unescaped(token.label, scratch_));
   link.label_end = static_cast<std::uint32_t>(para_.bytes.size());
-  if (options_.markers) Raw(std::string_view(&kLinkEndMarker, 1));
+  if (options_.markers) Raw(kLinkEndMarker);
   link.end = static_cast<std::uint32_t>(para_.bytes.size());
   link.target.assign(token.target);
   link.target_line = token.line_number;
@@ -398,8 +409,12 @@ void PageBuilder::Prepare() {
 void PageBuilder::Raw(std::string_view bytes) {
   std::string& out = para_.bytes;
   if (bytes.size() > kMostPageBytes - out.size()) throw std::bad_alloc();
-  if (!para_.has_tabs && bytes.find('\t') != std::string_view::npos) para_.has_tabs = true;
   out.append(bytes);
+}
+
+void PageBuilder::Raw(char byte) {
+  if (para_.bytes.size() >= kMostPageBytes) throw std::bad_alloc();
+  para_.bytes += byte;
 }
 
 void PageBuilder::ResolveWaiting(std::uint64_t place) {
@@ -419,7 +434,6 @@ void PageBuilder::BeginParagraph() {
   para_.tab_sets.assign(1, Mark<int>{0, tab_set_});
   para_.links.clear();
   para_.unbroken_from = code_ ? 0 : UINT32_MAX;
-  para_.has_tabs = false;
 }
 
 void PageBuilder::EndParagraph() {
