@@ -996,8 +996,14 @@ linked_files_e2e() {
   run "clear; '$hytra' '$packages/TrekGuide/Trek-The.Guide'; echo EXIT=\$?"
   if wait_for "Star Trek Original Episodes" 50; then
     T send-keys -t main h
+    # The box wraps a long path over its lines, at a blank or inside a
+    # word, so its lines are joined and blanks left out on both sides.
+    message_says() {
+      want=$(printf '%s' "$1" | tr -d ' ')
+      screen_text | sed -n 's/^.*│ \(.*[^ ]\) *│.*$/\1/p' | tr -d ' \n' | grep -qF -- "$want"
+    }
     check "TrekGuide: Help names the missing file of its @HELP" \
-      wait_for "Hytra file '$packages/TrekGuide/TG_Help' not found." 30
+      wait_until 30 message_says "Hytra file '$packages/TrekGuide/TG_Help' not found."
     T send-keys -t main Enter
     check "  and the viewer stays open" \
       wait_until 30 caption_is "Star Trek Episodes and Movies Database"
