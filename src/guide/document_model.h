@@ -14,6 +14,7 @@
 #include "guide/large_memory.h"
 #include "guide/link_index.h"
 #include "guide/working_copy.h"
+#include "text/sorted_lines.h"
 
 namespace hytra {
 
@@ -130,6 +131,11 @@ struct Document {
   // order as a search from row 1 would.
   LinkTable LinkDirectory;
   LinkIndex links;
+
+  // The Search list's lines, sorted: made from the tables above on the
+  // first Search (SearchListOf, guide/search_list.h) and kept; a
+  // registration forgets them with the tables.
+  std::shared_ptr<const text::SortedLines> SearchLines;
 };
 
 // Exchanges two documents whole, tables, open files and working copies

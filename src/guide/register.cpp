@@ -238,6 +238,7 @@ bool RegisterDocument(Document& r, RegisterObserver& observer) {
     r.TopicCount = 0;
     r.LinkDirectory.Clear();
     r.links.Clear();
+    r.SearchLines.reset();
 
     // A working copy still open from an earlier registration is replaced.
     if (r.files.Get(r.GuideFile) != nullptr) r.files.Close(r.GuideFile);
