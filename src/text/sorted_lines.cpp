@@ -30,18 +30,21 @@ std::uint64_t HeadOf(std::string_view upper) {
 
 }  // namespace
 
-SortedLines::SortedLines(std::vector<std::pair<std::string, int>> lines) {
+SortedLines::SortedLines(const std::vector<std::pair<std::string, int>>& lines) {
   std::size_t bytes = 0;
   for (const auto& line : lines) bytes += line.first.size();
-  texts_.reserve(bytes);
-  upper_.reserve(bytes);
+  texts_.resize(bytes);
+  upper_.resize(bytes);
   std::vector<Key> keys(lines.size());
+  std::size_t at = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& t = lines[i].first;
-    const std::size_t at = upper_.size();
-    texts_ += t;
-    for (const char c : t) upper_ += static_cast<char>(UpperByte(static_cast<unsigned char>(c)));
-    keys[i] = Key{HeadOf(std::string_view(upper_).substr(at)), at, t.size(), i};
+    t.copy(texts_.data() + at, t.size());
+    for (std::size_t k = 0; k < t.size(); ++k) {
+      upper_[at + k] = static_cast<char>(UpperByte(static_cast<unsigned char>(t[k])));
+    }
+    keys[i] = Key{HeadOf(std::string_view(upper_).substr(at, t.size())), at, t.size(), i};
+    at += t.size();
   }
   const char* const upper = upper_.data();
   std::sort(keys.begin(), keys.end(), [upper](const Key& a, const Key& b) {

@@ -21,7 +21,7 @@ class SortedLines {
   // later comes first. That is the order a sorted list gets when the lines
   // are added to it one by one, each going before the equal lines already
   // there.
-  explicit SortedLines(std::vector<std::pair<std::string, int>> lines);
+  explicit SortedLines(const std::vector<std::pair<std::string, int>>& lines);
 
   std::size_t Size() const { return lines_.size(); }
   bool Empty() const { return lines_.empty(); }

@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "text/sorted_lines.h"
-
 #include "toolkit/charset.h"
 #include "toolkit/controls/scroll_bar.h"
 #include "toolkit/paint.h"
@@ -30,9 +29,7 @@ class ListBox : public Control {
   using Control::Control;
 
   // The lines shown: every line, or those the filter lets through.
-  int Count() const {
-    return static_cast<int>(filter_.empty() ? Size() : shown_.size());
-  }
+  int Count() const { return static_cast<int>(filter_.empty() ? Size() : shown_.size()); }
 
   // The item of line `index` shown, or -1 when there is none.
   int ItemAt(int index) const {
@@ -46,9 +43,7 @@ class ListBox : public Control {
   std::string_view TextOf(std::size_t item) const {
     return shared_ ? shared_->Text(item) : std::string_view(items_[item].text);
   }
-  int DataOf(std::size_t item) const {
-    return shared_ ? shared_->Data(item) : items_[item].data;
-  }
+  int DataOf(std::size_t item) const { return shared_ ? shared_->Data(item) : items_[item].data; }
 
   // The text and the number of line `index` shown; empty and 0 when there
   // is none.
