@@ -10,18 +10,26 @@
 //     match at the end), on 200 by 60;
 //   - BM_FilterSearchList: one letter typed into the Search list of the
 //     100 MB document's 80,054 topics, and one Backspace, each with the
-//     list drawn after it.
+//     list drawn after it;
+//   - BM_OpenSearchList: the Search command on that document, up to its
+//     list of 80,054 titles on screen. Argument 1 is the first Search on the
+//     document, which sorts the titles; 0 a later one, which finds them
+//     sorted;
+//   - BM_FilterSearchListOneLetter: the first letter typed into that list,
+//     which looks at every title, up to the screen after it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
-#include <vector>
-#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "dialogs/utils_dialog.h"
 #include "driver/driver.h"
 #include "generated_document.h"
+#include "guide/search_list.h"
 #include "hytra/hytra.h"
 #include "presentation/hytra_record.h"
 #include "scratch_dir.h"
@@ -130,8 +138,8 @@ void BM_FilterSearchList(benchmark::State& state) {
       v.screen.PushAction(mark);
     }
     v.screen.PushAction([&] {
-      lines_after = v.tk.Get(toolkit::Ref(hytra::kDialogWindow, "LSTSEARCH"),
-                             toolkit::Prop::kListCount);
+      lines_after =
+          v.tk.Get(toolkit::Ref(hytra::kDialogWindow, "LSTSEARCH"), toolkit::Prop::kListCount);
     });
     v.screen.PushAction(mark);
     for (std::size_t i = 0; i < typed.size(); ++i) {
@@ -154,6 +162,57 @@ void BM_FilterSearchList(benchmark::State& state) {
   state.counters["slowest_backspace_ms"] = slowest_backspace * 1000;
 }
 BENCHMARK(BM_FilterSearchList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The Search command, timed from the button to the first screen that shows
+// its list; Esc then closes it. With `first`, the document has not sorted
+// its titles yet.
+void BM_OpenSearchList(benchmark::State& state) {
+  Viewer v(Document100(), 80, 25);
+  const bool first = state.range(0) == 1;
+  hytra::SearchListOf(v.r);
+  int lines = 0;
+  for (auto _ : state) {
+    if (first) v.r.SearchLines.reset();
+    Clock::time_point shown{};
+    v.screen.PushAction([&] {
+      shown = Clock::now();
+      lines = v.tk.Get(toolkit::Ref(hytra::kDialogWindow, hytra::kSearchList),
+                       toolkit::Prop::kListCount);
+    });
+    v.screen.PushChar(27);
+    const Clock::time_point start = Clock::now();
+    hytra::ButtonBarClicked(v.r, 1);
+    state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+  }
+  if (lines != v.r.TopicCount) state.SkipWithError("the list does not hold every title");
+  state.counters["titles"] = lines;
+}
+BENCHMARK(BM_OpenSearchList)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// "s" typed into the Search list of 80,054 titles: every title is looked
+// at. Timed from the key to the screen after it.
+void BM_FilterSearchListOneLetter(benchmark::State& state) {
+  Viewer v(Document100(), 80, 25);
+  int lines = 0;
+  for (auto _ : state) {
+    Clock::time_point before{};
+    Clock::time_point after{};
+    v.screen.PushAction([&] { before = Clock::now(); });
+    v.screen.PushChar('s');
+    v.screen.PushAction([&] {
+      after = Clock::now();
+      lines = v.tk.Get(toolkit::Ref(hytra::kDialogWindow, hytra::kSearchList),
+                       toolkit::Prop::kListCount);
+    });
+    v.screen.PushChar(27);
+    hytra::ButtonBarClicked(v.r, 1);
+    state.SetIterationTime(std::chrono::duration<double>(after - before).count());
+  }
+  if (lines <= 0 || lines >= v.r.TopicCount) state.SkipWithError("the letter did not filter");
+  state.counters["titles"] = v.r.TopicCount;
+  state.counters["lines_for_s"] = lines;
+}
+BENCHMARK(BM_FilterSearchListOneLetter)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

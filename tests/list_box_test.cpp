@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dialog_test_support.h"
+#include "text/sorted_lines.h"
 #include "toolkit/charset.h"
 
 namespace toolkit {
@@ -346,43 +348,91 @@ TEST_F(ListBoxTest, EachLineKeepsItsItemDataWhereverTheSortedListFilesIt) {
 // Typing into a list that filters by typing narrows it to the lines that
 // hold the typed text in any letter case, as the typing goes; Backspace
 // widens it again. The numbers, the count and the selection follow the
-// lines shown, so the line chosen keeps its own number.
+// lines shown, so the line chosen keeps its own number. Lines shared
+// (SetLines), already sorted, filter as lines added to the list do.
 TEST_F(ListBoxTest, TypingFiltersTheLinesCaseBlindAndBackspaceWidensThem) {
   Make(true, true);
-  tk.AddLines(list, {{"Match", 1}, {"Matrix", 2}, {"math", 3}, {"Caf\xe9", 4}, {"CAF\xc9 noir", 5},
-                     {"Other", 6}});
-  tk.Set(list, Prop::kListIndex, 0);
-  struct Step {
-    int code;
-    std::vector<std::string> lines;
-    std::vector<int> numbers;
-  };
-  const Step steps[] = {
-      {'M', {"Match", "math", "Matrix"}, {1, 3, 2}},
-      {'a', {"Match", "math", "Matrix"}, {1, 3, 2}},
-      {'T', {"Match", "math", "Matrix"}, {1, 3, 2}},
-      {'r', {"Matrix"}, {2}},
-      {'z', {}, {}},
-      {8, {"Matrix"}, {2}},
-      {8, {"Match", "math", "Matrix"}, {1, 3, 2}},
-      {8, {"Match", "math", "Matrix"}, {1, 3, 2}},
-      {8, {"Match", "math", "Matrix"}, {1, 3, 2}},
-      {8, {"Caf\xe9", "CAF\xc9 noir", "Match", "math", "Matrix", "Other"}, {4, 5, 1, 3, 2, 6}},
-      {8, {"Caf\xe9", "CAF\xc9 noir", "Match", "math", "Matrix", "Other"}, {4, 5, 1, 3, 2, 6}},
-      {0xe9, {"Caf\xe9", "CAF\xc9 noir"}, {4, 5}},  // an ISO-8859-1 letter, either case
-      {' ', {"CAF\xc9 noir"}, {5}},
-  };
-  for (const Step& step : steps) {
-    screen.PushChar(step.code);
-    Run();
-    SCOPED_TRACE("after typing " + std::to_string(step.code));
-    EXPECT_EQ(Lines(), step.lines);
-    std::vector<int> numbers;
-    for (int i = 0; i < tk.Get(list, Prop::kListCount); ++i) numbers.push_back(tk.ListData(list, i));
-    EXPECT_EQ(numbers, step.numbers);
-    EXPECT_EQ(Shown(0), step.lines.empty() ? "" : BytesToUtf8(step.lines[0]));
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared lines" : "lines added");
+    const std::vector<std::pair<std::string, int>> lines = {{"Match", 1},        {"Matrix", 2},
+                                                            {"math", 3},         {"Caf\xe9", 4},
+                                                            {"CAF\xc9 noir", 5}, {"Other", 6}};
+    tk.ClearList(list);
+    if (shared) {
+      tk.SetLines(list, std::make_shared<const text::SortedLines>(lines));
+    } else {
+      tk.AddLines(list, lines);
+    }
+    tk.Set(list, Prop::kListIndex, 0);
+    struct Step {
+      int code;
+      std::vector<std::string> lines;
+      std::vector<int> numbers;
+    };
+    const Step steps[] = {
+        {'M', {"Match", "math", "Matrix"}, {1, 3, 2}},
+        {'a', {"Match", "math", "Matrix"}, {1, 3, 2}},
+        {'T', {"Match", "math", "Matrix"}, {1, 3, 2}},
+        {'r', {"Matrix"}, {2}},
+        {'z', {}, {}},
+        {8, {"Matrix"}, {2}},
+        {8, {"Match", "math", "Matrix"}, {1, 3, 2}},
+        {8, {"Match", "math", "Matrix"}, {1, 3, 2}},
+        {8, {"Match", "math", "Matrix"}, {1, 3, 2}},
+        {8, {"Caf\xe9", "CAF\xc9 noir", "Match", "math", "Matrix", "Other"}, {4, 5, 1, 3, 2, 6}},
+        {8, {"Caf\xe9", "CAF\xc9 noir", "Match", "math", "Matrix", "Other"}, {4, 5, 1, 3, 2, 6}},
+        {0xe9, {"Caf\xe9", "CAF\xc9 noir"}, {4, 5}},  // an ISO-8859-1 letter, either case
+        {' ', {"CAF\xc9 noir"}, {5}},
+    };
+    for (const Step& step : steps) {
+      screen.PushChar(step.code);
+      Run();
+      SCOPED_TRACE("after typing " + std::to_string(step.code));
+      EXPECT_EQ(Lines(), step.lines);
+      std::vector<int> numbers;
+      for (int i = 0; i < tk.Get(list, Prop::kListCount); ++i)
+        numbers.push_back(tk.ListData(list, i));
+      EXPECT_EQ(numbers, step.numbers);
+      EXPECT_EQ(Shown(0), step.lines.empty() ? "" : BytesToUtf8(step.lines[0]));
+    }
   }
   EXPECT_TRUE(log.empty());  // no letter pressed a button
+}
+
+// Shared lines are shown as they are; a line added afterwards goes where
+// adding it to the same lines one by one puts it, and the shared lines stay
+// as they were.
+TEST(ListBoxBatchTest, SharedLinesTakeAnAddedLineAsAddingOneByOneDoes) {
+  const std::vector<std::pair<std::string, int>> lines = {
+      {"pear", 1}, {"Apple", 2}, {"banana", 3}, {"apple", 4}, {"\xc9t\xe9", 5}, {"", 6}};
+  std::vector<std::string> log;
+  HeadlessBackend one_screen{80, 25};
+  Toolkit one{one_screen};
+  one.RegisterWindow(ListDialog(true, &log));
+  HeadlessBackend shared_screen{80, 25};
+  Toolkit shared{shared_screen};
+  shared.RegisterWindow(ListDialog(true, &log));
+  const Ref list("frmList", "lstItems");
+  for (const auto& [text, number] : lines) one.AddLine(list, text, number);
+  shared.AddLine(list, "dropped", 99);
+  shared.Set(list, Prop::kListIndex, 0);
+  const auto sorted = std::make_shared<const text::SortedLines>(lines);
+  shared.SetLines(list, sorted);
+  EXPECT_EQ(shared.Get(list, Prop::kListIndex), -1) << "the lines before are replaced";
+  const auto same = [&](const char* when) {
+    ASSERT_EQ(shared.Get(list, Prop::kListCount), one.Get(list, Prop::kListCount)) << when;
+    for (int i = 0; i < one.Get(list, Prop::kListCount); ++i) {
+      EXPECT_EQ(shared.ListLine(list, i), one.ListLine(list, i)) << when << ", line " << i;
+      EXPECT_EQ(shared.ListData(list, i), one.ListData(list, i)) << when << ", line " << i;
+    }
+  };
+  same("shared");
+  EXPECT_EQ(one.AddLine(list, "APPLE", 7), shared.AddLine(list, "APPLE", 7));
+  same("after a line added");
+  ASSERT_EQ(sorted->Size(), lines.size());
+  EXPECT_EQ(sorted->Text(1), "apple");
+  shared.SetLines(list, nullptr);
+  EXPECT_EQ(shared.Get(list, Prop::kListCount), 0);
 }
 
 TEST_F(ListBoxTest, AFilterKeepsTheSelectedLineWhileItIsShownAndShowsInTheFrame) {

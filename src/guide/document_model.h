@@ -15,6 +15,7 @@
 #include "guide/large_memory.h"
 #include "guide/link_index.h"
 #include "guide/working_copy.h"
+#include "text/sorted_lines.h"
 
 namespace hytra {
 
@@ -136,6 +137,10 @@ struct Document {
   // of a registration is laid out (settings_read then set).
   DocumentSettings settings;
   bool settings_read = false;
+  // The Search list's lines, sorted: made from the tables above on the
+  // first Search (SearchListOf, guide/search_list.h) and kept; a
+  // registration forgets them with the tables.
+  std::shared_ptr<const text::SortedLines> SearchLines;
 };
 
 // Exchanges two documents whole, tables, open files and working copies

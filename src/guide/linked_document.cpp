@@ -80,6 +80,7 @@ bool MakePlainText(Document& d) {
   d.TopicCount = 1;
   d.LinkDirectory.Clear();
   d.links.Clear();
+  d.SearchLines.reset();
   d.links.BuildLookups(d.LinkDirectory, d.TopicNames, d.TopicCount);
   reader->Seek(0);
   d.GuideFile = d.files.Add(std::move(reader));

@@ -259,6 +259,7 @@ bool RegisterDocument(Document& r, RegisterObserver& observer) {
     r.links.Clear();
     // The document's own settings are read again at its first topic.
     r.settings_read = false;
+    r.SearchLines.reset();
 
     // A working copy still open from an earlier registration is replaced.
     if (r.files.Get(r.GuideFile) != nullptr) r.files.Close(r.GuideFile);

@@ -21,6 +21,10 @@
 #include "toolkit/cell.h"
 #include "toolkit/description.h"
 
+namespace text {
+class SortedLines;
+}
+
 namespace toolkit {
 
 enum class Prop {
@@ -138,6 +142,10 @@ class Toolkit {
   // Adds (text, data) lines in the order that adding them one by one gives,
   // in O(n log n) for a sorted list.
   void AddLines(const Ref& ref, std::vector<std::pair<std::string, int>> lines);
+  // Replaces the list's lines with `lines`, in their order, shared and not
+  // copied; a sorted list takes lines added later among them as AddLine
+  // does. Their order is the one AddLines gives an empty sorted list.
+  void SetLines(const Ref& ref, std::shared_ptr<const text::SortedLines> lines);
   std::string ListLine(const Ref& ref, int index);
   // The item data of a line; 0 for a line that does not exist.
   int ListData(const Ref& ref, int index);

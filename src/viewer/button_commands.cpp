@@ -2,21 +2,19 @@
 // by its node name, so each command opens exactly the topic it names.
 #include "viewer/button_commands.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "dialogs/utils_dialog.h"
+#include "guide/search_list.h"
 #include "hytra/hytra.h"
 #include "presentation/draw_page.h"
 #include "viewer/browse.h"
 #include "viewer/documents.h"
 #include "viewer/show_topic.h"
 #include "viewer/text_search.h"
-#include "toolkit/charset.h"
 #include "toolkit/toolkit.h"
 #include "viewer/viewer_window.h"
 
@@ -128,27 +126,6 @@ std::string PageCopyText(const HytraRecord& r) {
   return text;
 }
 
-std::vector<std::pair<std::string, int>> SearchListLines(const HytraRecord& r) {
-  std::vector<std::pair<std::string, int>> lines;
-  lines.reserve(static_cast<std::size_t>(std::max(r.TopicCount, 0)));
-  for (int i = 1; i <= r.TopicCount; ++i) {
-    const std::string& node = r.TopicNames[i];
-    const int row = r.links.RowWithTitleForNode(node);
-    std::string title(row != 0 ? TrimRight(r.LinkDirectory[row].Title) : std::string_view());
-    if (TrimBlanks(title).empty()) title = node;
-    if (TrimBlanks(title).empty()) title = "(topic " + std::to_string(i) + ")";
-    lines.emplace_back(std::move(title), i);
-  }
-  // Lines that read alike, letter case aside, each say which topic they are.
-  std::unordered_map<std::string, int> seen;
-  seen.reserve(lines.size());
-  for (const auto& line : lines) ++seen[toolkit::UpperText(line.first)];
-  for (auto& [text, i] : lines) {
-    if (seen[toolkit::UpperText(text)] > 1 && text != r.TopicNames[i]) text += " (" + r.TopicNames[i] + ")";
-  }
-  return lines;
-}
-
 void HytraSearch(HytraRecord& r) {
   toolkit::Toolkit& tk = *r.ui;
   if (!EnsureRegistered(r, "Hytra Search can only be used after registering a valid Hytra file.")) {
@@ -156,8 +133,10 @@ void HytraSearch(HytraRecord& r) {
   }
   // One line per topic, each keeping its topic's number: two topics sharing
   // a title each open from their own line, wherever the sorting puts it.
+  // The document sorts them on the first Search and keeps them; the list
+  // shares them.
   const Ref list(kDialogWindow, kSearchList);
-  tk.AddLines(list, SearchListLines(r));
+  tk.SetLines(list, SearchListOf(r));
   if (tk.Get(list, Prop::kListCount) > 0) tk.Set(list, Prop::kListIndex, 0);
   const int i = ChooseFromList(r, kSearchList);
   if (tk.IsVisible(kViewerWindow)) FocusTextArea(r);

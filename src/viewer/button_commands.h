@@ -4,8 +4,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "presentation/hytra_record.h"
 
@@ -29,12 +27,6 @@ namespace hytra {
 // The place the reader leaves is kept in the history entry on show. The
 // text area gets the keyboard focus afterwards.
 void ButtonBarClicked(HytraRecord& r, int element);
-
-// The Search list's lines, each with its topic's number: every topic once,
-// by its title, or by its node name where it has none; lines that read
-// alike (letter case aside) each followed by their node name in brackets,
-// "Match (m1930_3)".
-std::vector<std::pair<std::string, int>> SearchListLines(const HytraRecord& r);
 
 // The copy text of the page on show: each line whole, as the page shows it,
 // without its trailing blanks, and followed by a carriage return.

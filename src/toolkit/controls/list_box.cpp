@@ -4,8 +4,12 @@
 // to one already there going before it. A list that filters by typing shows
 // only the lines holding the text typed, which its bottom frame shows; the
 // line numbers, the count and the selection are those of the lines shown.
+// A list may share lines made and sorted elsewhere (SetLines): it shows them
+// as they are and copies them only when lines are added to it.
 #include <algorithm>
+#include <memory>
 
+#include "text/sorted_lines.h"
 #include "toolkit/charset.h"
 #include "toolkit/controls/scroll_bar.h"
 #include "toolkit/paint.h"
@@ -25,17 +29,35 @@ class ListBox : public Control {
   using Control::Control;
 
   // The lines shown: every line, or those the filter lets through.
-  int Count() const {
-    return static_cast<int>(filter_.empty() ? items_.size() : shown_.size());
+  int Count() const { return static_cast<int>(filter_.empty() ? Size() : shown_.size()); }
+
+  // The item of line `index` shown, or -1 when there is none.
+  int ItemAt(int index) const {
+    if (index < 0 || index >= Count()) return -1;
+    const auto i = static_cast<std::size_t>(index);
+    return static_cast<int>(filter_.empty() ? i : shown_[i]);
   }
 
-  const Item* At(int index) const {
-    if (index < 0 || index >= Count()) return nullptr;
-    const auto i = static_cast<std::size_t>(index);
-    return &items_[filter_.empty() ? i : shown_[i]];
+  // Every item, shown or not: its text and its number.
+  std::size_t Size() const { return shared_ ? shared_->Size() : items_.size(); }
+  std::string_view TextOf(std::size_t item) const {
+    return shared_ ? shared_->Text(item) : std::string_view(items_[item].text);
+  }
+  int DataOf(std::size_t item) const { return shared_ ? shared_->Data(item) : items_[item].data; }
+
+  // The text and the number of line `index` shown; empty and 0 when there
+  // is none.
+  std::string TextAt(int index) const {
+    const int item = ItemAt(index);
+    return item >= 0 ? std::string(TextOf(static_cast<std::size_t>(item))) : std::string();
+  }
+  int DataAt(int index) const {
+    const int item = ItemAt(index);
+    return item >= 0 ? DataOf(static_cast<std::size_t>(item)) : 0;
   }
 
   int Add(std::string_view text, int data) {
+    Own();
     std::size_t at = items_.size();
     if (d.sorted) {
       const auto it = std::lower_bound(
@@ -46,8 +68,7 @@ class ListBox : public Control {
     if (!filter_.empty()) {
       // Lines come while a filter is typed only from a program; it starts
       // again from the whole list.
-      const Item* selected = At(index_);
-      const int kept = selected != nullptr ? static_cast<int>(selected - items_.data()) : -1;
+      const int kept = ItemAt(index_);
       items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at),
                     Item{std::string(text), data});
       Refilter(kept >= static_cast<int>(at) ? kept + 1 : kept, false);
@@ -63,8 +84,9 @@ class ListBox : public Control {
   // list, a new line going before the equal lines already there.
   void AddAll(std::vector<std::pair<std::string, int>> lines) {
     // A filter typed so far is given up: the list shows every line again.
-    index_ = SelectedItem();
+    index_ = ItemAt(index_);
     ClearFilter();
+    Own();
     if (!d.sorted) {
       items_.reserve(items_.size() + lines.size());
       for (auto& [text, data] : lines) items_.push_back(Item{std::move(text), data});
@@ -95,16 +117,24 @@ class ListBox : public Control {
 
   void Clear() {
     items_.clear();
+    shared_.reset();
     ClearFilter();
     index_ = -1;
     top_ = 0;
+  }
+
+  // The list's lines become `lines`, in their order, shared: nothing is
+  // copied until a line is added.
+  void Share(std::shared_ptr<const text::SortedLines> lines) {
+    Clear();
+    if (lines && !lines->Empty()) shared_ = std::move(lines);
   }
 
   // Typed characters narrow the list, Backspace widens it again; Enter, Esc
   // and other control characters go on to the window's buttons.
   bool OnChar(Toolkit&, int code) override {
     if (!d.filter_by_typing || !d.enabled) return false;
-    const int selected = SelectedItem();
+    const int selected = ItemAt(index_);
     if (code == 8) {
       if (filter_.empty()) return true;
       filter_.pop_back();
@@ -134,8 +164,7 @@ class ListBox : public Control {
 
   std::string GetTextProp(TextProp p) const override {
     if (p != TextProp::kText) return Control::GetTextProp(p);
-    const Item* item = At(index_);
-    return item != nullptr ? item->text : std::string();
+    return TextAt(index_);
   }
 
   int InteriorWidth() const override { return std::max(0, d.width - 2); }
@@ -212,14 +241,15 @@ class ListBox : public Control {
     const int rows = InteriorHeight();
     const int cols = InteriorWidth();
     for (int i = 0; i < rows; ++i) {
-      const Item* item = At(top_ + i);
-      if (item == nullptr) break;
+      const int item = ItemAt(top_ + i);
+      if (item < 0) break;
       const bool selected = top_ + i == index_;
       const int lfg = selected ? tk.Panel(panel::kSelectionText) : fg;
       const int lbg = selected ? tk.Panel(panel::kSelectionBack) : bg;
       box.Fill(1, 1 + i, cols, 1, Cell{' ', Colour(lfg), Colour(lbg)});
       box.Text(1, 1 + i,
-               std::string_view(item->text).substr(0, static_cast<std::size_t>(std::max(0, cols))),
+               TextOf(static_cast<std::size_t>(item))
+                   .substr(0, static_cast<std::size_t>(std::max(0, cols))),
                Colour(lfg), Colour(lbg));
     }
     if (HasBar()) PaintBar(box, r.w - 1, 1, true, Numbers(), fg, bg, d.enabled);
@@ -234,10 +264,14 @@ class ListBox : public Control {
   }
 
  private:
-  // The item index of the selected line, or -1.
-  int SelectedItem() const {
-    const Item* item = At(index_);
-    return item != nullptr ? static_cast<int>(item - items_.data()) : -1;
+  // Lines shared so far become the list's own, for a change to them.
+  void Own() {
+    if (!shared_) return;
+    items_.reserve(shared_->Size());
+    for (std::size_t i = 0; i < shared_->Size(); ++i) {
+      items_.push_back(Item{std::string(shared_->Text(i)), shared_->Data(i)});
+    }
+    shared_.reset();
   }
 
   void ClearFilter() {
@@ -254,13 +288,17 @@ class ListBox : public Control {
     upper_filter_ = UpperText(filter_);
     std::vector<std::size_t> next;
     if (!filter_.empty()) {
-      const auto holds = [this](std::size_t i) { return HoldsFilter(items_[i].text); };
+      // Shared lines have their capitals at hand.
+      const auto holds = [this](std::size_t i) {
+        return shared_ ? shared_->Upper(i).find(upper_filter_) != std::string_view::npos
+                       : HoldsFilter(items_[i].text);
+      };
       if (narrowed && filter_.size() > 1) {
         for (const std::size_t i : shown_) {
           if (holds(i)) next.push_back(i);
         }
       } else {
-        for (std::size_t i = 0; i < items_.size(); ++i) {
+        for (std::size_t i = 0; i < Size(); ++i) {
           if (holds(i)) next.push_back(i);
         }
       }
@@ -332,6 +370,8 @@ class ListBox : public Control {
   }
 
   std::vector<Item> items_;
+  // Lines shared instead of items_, until a change makes them the list's own.
+  std::shared_ptr<const text::SortedLines> shared_;
   // While a filter is typed: the items shown, in the list's order.
   std::string filter_;
   std::string upper_filter_;
@@ -359,16 +399,18 @@ void Toolkit::AddLines(const Ref& ref, std::vector<std::pair<std::string, int>> 
   if (ListBox* list = UseList(*this, ref)) list->AddAll(std::move(lines));
 }
 
+void Toolkit::SetLines(const Ref& ref, std::shared_ptr<const text::SortedLines> lines) {
+  if (ListBox* list = UseList(*this, ref)) list->Share(std::move(lines));
+}
+
 std::string Toolkit::ListLine(const Ref& ref, int index) {
   const ListBox* list = UseList(*this, ref);
-  const Item* item = list != nullptr ? list->At(index) : nullptr;
-  return item != nullptr ? item->text : std::string();
+  return list != nullptr ? list->TextAt(index) : std::string();
 }
 
 int Toolkit::ListData(const Ref& ref, int index) {
   const ListBox* list = UseList(*this, ref);
-  const Item* item = list != nullptr ? list->At(index) : nullptr;
-  return item != nullptr ? item->data : 0;
+  return list != nullptr ? list->DataAt(index) : 0;
 }
 
 void Toolkit::ClearList(const Ref& ref) {
