@@ -1108,17 +1108,18 @@ archives_e2e() {
   printf 'x' >"$work/one.lha"
   head -c 20000 "$work/trek.lha" >"$work/cut.lha"
   for bad in one.lha cut.lha; do
-    "$hytra" --print main "$work/$bad" >/dev/null 2>"$work/err.txt"
+    "$hytra" --print main "$work/$bad" >/dev/null 2>"$work/archive-err.txt"
     status=$?
     check "$bad: --print exits 1" test "$status" -eq 1
-    check "  with a message" grep -q "^hytra: " "$work/err.txt"
+    check "  with a message" grep -q "^hytra: " "$work/archive-err.txt"
   done
-  rm -f "$work/one.lha" "$work/cut.lha" "$work/err.txt"
+  rm -f "$work/one.lha" "$work/cut.lha" "$work/archive-err.txt"
   # TMPGUIDE is the working copy of the guide opened from the folder.
   after=$(ls "$work" | grep -v -e '^link-' -e '^list.txt$' -e '^print-' -e '^TMPGUIDE$' | sort)
   before=$(printf '%s\n' "$before" | grep -v '^TMPGUIDE$')
   if [ "$after" != "$before" ]; then
-    printf 'before: %s\nafter: %s\n' "$before" "$after"
+    printf '%s\n' "$before" >"$work/before.txt"
+    printf '%s\n' "$after" | diff "$work/before.txt" - | sed 's/^/     | /'
   fi
   check "nothing but the files made here was written beside the archive" test "$after" = "$before"
 }
