@@ -1,5 +1,8 @@
 #include "fuzz_checks.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -8,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "archive/archive_tree.h"
 #include "driver/convert_line_ends.h"
 #include "guide/amiga_path.h"
 #include "guide/document_model.h"
@@ -728,6 +732,65 @@ std::string CheckAmigaPath(std::string_view data) {
     folder = JoinPath(folder, name);
     from = slash + 1;
   }
+}
+
+std::string CheckArchive(std::string_view data) {
+  const std::string name = "fuzz-archive";
+  {
+    std::ofstream file(name, std::ios::binary | std::ios::trunc);
+    file.write(data.data(), static_cast<std::streamsize>(data.size()));
+  }
+  const std::string result = [&]() -> std::string {
+    ArchiveFailure failure;
+    std::unique_ptr<ArchiveSource> source =
+        ArchiveSource::Open(name, failure, ArchiveLimits{1 << 20, 4 << 20, 1000});
+    if (!source) {
+      if (failure.kind == ArchiveFailure::kNone) return "refused with no failure";
+      if (ArchiveFailureMessage(failure, name).empty()) return "refused with no message";
+      return "";
+    }
+    const std::vector<ArchiveEntry>& entries = source->Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const ArchiveEntry& e = entries[i];
+      std::string safe;
+      if (e.path.empty() || !SafeEntryName(e.path, safe) || safe != e.path) {
+        return "unsafe path in the table: " + Quote(e.path);
+      }
+      if (e.folder) continue;
+      int error = 0;
+      const int out = CreateUnnamedFile(error);
+      if (out < 0) return "no unnamed file";
+      std::string head;
+      ArchiveFailure read;
+      const bool converted = source->Convert(i, out, head, 4096, read);
+      struct stat st {};
+      ::fstat(out, &st);
+      std::string copy(static_cast<std::size_t>(std::min<off_t>(st.st_size, 2 << 20)), '\0');
+      const ssize_t got = ::pread(out, copy.data(), copy.size(), 0);
+      ::close(out);
+      if (!converted) {
+        if (ArchiveFailureMessage(read, name).empty()) return "a failed entry with no message";
+        continue;
+      }
+      if (st.st_size % kWorkingCopyBlock != 0 || st.st_size == 0) {
+        return "copy of " + Quote(e.path) + " not in whole blocks: " + std::to_string(st.st_size);
+      }
+      if (got > 0 && copy.find('\n') != std::string::npos) return "a line feed in the copy";
+      if (e.size >= 0 && st.st_size <= e.size) return "copy smaller than its entry";
+    }
+    ArchiveTree tree(std::move(source), "/fuzz/archive.lha");
+    for (const LibraryGuide& g : tree.Guides()) {
+      const std::string path = tree.PathOf(g.folder.empty() ? g.file : g.folder + "/" + g.file);
+      if (tree.KindOf(path) != FolderView::Kind::kOther) return "a guide not in the tree";
+    }
+    return "";
+  }();
+  std::error_code ignored;
+  std::filesystem::remove(name, ignored);
+  for (const auto& left : std::filesystem::directory_iterator(".", ignored)) {
+    return "left in the directory: " + Quote(left.path().string());
+  }
+  return result;
 }
 
 std::string CheckKeys(std::string_view data) {

@@ -66,6 +66,14 @@ std::string CheckLayout(std::string_view data);
 // each a name of the folder before it (no empty name, no "." or "..").
 std::string CheckAmigaPath(std::string_view data);
 
+// The archive source, on the bytes as an archive file in the current
+// directory, with small limits: what is refused says why; what is read
+// holds only safe relative names, and each file in it converts into an
+// unnamed copy padded to whole blocks, with no line feed, or says why not;
+// its tree lists its guides. No file is left in the directory but the
+// archive.
+std::string CheckArchive(std::string_view data);
+
 // The key decoder: with no more bytes to come every byte is consumed; with
 // more to come, what is left unused is the start of a sequence, and the
 // events of the consumed bytes followed by those of the rest are the events

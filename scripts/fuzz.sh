@@ -22,7 +22,7 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHYTRA_FUZZ=ON -DHYTRA_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target fuzz_words fuzz_document fuzz_topics fuzz_keys \
-  fuzz_links fuzz_layout fuzz_paths
+  fuzz_links fuzz_layout fuzz_paths fuzz_archive
 
 corpus=""
 for dir in "${HYTRA_CORPUS:-}" "$root/../shared/corpus" /work/shared/corpus; do
@@ -35,7 +35,7 @@ done
 
 mkdir -p "$build/tmp"
 pids=""
-for target in words document topics keys links layout paths; do
+for target in words document topics keys links layout paths archive; do
   # New inputs go to the first folder; the seeds are only read.
   work="$build/corpus/$target"
   findings="$build/findings/$target"
@@ -46,6 +46,7 @@ for target in words document topics keys links layout paths; do
   done
   max_len=4096
   case $target in
+    archive) max_len=65536 ;;
     document | topics | links | layout)
       max_len=16384
       [ -n "$corpus" ] && seeds="$seeds $corpus"

@@ -2,7 +2,9 @@
 # Installs the Debian packages that building and testing hytra need, when
 # they are missing. Runs apt-get as root, or through sudo.
 set -e
-packages="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev googletest libbenchmark-dev tmux mandoc clang libclang-rt-14-dev"
+# libarchive-dev reads archives; libarchive-tools (bsdtar) and jlha-utils
+# (lha) make the archives that the tests and benchmarks read.
+packages="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev googletest libbenchmark-dev tmux mandoc clang libclang-rt-14-dev libarchive-dev libarchive-tools jlha-utils"
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,11 +1,24 @@
 #include "corpus_support.h"
 
+#include <limits.h>
+#include <stdlib.h>
+
 #include <fstream>
 #include <sstream>
 
 #include "toolkit/charset.h"
 
 namespace hytra::testing {
+
+std::string PackagesDir() {
+  const char* env = std::getenv("HYTRA_CORPUS_PACKAGES");
+  for (const std::string& dir : {std::string(env != nullptr ? env : ""),
+                                 std::string(HYTRA_SOURCE_DIR) + "/../shared/corpus-packages"}) {
+    char real[PATH_MAX];
+    if (!dir.empty() && ::realpath(dir.c_str(), real) != nullptr) return real;
+  }
+  return {};
+}
 
 std::string ReadAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);

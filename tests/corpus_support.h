@@ -19,6 +19,11 @@ namespace hytra::testing {
 // The whole of a file.
 std::string ReadAll(const std::string& path);
 
+// The folder of the shared corpus packages (multi-file manuals, one folder
+// each): HYTRA_CORPUS_PACKAGES, or ../shared/corpus-packages beside the
+// source tree; empty when neither is there.
+std::string PackagesDir();
+
 // Where the text of a document ends: at the first byte 26 after which only
 // bytes 0, 9, 10, 13, 26 and blanks come (line feeds are line ends in the
 // working copy), or at its end. Any other byte 26 is text.

@@ -47,7 +47,8 @@ TEST(FuzzReplay, EverySavedInputKeepsTheInvariants) {
                             {"keys", fuzz::CheckKeys},
                             {"links", fuzz::CheckLinks},
                             {"layout", fuzz::CheckLayout},
-                            {"paths", fuzz::CheckAmigaPath}};
+                            {"paths", fuzz::CheckAmigaPath},
+                            {"archive", fuzz::CheckArchive}};
   const std::string source = HYTRA_SOURCE_DIR;
   for (const Target& t : targets) {
     std::vector<std::string> inputs = FilesIn(source + "/tests/data/fuzz/" + t.name);

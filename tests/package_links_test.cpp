@@ -32,17 +32,7 @@ using testing::PageModel;
 using toolkit::Prop;
 using toolkit::Ref;
 
-// HYTRA_CORPUS_PACKAGES, or ../shared/corpus-packages beside the source
-// tree; empty when neither is there.
-std::string PackagesDir() {
-  const char* env = std::getenv("HYTRA_CORPUS_PACKAGES");
-  for (const std::string& dir : {std::string(env != nullptr ? env : ""),
-                                 std::string(HYTRA_SOURCE_DIR) + "/../shared/corpus-packages"}) {
-    char real[PATH_MAX];
-    if (!dir.empty() && ::realpath(dir.c_str(), real) != nullptr) return real;
-  }
-  return {};
-}
+using testing::PackagesDir;
 
 std::vector<std::string> Names(const std::string& dir) {
   std::vector<std::string> names;

@@ -26,6 +26,7 @@ constexpr const char* kUsage =
     "       hytra --index DOCUMENT\n"
     "       hytra [OPTIONS] --print TOPIC DOCUMENT\n"
     "       hytra [OPTIONS] --dump DOCUMENT\n"
+    "       hytra --list ARCHIVE\n"
     "       hytra --help | -h | --version\n";
 
 struct ProgramFaults : ::testing::Test {
@@ -194,7 +195,8 @@ TEST_F(ProgramFaults, ControlBytesOfNamesInMessagesShowAsHex) {
 TEST_F(ProgramFaults, AMissingArgumentPrintsTheUsage) {
   for (const char* args : {"", "--index", "--print alpha", "--index a.guide b.guide",
                            "--print alpha a.guide b.guide", "''", "' '", "--index ''",
-                           "--dump", "--dump ''", "--dump a.guide b.guide"}) {
+                           "--dump", "--dump ''", "--dump a.guide b.guide", "--list",
+                           "--list ''", "--list a.lha b.lha"}) {
     SCOPED_TRACE(args);
     const testing::CommandResult r = Run(std::string("\"$H\" ") + args + " </dev/null");
     EXPECT_EQ(r.status, 1);

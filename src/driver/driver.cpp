@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "driver/archive_library.h"
 #include "driver/convert_line_ends.h"
 #include "driver/manual.h"
 #include "guide/document_copy.h"
@@ -214,15 +215,30 @@ PreparedDocument PrepareDocumentFully(HytraRecord& r, std::string_view command_l
   return MakeWorkingCopy(r, NameOnCommandLine(command_line));
 }
 
+ArchiveOpen PrepareArchive(HytraRecord& r, std::string_view command_line) {
+  SetPanel(*r.ui);
+  return OpenArchive(r, NameOnCommandLine(command_line));
+}
+
 bool PrepareDocument(HytraRecord& r, std::string_view command_line) {
   const std::string_view name = NameOnCommandLine(command_line);
-  if (!IsFolder(name)) return PrepareDocumentFully(r, command_line).registered;
+  if (!IsFolder(name)) {
+    // An archive, or a path into one, by the file's content.
+    if (const ArchiveOpen archive = PrepareArchive(r, command_line);
+        archive != ArchiveOpen::kNoArchive) {
+      return archive == ArchiveOpen::kOpened;
+    }
+    return PrepareDocumentFully(r, command_line).registered;
+  }
   SetPanel(*r.ui);
   return OpenLibrary(r, name);
 }
 
 bool HytraOpenDocument(HytraRecord& r, std::string_view name) {
   if (IsFolder(name)) return OpenLibrary(r, name);
+  if (const ArchiveOpen archive = OpenArchive(r, name); archive != ArchiveOpen::kNoArchive) {
+    return archive == ArchiveOpen::kOpened;
+  }
   return MakeWorkingCopy(r, name).registered;
 }
 

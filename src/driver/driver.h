@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/archive_library.h"
 #include "presentation/hytra_record.h"
 #include "toolkit/charset.h"
 
@@ -64,8 +65,12 @@ struct PreparedDocument {
 // and registers it (ConvertLineEnds).
 PreparedDocument PrepareDocumentFully(HytraRecord& r, std::string_view command_line);
 
+// The viewer's colours, then OpenArchive of the name on the command line.
+ArchiveOpen PrepareArchive(HytraRecord& r, std::string_view command_line);
+
 // PrepareDocumentFully for a document; a folder is opened as a library
-// (OpenLibrary). True when the document is registered.
+// (OpenLibrary), and an archive or a path into one by OpenArchive. True
+// when the document is registered.
 bool PrepareDocument(HytraRecord& r, std::string_view command_line);
 
 // The folder `dir` as a library: a document that lists every guide below it

@@ -7,6 +7,7 @@ std::string UsageText() {
          "       hytra --index DOCUMENT\n"
          "       hytra [OPTIONS] --print TOPIC DOCUMENT\n"
          "       hytra [OPTIONS] --dump DOCUMENT\n"
+         "       hytra --list ARCHIVE\n"
          "       hytra --help | -h | --version\n";
 }
 
@@ -18,7 +19,10 @@ std::string HelpText() {
          "the working copy TMPGUIDE in the current directory.\n"
          "Links into other files are followed, read by the Amiga's path rules\n"
          "from the document's folder. A FOLDER shows a library of every guide\n"
-         "below it (hytra FOLDER).\n"
+         "below it (hytra FOLDER). An ARCHIVE (.lha, .lzh, .zip, .tar.gz...,\n"
+         "known by its content) shows a library of the guides inside it, or its\n"
+         "one guide; ARCHIVE/PATH opens the guide at PATH inside it, wherever a\n"
+         "DOCUMENT is named. Nothing is extracted to disk.\n"
          "\n"
          "Options of the page, before the document or the option that prints:\n"
          "  --encoding NAME       how bytes 128 to 255 show: ISO-8859-1 (the\n"
@@ -45,6 +49,8 @@ std::string HelpText() {
          "  --dump DOCUMENT       print every topic in document order, each after\n"
          "                        a header line: a form feed, \"hytra-topic\", a tab,\n"
          "                        the node name, a tab, the title\n"
+         "  --list ARCHIVE        print the guides inside ARCHIVE (or below a\n"
+         "                        folder), one a line: its path, a tab, its title\n"
          "  -h, --help            show this help\n"
          "  --version             show the version\n"
          "  -- DOCUMENT           the viewer, on a DOCUMENT whose name begins with -\n"

@@ -119,6 +119,14 @@ int RunIndex(const std::string& file, std::ostream& out, std::ostream& err) {
   ScriptSession session(err);
   HytraRecord& r = session.r;
 
+  // A guide in an archive, or an archive's library, as the viewer opens it.
+  if (const ArchiveOpen archive = PrepareArchive(r, file); archive != ArchiveOpen::kNoArchive) {
+    if (archive == ArchiveOpen::kFailed) return 1;
+    WriteIndex(r, true, out);
+    out.flush();
+    r.files.CloseAll();
+    return 0;
+  }
   // As the viewer starts: the working copy and its registration.
   const PreparedDocument prepared = PrepareDocumentFully(r, file);
   if (!prepared.converted) return 1;

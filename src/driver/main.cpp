@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/archive_library.h"
 #include "driver/descriptor_output.h"
 #include "driver/driver.h"
 #include "driver/escape_controls.h"
@@ -106,6 +107,11 @@ int main(int argc, char** argv) {
     return RunChecked(STDOUT_FILENO, stdout_closed, [&](std::ostream& out) {
       return hytra::RunDump(args[1], out, std::cerr, output);
     });
+  }
+  if (!args.empty() && args[0] == "--list") {
+    if (args.size() != 2 || args[1].empty()) return UsageError(stderr_closed);
+    return RunChecked(STDOUT_FILENO, stdout_closed,
+                      [&](std::ostream& out) { return hytra::RunList(args[1], out, std::cerr); });
   }
   std::string document;
   if (!hytra::ViewerDocumentName(args, document) || document.empty()) {

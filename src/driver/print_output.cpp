@@ -132,11 +132,9 @@ void Write(std::ostream& to, const std::string& text) {
 // same name. False when the topic display showed a message.
 // True when the file part of `topic` names a file that a link in the
 // document would reach.
-bool NamesAFile(const HytraRecord& r, const std::string& topic) {
-  DiskFolders disk;
+bool NamesAFile(HytraRecord& r, const std::string& topic) {
   const FileTarget t = SplitFileTarget(topic);
-  return !t.file.empty() &&
-         !ResolveAmigaPath(t.file, r.documents.Shown().folder, disk).path.empty();
+  return !t.file.empty() && !ResolveFromShown(r, t.file).path.empty();
 }
 
 bool ShowNamedTopic(HytraRecord& r, const std::string& topic) {

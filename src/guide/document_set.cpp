@@ -26,9 +26,10 @@ bool DocumentOrigin::SameFile(const DocumentOrigin& other) const {
   return !path.empty() && path == other.path;
 }
 
-void DocumentSet::Restart(DocumentOrigin origin) {
+void DocumentSet::Restart(DocumentOrigin origin, std::shared_ptr<DocumentTree> tree) {
   held_.clear();
   shown_ = std::move(origin);
+  tree_ = std::move(tree);
 }
 
 void DocumentSet::Hold(Document& shown) {

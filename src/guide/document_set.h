@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "guide/document_model.h"
+#include "guide/document_tree.h"
 
 namespace hytra {
 
@@ -47,8 +48,13 @@ class DocumentSet {
   // Where the document on show came from.
   const DocumentOrigin& Shown() const { return shown_; }
   // A document has been registered in the record's place by its host:
-  // `origin` tells where it came from. Every document held is dropped.
-  void Restart(DocumentOrigin origin);
+  // `origin` tells where it came from. Every document held is dropped, and
+  // so is the tree of documents, unless `tree` is a new one: the tree the
+  // documents below its root are read from.
+  void Restart(DocumentOrigin origin, std::shared_ptr<DocumentTree> tree = nullptr);
+  // The tree of documents the one shown came from, or null: documents on
+  // disk.
+  DocumentTree* Tree() const { return tree_.get(); }
   // Drops every document held; the one on show stays.
   void Clear() { held_.clear(); }
 
@@ -78,6 +84,7 @@ class DocumentSet {
 
   int bound_;
   DocumentOrigin shown_;
+  std::shared_ptr<DocumentTree> tree_;
   std::vector<Held> held_;
   std::uint64_t clock_ = 0;
 };

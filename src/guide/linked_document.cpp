@@ -134,6 +134,8 @@ std::string LinkedFailureMessage(const LinkedFailure& failure, std::string_view 
       return file + " is neither a guide nor text.";
     case LinkedFailure::kNoMemory:
       return "Insufficient memory to display Hytra.";
+    case LinkedFailure::kMessage:
+      return failure.message;
     case LinkedFailure::kCopy:
       break;
   }
@@ -218,6 +220,19 @@ bool OpenLinkedDocument(Document& d, const std::string& path, RegisterObserver& 
   d.files.CloseAll();
   d.GuideFile = 0;
   d.working_copy.Reset();
+  return false;
+}
+
+bool RegisterWrittenCopy(Document& d, RegisterObserver& observer, LinkedFailure& failure,
+                         bool& plain_text) {
+  plain_text = false;
+  QuietFailures quiet(observer);
+  if (RegisterDocument(d, quiet)) return true;
+  if (quiet.NoTopic() && MakePlainText(d)) {
+    plain_text = true;
+    return true;
+  }
+  failure.kind = LinkedFailure::kNoMemory;
   return false;
 }
 

@@ -40,9 +40,11 @@ struct LinkedFailure {
     kSound,
     kBinary,
     kNoMemory,
+    kMessage,  // `message` tells why, whole
   };
   Kind kind = kNone;
   CopyFailure copy{CopyFailure::kNotFound};
+  std::string message;
 };
 
 // The message for `failure` of the file at `path`: "Hytra file '<path>' ...".
@@ -59,6 +61,13 @@ std::string LinkedFailureMessage(const LinkedFailure& failure, std::string_view 
 // text of one topic.
 bool OpenLinkedDocument(Document& d, const std::string& path, RegisterObserver& observer,
                         CopyWatch& watch, LinkedFailure& failure, bool& plain_text);
+
+// Registers the working copy that `d` has adopted, written whole, as
+// OpenLinkedDocument registers its copy: a file without topics becomes a
+// text of one topic, `plain_text` set. False with `failure` set when it
+// cannot be registered; the caller releases the copy then.
+bool RegisterWrittenCopy(Document& d, RegisterObserver& observer, LinkedFailure& failure,
+                         bool& plain_text);
 
 // Registers `bytes`, a document made in memory, into `d`, a fresh Document
 // named `name`, through an unnamed working copy written as the conversion

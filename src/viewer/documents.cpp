@@ -79,6 +79,21 @@ void RestartDocuments(HytraRecord& r) {
   RestartDocumentsIn(r, RealPath(folder.empty() ? CurrentDirectory() : folder));
 }
 
+void RestartDocumentsInTree(HytraRecord& r, const std::string& path,
+                            std::shared_ptr<DocumentTree> tree) {
+  const std::string folder = path == tree->Root() ? path : ParentFolder(path);
+  r.documents.Restart(DocumentOrigin::Of(path, folder, true), std::move(tree));
+}
+
+ResolvedFile ResolveFromShown(HytraRecord& r, std::string_view file) {
+  const std::string& folder = r.documents.Shown().folder;
+  DocumentTree* tree = r.documents.Tree();
+  // A document of a tree reaches only what the tree holds.
+  if (tree != nullptr && tree->Holds(folder)) return ResolveAmigaPath(file, folder, *tree);
+  DiskFolders disk;
+  return ResolveAmigaPath(file, folder, disk);
+}
+
 const std::string& ShownDocumentPath(const HytraRecord& r) { return r.documents.Shown().path; }
 
 std::string DocumentListName(std::string_view path) {
@@ -117,7 +132,12 @@ bool Enter(HytraRecord& r, const DocumentOrigin& origin, Left& left) {
   LinkWatch watch(r);
   LinkedFailure failure;
   bool plain_text = false;
-  if (!OpenLinkedDocument(fresh, origin.path, observer, watch, failure, plain_text)) {
+  DocumentTree* tree = r.documents.Tree();
+  const bool opened =
+      tree != nullptr && tree->Holds(origin.path)
+          ? tree->OpenDocument(fresh, origin.path, observer, failure, plain_text)
+          : OpenLinkedDocument(fresh, origin.path, observer, watch, failure, plain_text);
+  if (!opened) {
     tk.SetText(window, TextProp::kCaption, left.caption);
     Tell(r, LinkedFailureMessage(failure, origin.path));
     return false;
@@ -170,18 +190,16 @@ bool ShowTarget(HytraRecord& r, std::string_view target, const TopicPlace& place
   if (r.links.TopicWithUpperName(text::UpperText(target)) != 0) {
     return ShowTopicByNodeNameAt(r, target, place) != 0;
   }
-  DiskFolders disk;
-  const std::string& folder = r.documents.Shown().folder;
   const FileTarget t = SplitFileTarget(target);
   if (!NamesAnotherFile(target)) {
     // A name that is no node here may be a file beside the document.
-    const ResolvedFile beside = ResolveAmigaPath(t.file, folder, disk);
+    const ResolvedFile beside = ResolveFromShown(r, t.file);
     if (beside.path.empty()) return ShowTopicByNodeNameAt(r, target, place) != 0;
     return ShowInDocument(r, beside.path, t.node, place);
   }
   // "/node": a file part that names no file is this document.
   if (t.file.empty()) return ShowTopicByNodeNameAt(r, t.node, place) != 0;
-  const ResolvedFile found = ResolveAmigaPath(t.file, folder, disk);
+  const ResolvedFile found = ResolveFromShown(r, t.file);
   if (found.path.empty()) {
     Tell(r, "Hytra file '" + found.tried + "' not found.");
     return false;

@@ -7,9 +7,12 @@
 // lead.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "guide/amiga_path.h"
+#include "guide/document_tree.h"
 #include "presentation/hytra_record.h"
 #include "viewer/show_topic.h"
 
@@ -24,6 +27,17 @@ void RestartDocuments(HytraRecord& r);
 // As RestartDocuments, for a document whose links are read from `folder`
 // (a library's own folder).
 void RestartDocumentsIn(HytraRecord& r, const std::string& folder);
+
+// As RestartDocuments, for a document read from `tree` at `path` (the
+// tree's root for a library of it): its links are read from its folder in
+// the tree, and every document reached from there is read from the tree
+// as long as the document set keeps it.
+void RestartDocumentsInTree(HytraRecord& r, const std::string& path,
+                            std::shared_ptr<DocumentTree> tree);
+
+// The file that `file`, a link target's file part, names from the folder
+// of the document on show: in its tree when it came from one, else on disk.
+ResolvedFile ResolveFromShown(HytraRecord& r, std::string_view file);
 
 // Shows what the link target `target` leads to:
 //   - a node of the document on show, by its whole name (any letter case);

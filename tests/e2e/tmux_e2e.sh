@@ -1113,6 +1113,89 @@ styles_e2e() {
 }
 styles_e2e
 
+# An .lha archive made from a package at test time (lha, from Debian's
+# jlha-utils): it opens as a library, and a link into another file inside
+# it shows what the same link shows in the package's folder.
+archives_e2e() {
+  packages=""
+  for dir in "${HYTRA_CORPUS_PACKAGES:-}" "$(dirname "$0")/../../../shared/corpus-packages" \
+    /work/shared/corpus-packages; do
+    if [ -n "$dir" ] && [ -d "$dir/TrekGuide" ]; then
+      packages=$(cd "$dir" && pwd)
+      break
+    fi
+  done
+  if [ -z "$packages" ]; then
+    echo "skip - the corpus packages are not there"
+    return
+  fi
+  if ! command -v lha >/dev/null 2>&1; then
+    echo "skip - no lha to make an archive with"
+    return
+  fi
+  rm -f "$work/trek.lha"
+  (cd "$packages/TrekGuide" && lha a "$work/trek.lha" ./* >/dev/null 2>&1)
+  if [ ! -s "$work/trek.lha" ]; then
+    fail "lha made the archive of TrekGuide"
+    return
+  fi
+  before=$(ls "$work" | sort)
+
+  run "clear; '$hytra' '$work/trek.lha'; echo EXIT=\$?"
+  if wait_for "12 guides, by folder:" 50; then
+    check "hytra ARCHIVE lists the guides inside an .lha by database name" \
+      eventually shows "◄VOYAGER►"
+    check "  under the archive's name" wait_until 30 caption_is "trek.lha"
+    T send-keys -t main Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
+    check "  and opening one shows it" wait_for "Star Trek Original Episodes" 30
+    T send-keys -t main C-q
+    wait_for "EXIT=0" 30 >/dev/null
+  else
+    fail "hytra ARCHIVE shows the library of trek.lha"
+  fi
+
+  # The same keys on the same guide, from the folder and from the archive.
+  for from in "$packages/TrekGuide" "$work/trek.lha"; do
+    run "clear; '$hytra' '$from/Trek-The.Guide'; echo EXIT=\$?"
+    wait_for "Star Trek Original Episodes" 50 >/dev/null
+    T send-keys -t main Tab Enter
+    wait_until 30 caption_is "MAIN" >/dev/null
+    sleep 1
+    screen_text >"$work/link-$(basename "$from").txt"
+    T send-keys -t main C-q
+    wait_for "EXIT=0" 30 >/dev/null
+  done
+  check "a link into another file inside the archive shows that file's node" \
+    grep -q "Star Trek Original Episodes" "$work/link-trek.lha.txt"
+  check "  equal to the page from the folder" cmp -s "$work/link-TrekGuide.txt" "$work/link-trek.lha.txt"
+
+  "$hytra" --list "$work/trek.lha" >"$work/list.txt" 2>&1
+  check "--list ARCHIVE lists its guides with their titles" grep -q "^TG_Voyager	VOYAGER$" "$work/list.txt"
+  "$hytra" --print main "$work/trek.lha/TG_Voyager" >"$work/print-a.txt" 2>&1
+  "$hytra" --print main "$packages/TrekGuide/TG_Voyager" >"$work/print-d.txt" 2>&1
+  check "--print NODE ARCHIVE/PATH equals --print NODE PATH" cmp -s "$work/print-a.txt" "$work/print-d.txt"
+
+  # Hostile archives: a message and status 1 each, nothing written.
+  printf 'x' >"$work/one.lha"
+  head -c 20000 "$work/trek.lha" >"$work/cut.lha"
+  for bad in one.lha cut.lha; do
+    "$hytra" --print main "$work/$bad" >/dev/null 2>"$work/archive-err.txt"
+    status=$?
+    check "$bad: --print exits 1" test "$status" -eq 1
+    check "  with a message" grep -q "^hytra: " "$work/archive-err.txt"
+  done
+  rm -f "$work/one.lha" "$work/cut.lha" "$work/archive-err.txt"
+  # TMPGUIDE is the working copy of the guide opened from the folder.
+  after=$(ls "$work" | grep -v -e '^link-' -e '^list.txt$' -e '^print-' -e '^TMPGUIDE$' | sort)
+  before=$(printf '%s\n' "$before" | grep -v '^TMPGUIDE$')
+  if [ "$after" != "$before" ]; then
+    printf '%s\n' "$before" >"$work/before.txt"
+    printf '%s\n' "$after" | diff "$work/before.txt" - | sed 's/^/     | /'
+  fi
+  check "nothing but the files made here was written beside the archive" test "$after" = "$before"
+}
+archives_e2e
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
