@@ -178,7 +178,9 @@ TEST_F(ArchiveSourceTest, TheTableHoldsFilesAndFoldersWithTheGuidesMarked) {
 }
 
 TEST_F(ArchiveSourceTest, AnEntryIsConvertedFromTheStreamAsTheConversionWritesIt) {
-  const std::string text = "line one\nline two\n" + std::string(3000, 'z') + "\n";
+  // CR LF is one line end here as in every working copy; LF CR is two.
+  const std::string text =
+      "line one\nline two\r\n" + std::string(3000, 'z') + "\r\n\n\rlast\r\n";
   for (const std::string& bytes :
        {StoredLha({{"a.guide", kGuideA}, {"t.txt", text}}),
         WrittenArchive({{"a.guide", kGuideA}, {"t.txt", text, Member::kFile, true}}, "zip"),
@@ -196,10 +198,17 @@ TEST_F(ArchiveSourceTest, AnEntryIsConvertedFromTheStreamAsTheConversionWritesIt
     std::string copy(8192, '\0');
     const ssize_t got = ::pread(out, copy.data(), copy.size(), 0);
     ::close(out);
-    // Line feeds as carriage returns, padded with bytes 0 to the next block.
-    std::string expected = text;
-    for (char& c : expected) c = c == '\n' ? '\r' : c;
-    expected.resize((text.size() / 1024 + 1) * 1024, '\0');
+    // Line feeds as carriage returns, one after a carriage return left out,
+    // padded with bytes 0 to the next block.
+    std::string expected;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '\n') {
+        expected += text[i];
+      } else if (i == 0 || text[i - 1] != '\r') {
+        expected += '\r';
+      }
+    }
+    expected.resize((expected.size() / 1024 + 1) * 1024, '\0');
     ASSERT_EQ(got, static_cast<ssize_t>(expected.size()));
     copy.resize(static_cast<std::size_t>(got));
     EXPECT_EQ(copy, expected);

@@ -136,6 +136,27 @@ TEST_F(LinkedDocumentTest, AGuideIsRegisteredFromAnUnnamedCopyThatLeavesNoFile) 
   EXPECT_EQ(d_.working_copy.Size(), 1024);
 }
 
+// A linked document's copy reads CR LF as one line end, as the working
+// copy of a document opened by name does: also where the 1 MB pieces of the
+// conversion part the two, with the padding counted from what the copy holds.
+TEST_F(LinkedDocumentTest, CarriageReturnLineFeedIsOneLineEndAsInTheWorkingCopy) {
+  const std::size_t chunk = 1024 * 1024;
+  std::string head = "@NODE main \"Main\"\r\none\r\n\r\ntwo\n\rthree\r\n";
+  std::string doc = head + std::string(chunk - head.size() - 1, 'x') + "\r";
+  doc += "\nafter\r\n@ENDNODE\r\n";
+  dir_.Write("crlf.guide", doc);
+  ASSERT_TRUE(Open("crlf.guide")) << Message("crlf.guide");
+  ASSERT_EQ(d_.TopicCount, 1);
+  const std::string text = TopicText(d_, 1);
+  EXPECT_EQ(text.substr(0, 20), "one||two||three|xxxx");
+  EXPECT_EQ(text.substr(text.size() - 11), "xxxx|after|");
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    if (doc[i] != '\n' || doc[i - 1] != '\r') ++kept;
+  }
+  EXPECT_EQ(d_.working_copy.Size(), static_cast<std::int64_t>((kept / 1024 + 1) * 1024));
+}
+
 TEST_F(LinkedDocumentTest, TextThatIsNoGuideIsOneTopicOfPlainLines) {
   dir_.Write("notes.txt", "First line\nSecond line\n\nLast line\n");
   ASSERT_TRUE(Open("notes.txt")) << Message("notes.txt");

@@ -329,7 +329,9 @@ bool ArchiveSource::Convert(std::size_t i, int out, std::string& head, std::size
     return Fail(failure, ArchiveFailure::kChanged);
   }
   std::vector<char> buf(kReadBlock);
-  std::int64_t total = 0;
+  std::int64_t total = 0;    // the entry's bytes read
+  std::int64_t written = 0;  // the copy's bytes written
+  bool after_return = false;
   try {
     for (;;) {
       const la_ssize_t n = archive_read_data(a.get(), buf.data(), buf.size());
@@ -341,12 +343,14 @@ bool ArchiveSource::Convert(std::size_t i, int out, std::string& head, std::size
       if (head.size() < head_bytes) {
         head.append(buf.data(), std::min(got, head_bytes - head.size()));
       }
-      ReplaceByte(buf.data(), got, 10, 13);
-      WriteAll(out, buf.data(), got);
+      // CR LF is one line end, as in every working copy.
+      const std::size_t kept = FoldLineEnds(buf.data(), got, after_return);
+      WriteAll(out, buf.data(), kept);
+      written += static_cast<std::int64_t>(kept);
     }
     // Padded as the conversion pads: to the next whole block after the last
     // byte, a whole block of bytes 0 when the text fills its last one.
-    const std::vector<char> zeros(kBlock - static_cast<std::size_t>(total) % kBlock, '\0');
+    const std::vector<char> zeros(kBlock - static_cast<std::size_t>(written) % kBlock, '\0');
     WriteAll(out, zeros.data(), zeros.size());
   } catch (const CopyFailure& copy) {
     failure.copy = copy;

@@ -312,34 +312,9 @@ struct ChunkState {
   bool after_return = false;  // the last byte read was a carriage return
 };
 
-// The line ends of the `have` bytes at `b`: a line feed becomes a carriage
-// return, and one right after a carriage return (in these bytes or at the
-// end of the chunk before) goes, so that CR LF is one line end. Gives how
-// many bytes are left.
-std::size_t LineEnds(char* b, std::size_t have, bool& after_return) {
-  bool after = after_return;
-  if (have > 0) after_return = b[have - 1] == '\r';
-  // Up to the first carriage return, which nearly every document lacks,
-  // line feeds become carriage returns in place, in the same pass that
-  // looks for one; from there on a byte at a time.
-  std::size_t kept = after && have > 0 && b[0] == '\n' ? 0 : ReplaceByteUntil(b, have, 10, 13, 13);
-  if (kept == have) return have;
-  if (kept > 0) after = false;  // no carriage return came before `kept`
-  for (std::size_t i = kept; i < have; ++i) {
-    const char c = b[i];
-    if (c != '\n') {
-      b[kept++] = c;
-    } else if (!after) {
-      b[kept++] = '\r';
-    }
-    after = c == '\r';
-  }
-  return kept;
-}
-
 // One chunk of the conversion: the next kChunk bytes of the document read
 // into `buf` (of kChunkRoom bytes), or what is left of it, with their line
-// ends turned into carriage returns (LineEnds), padded at the document's
+// ends turned into carriage returns (FoldLineEnds), padded at the document's
 // end with bytes 0 to the end of a last block (a whole block of them when
 // the copy ends on a block's end), and written to `out`. Gives the bytes
 // written, and sets `end` at the last chunk.
@@ -349,7 +324,7 @@ std::size_t ConvertChunk(int doc, int out, char* buf, ChunkState& state, bool& e
   // A pipe has no size to look at beforehand.
   state.total += static_cast<std::int64_t>(have);
   if (state.total >= kLargestSize) throw ConversionFailed{ConversionFailed::kTooLarge};
-  const std::size_t kept = LineEnds(buf, have, state.after_return);
+  const std::size_t kept = FoldLineEnds(buf, have, state.after_return);
   std::size_t size = kept;
   if (have < kChunk) {
     const std::int64_t copy = state.written + static_cast<std::int64_t>(kept);

@@ -332,4 +332,25 @@ std::size_t ReplaceByteUntil(char* p, std::size_t n, char from, char to, char st
 #endif
 }
 
+std::size_t FoldLineEnds(char* b, std::size_t have, bool& after_return) {
+  bool after = after_return;
+  if (have > 0) after_return = b[have - 1] == '\r';
+  // Up to the first carriage return, which nearly every document lacks,
+  // line feeds become carriage returns in place, in the same pass that
+  // looks for one; from there on a byte at a time.
+  std::size_t kept = after && have > 0 && b[0] == '\n' ? 0 : ReplaceByteUntil(b, have, 10, 13, 13);
+  if (kept == have) return have;
+  if (kept > 0) after = false;  // no carriage return came before `kept`
+  for (std::size_t i = kept; i < have; ++i) {
+    const char c = b[i];
+    if (c != '\n') {
+      b[kept++] = c;
+    } else if (!after) {
+      b[kept++] = '\r';
+    }
+    after = c == '\r';
+  }
+  return kept;
+}
+
 }  // namespace hytra

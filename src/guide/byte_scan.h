@@ -33,6 +33,13 @@ void ReplaceByte(char* p, std::size_t n, char from, char to);
 // bytes). What lies from k on is left as it is.
 std::size_t ReplaceByteUntil(char* p, std::size_t n, char from, char to, char stop);
 
+// The line ends of the `have` bytes at `b`, as the working copy holds them:
+// a line feed becomes a carriage return, and one right after a carriage
+// return (in these bytes, or as the last byte before them when
+// `after_return` says so) goes, so that CR LF is one line end. Gives how
+// many bytes are left, and sets `after_return` for the bytes that follow.
+std::size_t FoldLineEnds(char* b, std::size_t have, bool& after_return);
+
 // Bit maps of [p, p + n), one word per 64 bytes: bit j of word k stands for
 // byte 64 * k + j. Bit j of first[k] is set when that byte is `a`, of
 // second[k] when it is `b`, of either[k] when it is `c` or `d`. The words

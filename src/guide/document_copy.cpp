@@ -111,8 +111,10 @@ std::size_t ReadFully(int fd, char* buf, std::size_t want, CopyWatch& watch) {
   return got;
 }
 
+// The buffer holds a block past the chunk: where CR LF made the last piece
+// shorter, its padding may reach past the chunk's end.
 LineEndConversion::LineEndConversion(int doc, int out, std::int64_t expected, CopyWatch& watch)
-    : doc_(doc), out_(out), expected_(expected), watch_(watch), buf_(kChunk) {}
+    : doc_(doc), out_(out), expected_(expected), watch_(watch), buf_(kChunk + kBlock) {}
 
 std::string_view LineEndConversion::Next() {
   if (end_) return {};
@@ -127,15 +129,20 @@ std::string_view LineEndConversion::Next() {
   // padded with bytes 0 into a last block, which is a whole block of them
   // when nothing is left; a chunk is a whole number of blocks, so there is
   // room for it.
-  std::size_t size = have;
+  // CR LF is one line end, so a piece may come out shorter than it was read;
+  // the padding is counted from what the copy holds.
+  const std::size_t kept = FoldLineEnds(buf_.data(), have, after_return_);
+  std::size_t size = kept;
   if (have < kChunk) {
-    size = (have / kBlock + 1) * kBlock;
-    std::memset(buf_.data() + have, 0, size - have);
+    const auto in_block = static_cast<std::size_t>((written_ + static_cast<std::int64_t>(kept)) %
+                                                   static_cast<std::int64_t>(kBlock));
+    size = kept + (kBlock - in_block);
+    std::memset(buf_.data() + kept, 0, size - kept);
     end_ = true;
   }
-  ReplaceByte(buf_.data(), have, 10, 13);
   WriteFully(out_, buf_.data(), size, &watch_);
-  blocks_ += static_cast<std::int64_t>(size / kBlock);
+  written_ += static_cast<std::int64_t>(size);
+  blocks_ = written_ / static_cast<std::int64_t>(kBlock);
   return std::string_view(buf_.data(), size);
 }
 

@@ -71,8 +71,8 @@ std::int64_t CopySize(int doc);
 std::size_t ReadFully(int fd, char* buf, std::size_t want, CopyWatch& watch);
 
 // The conversion, a megabyte at a time, as the pieces that registration
-// reads: each is read from `doc`, its line feeds turned into carriage
-// returns, padded when it is the last, and written to `out` before it is
+// reads: each is read from `doc`, its line ends made carriage returns
+// (FoldLineEnds: CR LF is one), padded when it is the last, and written to `out` before it is
 // given, still in the cache. Next throws CopyFailure (kUnreadable, kTooLarge,
 // kNoCopy), or what the watch throws.
 class LineEndConversion : public CopyPieces {
@@ -88,7 +88,9 @@ class LineEndConversion : public CopyPieces {
   CopyWatch& watch_;
   PageBuffer buf_;
   std::int64_t blocks_ = 0;
-  std::int64_t total_ = 0;
+  std::int64_t total_ = 0;    // the document's bytes read
+  std::int64_t written_ = 0;  // the copy's bytes written
+  bool after_return_ = false;  // the last byte read was a carriage return
   bool end_ = false;
 };
 
