@@ -155,6 +155,27 @@ TEST_F(DocumentsTest, WhatCannotBeShownSaysSoAndTheViewerStaysOnItsPage) {
   EXPECT_EQ(Shown(), "Deep.guide/main");
 }
 
+// A file's "main", or the file named alone, is its start: a document
+// without a topic of that name opens at its first topic. Another missing
+// node of it is still not found.
+TEST_F(DocumentsTest, AFileWithoutMainOpensAtItsFirstTopic) {
+  dir_.Write("NoMain.guide",
+             "@DATABASE\n@NODE intro \"Intro of no main\"\nFirst\n@ENDNODE\n"
+             "@NODE later\nLater\n@ENDNODE\n");
+  for (const char* target : {"NoMain.guide/main", "NoMain.guide/MAIN", "NoMain.guide"}) {
+    ASSERT_EQ(Shown(), "home.guide/main");
+    EXPECT_TRUE(ShowTarget(v_.r, target)) << target;
+    EXPECT_TRUE(NewMessages().empty()) << target;
+    EXPECT_EQ(Shown(), "NoMain.guide/intro") << target;
+    EXPECT_EQ(Caption(), "Intro of no main") << target;
+    EXPECT_EQ(v_.r.view.page.Line(1), "First") << target;
+    ButtonBarClicked(v_.r, 2);  // Back
+  }
+  EXPECT_FALSE(ShowTarget(v_.r, "NoMain.guide/nowhere"));
+  EXPECT_EQ(NewMessages(), std::vector<std::string>{"Hytra: Hytra topic 'nowhere' not found."});
+  EXPECT_EQ(Shown(), "home.guide/main");
+}
+
 TEST_F(DocumentsTest, TextIsOnePagePlainAndANameBesideTheDocumentOpensItsMain) {
   Enter("notes.txt/main");
   EXPECT_TRUE(NewMessages().empty());

@@ -161,7 +161,11 @@ bool ShowInDocument(HytraRecord& r, const std::string& path, std::string_view no
   if (origin.SameFile(r.documents.Shown())) return ShowTopicByNodeNameAt(r, node, place) != 0;
   Left left;
   if (!Enter(r, origin, left)) return false;
-  const int i = r.links.TopicWithUpperName(text::UpperText(node));
+  int i = r.links.TopicWithUpperName(text::UpperText(node));
+  // "main" is the name a link gives a file's start (a file named alone
+  // means it too): a document without a topic of that name opens at its
+  // first topic, as when it is opened by name.
+  if (i == 0 && text::UpperText(node) == "MAIN" && r.TopicCount > 0) i = 1;
   if (i == 0) {
     Leave(r, left);
     Tell(r, "Hytra topic '" + std::string(node) + "' not found.");
