@@ -373,6 +373,31 @@ TEST_F(ToolkitTest, EventLoopEndsWhenTheLastWindowIsDestroyed) {
   EXPECT_EQ(screen.Pending(), 1u);
 }
 
+// Idle work runs once the screen is shown and no input waits: after the
+// keys already typed, each piece once and in order, work given by a piece
+// after the rest, and all of it before the loop waits for more.
+TEST_F(ToolkitTest, IdleWorkRunsWhenNoInputWaitsEachPieceOnce) {
+  tk.Show("frmSample");
+  log.clear();
+  std::string shown_at_idle;
+  tk.WhenIdle([&] {
+    log.push_back("idle 1");
+    shown_at_idle = screen.Row(1);
+    tk.WhenIdle([&] { log.push_back("idle 3"); });
+  });
+  tk.WhenIdle([&] { log.push_back("idle 2"); });
+  screen.PushChar('a');
+  screen.PushChar('b');
+  screen.PushAction([&] { log.push_back("waited"); });
+  screen.PushChar('c');
+  screen.PushChar(17);
+  tk.Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"char 97", "char 98", "idle 1", "idle 2", "idle 3",
+                                           "waited", "char 99"}));
+  // The window was on the screen before the work began.
+  EXPECT_NE(shown_at_idle.find("\u250c"), std::string::npos) << shown_at_idle;
+}
+
 TEST_F(ToolkitTest, KeyFilterTakesTheKeysItWantsBeforeTheActiveWindow) {
   WindowDesc d;
   d.name = "dlgModal";

@@ -13,6 +13,7 @@
 #include "driver/manual.h"
 #include "guide/document_copy.h"
 #include "guide/library.h"
+#include "guide/search_list.h"
 #include "viewer/documents.h"
 #include "hytra/document.h"
 #include "hytra/hytra.h"
@@ -254,6 +255,9 @@ int RunDriver(HytraRecord& r, std::string_view command_line, const PageOutput& o
   // The document opens at its first topic.
   std::string first_topic = r.TopicNames[1];
   HytraShowTopic(r, first_topic);
+  // The Search list is sorted while the reader looks at the first page, so
+  // that even the first Search opens at once.
+  r.ui->WhenIdle([&r] { SearchListOf(r); });
   // The viewer runs until its window is unloaded; then every file still
   // open is closed.
   r.ui->Run();

@@ -529,10 +529,23 @@ void Toolkit::RunUntil(Window* modal) {
   modal_stack_.pop_back();
 }
 
+void Toolkit::RunIdleWork() {
+  while (!idle_work_.empty() && kept_input_.empty()) {
+    if (std::optional<Event> e = backend_.PollEvent()) {
+      kept_input_.push_back(*e);
+      return;
+    }
+    const std::function<void()> work = std::move(idle_work_.front());
+    idle_work_.pop_front();
+    work();
+  }
+}
+
 void Toolkit::Run() {
   while (!windows_.empty()) {
     CollectGarbage();
     Present();
+    RunIdleWork();
     std::optional<Event> e = NextInput();
     if (!e) break;
     Dispatch(*e);

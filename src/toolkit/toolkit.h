@@ -202,6 +202,10 @@ class Toolkit {
 
   // Runs the event loop until no window is loaded, or input ends.
   void Run();
+  // Work to do once the screen is shown and no input waits, each piece
+  // once, in the order given: what would otherwise be paid at the first
+  // key that needs it. Input that arrives first goes before what is left.
+  void WhenIdle(std::function<void()> work) { idle_work_.push_back(std::move(work)); }
   // For work that runs long inside a handler: looks at the input that has
   // arrived, without waiting. True when it holds an Esc, which is taken;
   // everything else is kept, in order, for the event loop.
@@ -225,6 +229,8 @@ class Toolkit {
   void RunUntil(Window* modal);
   // The next event: one kept by EscPending, else the backend's.
   std::optional<Event> NextInput();
+  // Runs the idle work while no input has arrived.
+  void RunIdleWork();
   void Dispatch(const Event& e);
   void DispatchChar(Window& w, const Event& e);
   void DispatchKey(Window& w, const Event& e);
@@ -250,6 +256,7 @@ class Toolkit {
   std::vector<Window*> modal_stack_;
   std::vector<std::string> messages_;
   std::deque<Event> kept_input_;
+  std::deque<std::function<void()>> idle_work_;
   std::string clipboard_;
   int panel_[panel::kEntries] = {};
   CellBuffer buffer_;
