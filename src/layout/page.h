@@ -223,6 +223,10 @@ class PageBuilder {
   // Lines.
   void DirectiveLine(std::string_view line);
   void TextLine(std::string_view line);
+  // Lays out a line that needs no paragraph: one with no markup, no escape
+  // and no forced row end, in the plain style and placement, that is not
+  // wrapped or fits on one row. False, with nothing done, for any other.
+  bool PlainRow(std::string_view line);
   // Tokens of `text`, macro bodies read at `depth`.
   void ReadText(std::string_view text, int depth);
   void Attribute(const MarkupToken& token);
@@ -264,6 +268,10 @@ class PageBuilder {
   void BreakParagraph();
   // The column a tab at `column` moves to, with the stops of set `set`.
   int TabStopAfter(int column, int set) const;
+  // Appends `bytes` to the page's text, its tabs (when `tabs`) as the
+  // blanks to their stops with the stops of set `tab_set`, counting columns
+  // from `line_start` of the text.
+  void AppendRowBytes(std::string_view bytes, bool tabs, std::size_t line_start, int tab_set);
   // Appends a row; `last` for a paragraph's last row.
   void EmitRow(const Row& row, Align align, int tab_set, bool last);
   // Ends the page line that began at `line_start` of the text.

@@ -10,6 +10,13 @@
 #include "layout/page.h"
 #include "text/letter_case.h"
 
+// HYTRA_PLAIN_SCAN builds only the byte-at-a-time scan, so that it is built
+// and tested on machines that would otherwise always take the vector path.
+#if defined(__SSE2__) && !defined(HYTRA_PLAIN_SCAN)
+#include <emmintrin.h>
+#define HYTRA_SSE2_PATH 1
+#endif
+
 namespace hytra {
 
 namespace {
@@ -102,6 +109,44 @@ void Substitute(std::string_view body, const std::vector<std::string_view>& args
 }
 
 
+// What in a line stops it from being a row of its own bytes: an "@" (which
+// may begin markup), a backslash (an escape) or a line feed (a row end);
+// and whether it holds a tab.
+struct LineBytes {
+  bool markup = false;
+  bool tab = false;
+};
+
+LineBytes ScanLine(std::string_view line) {
+  const char* p = line.data();
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  LineBytes held;
+#if defined(HYTRA_SSE2_PATH)
+  const __m128i at = _mm_set1_epi8('@');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i feed = _mm_set1_epi8('\n');
+  const __m128i tab = _mm_set1_epi8('\t');
+  __m128i stops = _mm_setzero_si128();
+  __m128i tabs = _mm_setzero_si128();
+  for (; n - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    stops = _mm_or_si128(stops, _mm_or_si128(_mm_cmpeq_epi8(v, at),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, backslash),
+                                                          _mm_cmpeq_epi8(v, feed))));
+    tabs = _mm_or_si128(tabs, _mm_cmpeq_epi8(v, tab));
+  }
+  held.markup = _mm_movemask_epi8(stops) != 0;
+  held.tab = _mm_movemask_epi8(tabs) != 0;
+#endif
+  for (; i < n; ++i) {
+    const char c = p[i];
+    held.markup = held.markup || c == '@' || c == '\\' || c == '\n';
+    held.tab = held.tab || c == '\t';
+  }
+  return held;
+}
+
 }  // namespace
 
 PageBuilder::PageBuilder(const LayoutOptions& options) : options_(options) {
@@ -155,7 +200,35 @@ void PageBuilder::DirectiveLine(std::string_view line) {
   }
 }
 
+bool PageBuilder::PlainRow(std::string_view line) {
+  if (!(style_ == Style()) || !(block_ == Block())) return false;
+  const LineBytes held = ScanLine(line);
+  if (held.markup) return false;
+  // Unwrapped, the line is its row; wrapped, at no indent, it is one row
+  // when it fits, with no tab to move its columns.
+  const bool wrap = Wrapping() && options_.width > 0;
+  if (wrap && (held.tab || line.size() > static_cast<std::size_t>(options_.width))) return false;
+  // As a paragraph of the line alone would be laid out: its place is where
+  // it starts, and a wrapped row shows no blanks at its end.
+  ResolveWaiting(place_);
+  std::string_view shown = line;
+  if (wrap) {
+    page_.depends_on_width_ = true;
+    while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
+  }
+  const std::size_t line_start = page_.text_.size();
+  if (shown.size() > kMostPageBytes - line_start) throw std::bad_alloc();
+  AppendRowBytes(shown, held.tab, line_start, tab_set_);
+  PushLine(line_start, place_);
+  place_ += line.size() + 1;
+  code_ = false;
+  join_waiting_ = false;
+  row_end_waiting_ = false;
+  return true;
+}
+
 void PageBuilder::TextLine(std::string_view line) {
+  if (mode_ != WrapMode::kSmart && !open_ && PlainRow(line)) return;
   // Room for the line's bytes at once: a long line is not copied again and
   // again as the paragraph grows.
   Grow(para_.bytes, line.size());
