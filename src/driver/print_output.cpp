@@ -197,9 +197,12 @@ int RunDump(const std::string& file, std::ostream& out, std::ostream& err,
   // the index, so that a topic whose name is empty or an earlier topic's
   // shows its own text; no window is involved.
   const int width = ViewLayoutWidth(r);
+  // One builder and one page for all topics: their tables are made once,
+  // as large as the largest topic needs.
+  PageBuilder builder(LayoutOptions{});
   Page page;
   for (int i = 1; i <= r.TopicCount; ++i) {
-    if (!LayOutTopicForView(r, i, width, page)) {
+    if (!LayOutTopicForView(r, i, width, page, &builder)) {
       r.ui->MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
       return 1;
     }

@@ -129,12 +129,18 @@ LineBytes ScanLine(std::string_view line) {
   const __m128i tab = _mm_set1_epi8('\t');
   __m128i stops = _mm_setzero_si128();
   __m128i tabs = _mm_setzero_si128();
-  for (; n - i >= 16; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+  const auto add = [&](std::size_t from) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
     stops = _mm_or_si128(stops, _mm_or_si128(_mm_cmpeq_epi8(v, at),
                                              _mm_or_si128(_mm_cmpeq_epi8(v, backslash),
                                                           _mm_cmpeq_epi8(v, feed))));
     tabs = _mm_or_si128(tabs, _mm_cmpeq_epi8(v, tab));
+  };
+  if (n >= 16) {
+    for (; n - i >= 16; i += 16) add(i);
+    // The last 16 bytes, overlapping those before.
+    if (i < n) add(n - 16);
+    i = n;
   }
   held.markup = _mm_movemask_epi8(stops) != 0;
   held.tab = _mm_movemask_epi8(tabs) != 0;
@@ -155,6 +161,46 @@ PageBuilder::PageBuilder(const LayoutOptions& options) : options_(options) {
   mode_ = options_.wrap;
   tab_size_ = options_.tab_size;
   readers_.resize(kMacroDepth + 1);
+}
+
+void PageBuilder::Restart(const LayoutOptions& options) {
+  options_ = options;
+  options_.tab_size = std::max(options_.tab_size, 1);
+  options_.width = std::max(options_.width, 0);
+  Page& p = page_;
+  p.text_.clear();
+  p.line_ends_.clear();
+  p.line_places_.clear();
+  p.source_lines_.clear();
+  p.links_.clear();
+  p.styles_.clear();
+  p.width_ = 0;
+  p.depends_on_width_ = false;
+  mode_ = options_.wrap;
+  tab_size_ = options_.tab_size;
+  if (!topic_macros_.Empty()) topic_macros_ = MacroTable();
+  style_ = Style();
+  block_ = Block();
+  tab_set_ = -1;
+  tab_stop_sets_.clear();
+  code_ = false;
+  para_.bytes.clear();
+  para_.styles.clear();
+  para_.blocks.clear();
+  para_.tab_sets.clear();
+  para_.links.clear();
+  para_.unbroken_from = UINT32_MAX;
+  para_.has_tabs = false;
+  open_ = false;
+  join_waiting_ = false;
+  std::fill(std::begin(join_marks_), std::end(join_marks_), 0);
+  row_end_waiting_ = false;
+  place_ = 0;
+  waiting_lines_.clear();
+  line_places_of_source_.clear();
+  macro_budget_ = 0;
+  expanding_.clear();
+  rows_.clear();
 }
 
 template <typename T>
@@ -564,7 +610,7 @@ void PageBuilder::SetTabs(int set) {
   if (open_) Put(para_.tab_sets, static_cast<std::uint32_t>(para_.bytes.size()), set);
 }
 
-Page PageBuilder::Finish() {
+void PageBuilder::Complete() {
   if (open_) EndParagraph();
   ResolveWaiting(place_);
   // Each source line's row: the last row that starts at or before its place.
@@ -576,6 +622,10 @@ Page PageBuilder::Finish() {
     while (row + 1 < rows.size() && rows[row + 1] <= place) ++row;
     page_.source_lines_[s] = static_cast<std::int32_t>(row + 1);
   }
+}
+
+Page PageBuilder::Finish() {
+  Complete();
   page_.text_.shrink_to_fit();
   page_.line_ends_.shrink_to_fit();
   page_.line_places_.shrink_to_fit();
@@ -584,6 +634,12 @@ Page PageBuilder::Finish() {
   Page page = std::move(page_);
   *this = PageBuilder(options_);
   return page;
+}
+
+void PageBuilder::FinishInto(Page& page) {
+  Complete();
+  std::swap(page, page_);
+  Restart(options_);
 }
 
 }  // namespace hytra
