@@ -111,7 +111,7 @@ void Substitute(std::string_view body, const std::vector<std::string_view>& args
 
 // What in a line stops it from being a row of its own bytes: an "@" (which
 // may begin markup), a backslash (an escape) or a line feed (a row end);
-// and whether it holds a tab.
+// and, for a line without them, whether it holds a tab.
 struct LineBytes {
   bool markup = false;
   bool tab = false;
@@ -137,7 +137,12 @@ LineBytes ScanLine(std::string_view line) {
     tabs = _mm_or_si128(tabs, _mm_cmpeq_epi8(v, tab));
   };
   if (n >= 16) {
-    for (; n - i >= 16; i += 16) add(i);
+    // A long line that is no plain row is known at the first byte that
+    // says so.
+    for (; n - i >= 16; i += 16) {
+      add(i);
+      if (_mm_movemask_epi8(stops) != 0) return LineBytes{true, false};
+    }
     // The last 16 bytes, overlapping those before.
     if (i < n) add(n - 16);
     i = n;
@@ -145,9 +150,9 @@ LineBytes ScanLine(std::string_view line) {
   held.markup = _mm_movemask_epi8(stops) != 0;
   held.tab = _mm_movemask_epi8(tabs) != 0;
 #endif
-  for (; i < n; ++i) {
+  for (; i < n && !held.markup; ++i) {
     const char c = p[i];
-    held.markup = held.markup || c == '@' || c == '\\' || c == '\n';
+    held.markup = c == '@' || c == '\\' || c == '\n';
     held.tab = held.tab || c == '\t';
   }
   return held;
@@ -248,12 +253,12 @@ void PageBuilder::DirectiveLine(std::string_view line) {
 
 bool PageBuilder::PlainRow(std::string_view line) {
   if (!(style_ == Style()) || !(block_ == Block())) return false;
-  const LineBytes held = ScanLine(line);
-  if (held.markup) return false;
   // Unwrapped, the line is its row; wrapped, at no indent, it is one row
   // when it fits, with no tab to move its columns.
   const bool wrap = Wrapping() && options_.width > 0;
-  if (wrap && (held.tab || line.size() > static_cast<std::size_t>(options_.width))) return false;
+  if (wrap && line.size() > static_cast<std::size_t>(options_.width)) return false;
+  const LineBytes held = ScanLine(line);
+  if (held.markup || (wrap && held.tab)) return false;
   // As a paragraph of the line alone would be laid out: its place is where
   // it starts, and a wrapped row shows no blanks at its end.
   ResolveWaiting(place_);
