@@ -586,6 +586,76 @@ std::string CheckLinks(std::string_view data) {
   return CompareDirectories(replayed, s.r.LinkDirectory);
 }
 
+std::string PageDifference(const Page& got, const Page& want) {
+  const auto differ = [](const std::string& what, auto g, auto w) {
+    return what + " is " + std::to_string(g) + ", not " + std::to_string(w);
+  };
+  if (got.LineCount() != want.LineCount()) {
+    return differ("the line count", got.LineCount(), want.LineCount());
+  }
+  if (got.Width() != want.Width()) return differ("the width", got.Width(), want.Width());
+  if (got.DependsOnWidth() != want.DependsOnWidth()) {
+    return differ("depending on the width", got.DependsOnWidth(), want.DependsOnWidth());
+  }
+  for (int k = 1; k <= got.LineCount(); ++k) {
+    const std::string line = "line " + std::to_string(k);
+    if (got.Line(k) != want.Line(k)) {
+      return line + " is " + Quote(got.Line(k)) + ", not " + Quote(want.Line(k));
+    }
+    if (got.PlaceOfLine(k) != want.PlaceOfLine(k)) {
+      return differ(line + "'s place", got.PlaceOfLine(k), want.PlaceOfLine(k));
+    }
+  }
+  if (got.SourceLineCount() != want.SourceLineCount()) {
+    return differ("the source line count", got.SourceLineCount(), want.SourceLineCount());
+  }
+  for (int s = 1; s <= got.SourceLineCount(); ++s) {
+    if (got.LineOfSourceLine(s) != want.LineOfSourceLine(s)) {
+      return differ("source line " + std::to_string(s) + "'s line", got.LineOfSourceLine(s),
+                    want.LineOfSourceLine(s));
+    }
+  }
+  const std::vector<LinkSpan>& gl = got.Links();
+  const std::vector<LinkSpan>& wl = want.Links();
+  if (gl.size() != wl.size()) return differ("the link count", gl.size(), wl.size());
+  for (std::size_t i = 0; i < gl.size(); ++i) {
+    const LinkSpan& g = gl[i];
+    const LinkSpan& w = wl[i];
+    if (g.line != w.line || g.column != w.column || g.length != w.length ||
+        g.target != w.target || g.target_line != w.target_line || g.continued != w.continued ||
+        g.continues != w.continues) {
+      return "link " + std::to_string(i + 1) + " differs: line " + std::to_string(g.line) +
+             " column " + std::to_string(g.column) + " length " + std::to_string(g.length) +
+             ", not line " + std::to_string(w.line) + " column " + std::to_string(w.column) +
+             " length " + std::to_string(w.length);
+    }
+  }
+  const std::vector<StyleSpan>& gs = got.Styles();
+  const std::vector<StyleSpan>& ws = want.Styles();
+  if (gs.size() != ws.size()) return differ("the style span count", gs.size(), ws.size());
+  for (std::size_t i = 0; i < gs.size(); ++i) {
+    const StyleSpan& g = gs[i];
+    const StyleSpan& w = ws[i];
+    if (g.line != w.line || g.column != w.column || g.length != w.length || g.fg != w.fg ||
+        g.bg != w.bg || g.attrs != w.attrs) {
+      return "style span " + std::to_string(i + 1) + " differs: line " + std::to_string(g.line) +
+             " column " + std::to_string(g.column) + " length " + std::to_string(g.length) +
+             ", not line " + std::to_string(w.line) + " column " + std::to_string(w.column) +
+             " length " + std::to_string(w.length);
+    }
+  }
+  return {};
+}
+
+std::vector<std::string> WithEmptyMarkup(const std::vector<std::string>& lines) {
+  std::vector<std::string> marked = lines;
+  for (std::string& line : marked) {
+    const bool blank = line.find_first_not_of(" \t") == std::string::npos;
+    if (!blank && line.find_first_of("@\\") == std::string::npos) line += "@{}";
+  }
+  return marked;
+}
+
 std::string CheckLayout(std::string_view data) {
   Session s;
   bool registered = false;
@@ -597,7 +667,11 @@ std::string CheckLayout(std::string_view data) {
   if (!ReadDocumentSettings(*reader, settings)) return "the document's settings could not be read";
   const int topics = std::min(s.r.TopicCount, 8);
   Page page;
+  // Used again for every topic, width and markers, as --dump uses it.
+  PageBuilder reused(LayoutOptions{});
+  Page reused_page;
   std::string text;
+  std::string storage;
   // No wrapping, the width --print lays out at, and a width the input
   // chooses; with markers and without.
   const int widths[] = {0, 78, 1 + static_cast<int>(data.size() % 97)};
@@ -618,6 +692,27 @@ std::string CheckLayout(std::string_view data) {
         }
         if (std::string failure = CheckPage(page, markers); !failure.empty()) {
           return where + failure;
+        }
+        const LayoutOptions options = OptionsFor(settings, width, markers);
+        if (!LayOutTopic(*reader, span.StartPos, span.LineCount, options, reused, reused_page)) {
+          return where + "could not be laid out with a builder used before";
+        }
+        if (std::string d = PageDifference(reused_page, page); !d.empty()) {
+          return where + "with a builder used before, " + d;
+        }
+        // A line of text alone is laid out as the same line with markup
+        // that shows nothing would be, which takes the way of a paragraph.
+        std::vector<std::string> lines_read;
+        reader->Seek(span.StartPos);
+        for (int k = 0; k < span.LineCount; ++k) {
+          std::string_view line;
+          if (!reader->ReadLineView(line, storage)) line = std::string_view();
+          lines_read.emplace_back(line);
+        }
+        PageBuilder marked(options);
+        for (const std::string& line : WithEmptyMarkup(lines_read)) marked.AddSourceLine(line);
+        if (std::string d = PageDifference(page, marked.Finish()); !d.empty()) {
+          return where + "against its lines with empty markup, " + d;
         }
         // Macros are bounded: a source line shows at most 64 KB of macro
         // bodies, each byte at most a tab's worth of blanks, and each row an

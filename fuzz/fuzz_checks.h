@@ -6,6 +6,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "layout/page.h"
 
 namespace hytra::fuzz {
 
@@ -57,7 +60,22 @@ std::string CheckLineTokens(std::string_view line);
 // lines without overlapping, and the source lines' lines in order; its text
 // stays within the macros' bounds and is its lines with trailing blanks
 // cut.
+// It also lays each topic out with a builder used for the topics before
+// (PageBuilder::FinishInto), which gives the same page, and against the
+// same lines with markup that shows nothing ("@{}") after each line of text
+// that holds no "@" and no backslash, which gives the same page too: the
+// same lines, places, width, source lines, links and style spans.
 std::string CheckLayout(std::string_view data);
+
+// The first way two pages differ (lines, their places, width, dependence on
+// the width, source lines' lines, links and style spans, every field), or
+// an empty text when they are the same.
+std::string PageDifference(const Page& got, const Page& want);
+
+// The lines with "@{}" after each that holds no "@", no backslash and not
+// only blanks: markup that shows nothing, so that each such line is laid
+// out as a paragraph of its text rather than as a row of its own.
+std::vector<std::string> WithEmptyMarkup(const std::vector<std::string>& lines);
 
 // The path resolver, on a made-up tree of folders and files: the first
 // byte picks the folder of the document holding the link, the rest is the

@@ -127,6 +127,20 @@ TEST(Charset, AppendBytesUtf8IsEachByteThroughTheMapping) {
     texts.push_back(std::string(1, static_cast<char>(c)));
     texts.push_back("ab" + std::string(1, static_cast<char>(c)) + "cd\xe9");
   }
+  // Runs longer than the 16 bytes looked at together, with a byte at each
+  // edge of the printable ones (and others) at every place: in a full block,
+  // in the last, overlapping block, and two of them apart.
+  for (const std::size_t length : {15u, 16u, 17u, 31u, 32u, 33u, 47u, 70u}) {
+    for (const int c : {0, 9, 31, 32, 126, 127, 128, 159, 160, 255}) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string text(length, 'x');
+        text[at] = static_cast<char>(c);
+        texts.push_back(text);
+        text[length - 1 - at / 2] = '\x7f';
+        texts.push_back(text);
+      }
+    }
+  }
   for (const std::string& text : texts) {
     std::string byte_by_byte = "kept ";
     for (const char b : text)

@@ -11,6 +11,7 @@
 #include "corpus_support.h"
 #include "test_support.h"
 #include "toolkit/charset.h"
+#include "viewer/show_topic.h"
 
 namespace hytra {
 namespace {
@@ -188,10 +189,12 @@ TEST(DumpOutput, CorpusDumpsEqualThePrintOfEachTopic) {
     const std::vector<std::string> lines = testing::PageModel::Lines(testing::ReadAll(file));
     // Sections, split where a line begins with a form feed.
     std::vector<std::string> sections;
+    std::vector<std::string> headers;
     std::size_t at = 0;
     while (at < dump.out.size()) {
       ASSERT_EQ(dump.out[at], '\f') << file;
       const std::size_t body = dump.out.find('\n', at) + 1;
+      headers.push_back(dump.out.substr(at, body - at));
       std::size_t next = dump.out.find("\n\f", body - 1);
       next = next == std::string::npos ? dump.out.size() : next + 1;
       sections.push_back(dump.out.substr(body, next - body));
@@ -201,6 +204,9 @@ TEST(DumpOutput, CorpusDumpsEqualThePrintOfEachTopic) {
     for (int i = 1; i <= v.r.TopicCount; ++i) {
       const std::string& name = v.r.TopicNames[i];
       const std::string& text = sections[static_cast<std::size_t>(i - 1)];
+      // The header gives the topic's name and the caption the viewer gives it.
+      EXPECT_EQ(headers[static_cast<std::size_t>(i - 1)], DumpHeader(name, TopicCaption(v.r, i)))
+          << file << " topic " << i;
       // Each topic shows its own lines as the model of the page lays them
       // out at 78 columns; --print of its name shows the same unless an
       // earlier topic has that name.

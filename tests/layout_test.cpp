@@ -8,6 +8,7 @@
 
 #include "corpus_support.h"
 #include "driver/driver.h"
+#include "fuzz_checks.h"
 #include "layout/page.h"
 #include "test_support.h"
 
@@ -264,6 +265,52 @@ TEST(Layout, RandomLinesAgreeWithAPlainModel) {
     EXPECT_EQ(TrimRight(page.Line(1)), want);
     ASSERT_EQ(page.Links().size(), targets.size());
     for (std::size_t j = 0; j < targets.size(); ++j) EXPECT_EQ(page.Links()[j].target, targets[j]);
+  }
+}
+
+// A line of text alone takes a way of its own to its row: it must give the
+// page that the same line as a paragraph gives, its text followed by markup
+// that shows nothing. And a builder used again for topic after topic
+// (FinishInto) must give the page a fresh builder gives. Random topics of
+// plain lines (with trailing blanks, tabs, backslashes, lone "@"s and line
+// feeds, some as wide as the width and some one wider) among lines that set
+// styles, placement, tabs, code and wrapping, at several widths.
+TEST(Layout, PlainLinesAndUsedBuildersGiveTheSamePage) {
+  const std::vector<std::string> plain = {
+      "", " ", "   ", "\t", "word", "two words", "trailing blanks   ", "  leading",
+      "a\tb\tc", "tab at end\t", "back\\slash", "mail\\@host", "at @ sign", "line\nfeed",
+      std::string(19, 'w'), std::string(20, 'w'), std::string(21, 'w'), std::string(19, 'w') + "  ",
+      std::string(20, 'w') + " ", "\x10\x11\x7f\xe9", std::string(70, 'x'),
+      "wrapped words that run on past the width of a narrow row"};
+  const std::vector<std::string> markup = {
+      "@{b}bold on", "@{ub}bold off", "@{fg shine}", "@{plain}", "@{jcenter}", "@{jleft}",
+      "@{lindent 3}", "@{pari -2}", "@{pard}", "@{settabs 3 9}", "@{code}", "@{body}",
+      "x @{\"link\" link n} y", "@{par}", "@{line}", "@WORDWRAP", "@SMARTWRAP", "@TAB 4",
+      "@MACRO m \"<$1>\"", "@{m z}", "@REM x"};
+  std::mt19937 rng(2207);
+  PageBuilder reused(LayoutOptions{});
+  Page reused_page;
+  const int widths[] = {0, 1, 20, 78};
+  const WrapMode modes[] = {WrapMode::kNone, WrapMode::kWord, WrapMode::kSmart};
+  for (int round = 0; round < 1500; ++round) {
+    std::vector<std::string> lines;
+    const int n = std::uniform_int_distribution<int>(1, 12)(rng);
+    for (int i = 0; i < n; ++i) {
+      const bool text = std::uniform_int_distribution<int>(0, 3)(rng) != 0;
+      const std::vector<std::string>& from = text ? plain : markup;
+      lines.push_back(from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)]);
+    }
+    LayoutOptions options;
+    options.width = widths[round % 4];
+    options.wrap = modes[(round / 4) % 3];
+    options.markers = round % 2 == 0;
+    SCOPED_TRACE("round " + std::to_string(round));
+    const Page page = LayOut(lines, options);
+    EXPECT_EQ(fuzz::PageDifference(page, LayOut(fuzz::WithEmptyMarkup(lines), options)), "");
+    reused.Restart(options);
+    for (const std::string& line : lines) reused.AddSourceLine(line);
+    reused.FinishInto(reused_page);
+    EXPECT_EQ(fuzz::PageDifference(reused_page, page), "");
   }
 }
 

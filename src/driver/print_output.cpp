@@ -11,6 +11,7 @@
 #include "hytra/hytra.h"
 #include "layout/page.h"
 #include "guide/amiga_path.h"
+#include "guide/link_index.h"
 #include "presentation/page_colours.h"
 #include "viewer/documents.h"
 #include "viewer/show_topic.h"
@@ -156,6 +157,48 @@ bool ShowNamedTopic(HytraRecord& r, const std::string& topic) {
   return r.ui->MessagesShown().size() == messages_before;
 }
 
+// The captions of all topics, as TopicCaption gives them, found in one pass
+// over the link directory rather than by a lookup of each topic's name:
+// a topic's caption is the title of the first row of its node name that
+// has one. Topics of the same name share the first one's row.
+class TopicCaptions {
+ public:
+  explicit TopicCaptions(const HytraRecord& r) : r_(r) {
+    const int topics = r.TopicCount;
+    std::size_t name_bytes = 0;
+    for (int i = 1; i <= topics; ++i) name_bytes += r.TopicNames[i].size();
+    TextMap first_of_name;
+    first_of_name.Reserve(static_cast<std::size_t>(topics), name_bytes);
+    first_.assign(static_cast<std::size_t>(topics) + 1, 0);
+    for (int i = 1; i <= topics; ++i) {
+      first_[static_cast<std::size_t>(i)] = first_of_name.FindOrAdd(r.TopicNames[i], i);
+    }
+    row_.assign(static_cast<std::size_t>(topics) + 1, 0);
+    const LinkTable& directory = r.LinkDirectory;
+    for (int row = 1; row <= directory.Count(); ++row) {
+      const LinkEntry e = directory[row];
+      if (e.Title.empty()) continue;
+      const int topic = first_of_name.Find(e.NodeName);
+      if (topic != 0 && row_[static_cast<std::size_t>(topic)] == 0) {
+        row_[static_cast<std::size_t>(topic)] = row;
+      }
+    }
+  }
+
+  std::string_view Of(int i) const {
+    const int row = row_[static_cast<std::size_t>(first_[static_cast<std::size_t>(i)])];
+    // The first topic's caption is the document's title before its own.
+    if (i == 1 && !r_.DatabaseTitle.empty()) return r_.DatabaseTitle;
+    if (row != 0) return r_.LinkDirectory[row].Title;
+    return i == 1 ? std::string_view(r_.DocumentName) : std::string_view();
+  }
+
+ private:
+  const HytraRecord& r_;
+  std::vector<int> first_;  // by topic: the first topic of its name
+  std::vector<int> row_;    // by topic: the first titled row of its name, or 0
+};
+
 }  // namespace
 
 int RunPrint(const std::string& topic, const std::string& file, std::ostream& out,
@@ -172,14 +215,20 @@ int RunPrint(const std::string& topic, const std::string& file, std::ostream& ou
   return 0;
 }
 
+void AppendDumpHeader(std::string& out, std::string_view name, std::string_view title,
+                      toolkit::Charset charset) {
+  out += '\f';
+  out += kDumpHeaderTag;
+  out += '\t';
+  toolkit::AppendBytesUtf8(out, name, charset);
+  out += '\t';
+  toolkit::AppendBytesUtf8(out, title, charset);
+  out += '\n';
+}
+
 std::string DumpHeader(std::string_view name, std::string_view title, toolkit::Charset charset) {
-  std::string header = "\f";
-  header += kDumpHeaderTag;
-  header += '\t';
-  toolkit::AppendBytesUtf8(header, name, charset);
-  header += '\t';
-  toolkit::AppendBytesUtf8(header, title, charset);
-  header += '\n';
+  std::string header;
+  AppendDumpHeader(header, name, title, charset);
   return header;
 }
 
@@ -195,13 +244,17 @@ int RunDump(const std::string& file, std::ostream& out, std::ostream& err,
   // the index, so that a topic whose name is empty or an earlier topic's
   // shows its own text; no window is involved.
   const int width = ViewLayoutWidth(r);
+  // One builder and one page for all topics: their tables are made once,
+  // as large as the largest topic needs.
+  PageBuilder builder(LayoutOptions{});
   Page page;
+  const TopicCaptions captions(r);
   for (int i = 1; i <= r.TopicCount; ++i) {
-    if (!LayOutTopicForView(r, i, width, page)) {
+    if (!LayOutTopicForView(r, i, width, page, &builder)) {
       r.ui->MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
       return 1;
     }
-    text += DumpHeader(r.TopicNames[i], TopicCaption(r, i), output.charset);
+    AppendDumpHeader(text, r.TopicNames[i], captions.Of(i), output.charset);
     AppendPage(page, output, text);
     if (text.size() >= (1u << 20)) {
       Write(out, text);

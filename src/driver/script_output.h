@@ -47,6 +47,9 @@ inline constexpr std::string_view kDumpHeaderTag = "hytra-topic";
 // since the mapping shows byte 12 as a glyph.
 std::string DumpHeader(std::string_view name, std::string_view title,
                        toolkit::Charset charset = toolkit::Charset::kLatin1);
+// The same, appended to `out`.
+void AppendDumpHeader(std::string& out, std::string_view name, std::string_view title,
+                      toolkit::Charset charset = toolkit::Charset::kLatin1);
 
 // `hytra --dump FILE`: every topic in document order, each as --print of
 // its node name shows it, after its DumpHeader (the title is the topic's

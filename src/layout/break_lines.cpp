@@ -45,6 +45,9 @@ void PageBuilder::BreakParagraph() {
   const bool wrap = Wrapping() && width > 0;
   // Most paragraphs have no tab: their rows are copied whole.
   para_.has_tabs = std::memchr(b.data(), '\t', n) != nullptr;
+  // Nor a forced row end: then a byte's column is the row's indent and its
+  // distance from the row's start, and a row that fits ends the paragraph.
+  const bool has_row_ends = std::memchr(b.data(), '\n', n) != nullptr;
   Grow(page_.text_, n);
   if (wrap) page_.depends_on_width_ = true;
   // Whether byte `at` lies in a link: a link's label is broken only where
@@ -83,6 +86,13 @@ void PageBuilder::BreakParagraph() {
         row.end = static_cast<std::uint32_t>(end);
         next = row.end + 1;
       }
+      after_wrap = false;
+    } else if (!para_.has_tabs && !has_row_ends &&
+               static_cast<std::uint32_t>(limit - indent) >= n - pos) {
+      // The rest fits: no word can pass the limit, so the scan below would
+      // end the row at the paragraph's end.
+      row.end = n;
+      last = true;
       after_wrap = false;
     } else {
       int column = indent;
@@ -155,6 +165,8 @@ void PageBuilder::BreakParagraph() {
         i = k;
         has_word = true;
       }
+    }
+    if (wrap) {
       // Blanks at a wrapped row's end show nothing.
       std::size_t trim_cursor = link_cursor;
       while (row.end > row.begin && IsBlank(b[row.end - 1])) {
@@ -170,14 +182,34 @@ void PageBuilder::BreakParagraph() {
   }
 }
 
+void PageBuilder::AppendRowBytes(std::string_view bytes, bool tabs, std::size_t line_start,
+                                 int tab_set) {
+  std::vector<char>& text = page_.text_;
+  if (!tabs) {
+    text.insert(text.end(), bytes.begin(), bytes.end());
+    return;
+  }
+  // The bytes between tabs go in whole; each tab as the blanks to its stop.
+  for (std::size_t i = 0; i < bytes.size();) {
+    const void* tab = std::memchr(bytes.data() + i, '\t', bytes.size() - i);
+    const std::size_t run_end =
+        tab == nullptr ? bytes.size()
+                       : static_cast<std::size_t>(static_cast<const char*>(tab) - bytes.data());
+    text.insert(text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                bytes.begin() + static_cast<std::ptrdiff_t>(run_end));
+    if (run_end == bytes.size()) break;
+    const int column = static_cast<int>(text.size() - line_start);
+    text.insert(text.end(), static_cast<std::size_t>(TabStopAfter(column, tab_set) - column), ' ');
+    if (text.size() > kMostPageBytes) throw std::bad_alloc();
+    i = run_end + 1;
+  }
+}
+
 void PageBuilder::EmitRow(const Row& row, Align align, int tab_set, bool last) {
   std::vector<char>& text = page_.text_;
   const std::string& b = para_.bytes;
   const std::size_t line_start = text.size();
   const int line = page_.LineCount() + 1;
-  const auto room = [&text] {
-    if (text.size() > kMostPageBytes) throw std::bad_alloc();
-  };
   int offset = 0;
   if (row.begin < row.end) {
     if (row.end - row.begin + static_cast<std::size_t>(row.indent) >
@@ -185,25 +217,8 @@ void PageBuilder::EmitRow(const Row& row, Align align, int tab_set, bool last) {
       throw std::bad_alloc();
     }
     text.insert(text.end(), static_cast<std::size_t>(row.indent), ' ');
-    if (!para_.has_tabs) {
-      text.insert(text.end(), b.begin() + row.begin, b.begin() + row.end);
-    } else {
-      // The bytes between tabs go in whole; each tab as the blanks to its
-      // stop.
-      for (std::uint32_t i = row.begin; i < row.end;) {
-        const void* tab = std::memchr(b.data() + i, '\t', row.end - i);
-        const auto run_end =
-            tab == nullptr ? row.end
-                           : static_cast<std::uint32_t>(static_cast<const char*>(tab) - b.data());
-        text.insert(text.end(), b.begin() + i, b.begin() + run_end);
-        if (run_end == row.end) break;
-        const int column = static_cast<int>(text.size() - line_start);
-        text.insert(text.end(), static_cast<std::size_t>(TabStopAfter(column, tab_set) - column),
-                    ' ');
-        room();
-        i = run_end + 1;
-      }
-    }
+    AppendRowBytes(std::string_view(b).substr(row.begin, row.end - row.begin), para_.has_tabs,
+                   line_start, tab_set);
     if (align != Align::kLeft && options_.width > 0) {
       page_.depends_on_width_ = true;
       std::size_t shown = text.size();

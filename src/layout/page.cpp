@@ -98,10 +98,12 @@ std::size_t Page::MemoryBytes() const {
   return bytes;
 }
 
-bool LayOutTopic(LineReader& reader, std::int64_t start, int line_count,
-                 const LayoutOptions& options, Page& page) {
+namespace {
+
+// The topic's lines given to `builder`. False on a read failure.
+bool AddTopicLines(LineReader& reader, std::int64_t start, int line_count,
+                   PageBuilder& builder) {
   reader.Seek(start);
-  PageBuilder builder(options);
   builder.ExpectLines(line_count);
   std::string storage;
   std::string_view line;
@@ -111,19 +113,55 @@ bool LayOutTopic(LineReader& reader, std::int64_t start, int line_count,
     if (reader.Failed()) return false;
     builder.AddSourceLine(line);
   }
+  return true;
+}
+
+}  // namespace
+
+bool LayOutTopic(LineReader& reader, std::int64_t start, int line_count,
+                 const LayoutOptions& options, Page& page) {
+  PageBuilder builder(options);
+  if (!AddTopicLines(reader, start, line_count, builder)) return false;
   page = builder.Finish();
   return true;
 }
 
-bool LayOutDocumentTopic(Document& document, int topic, const LayoutOptions& options, Page& page) {
+bool LayOutTopic(LineReader& reader, std::int64_t start, int line_count,
+                 const LayoutOptions& options, PageBuilder& builder, Page& page) {
+  builder.Restart(options);
+  if (!AddTopicLines(reader, start, line_count, builder)) return false;
+  builder.FinishInto(page);
+  return true;
+}
+
+namespace {
+
+// Runs `lay_out(reader, span)` on topic `topic` of `document`; false when
+// it fails, memory runs out, or the topic or its working copy is missing.
+template <typename LayOut>
+bool LayOutSpan(Document& document, int topic, const LayOut& lay_out) {
   LineReader* reader = document.files.Get(document.GuideFile);
   if (reader == nullptr || topic < 1 || topic > document.TopicSpans.Count()) return false;
-  const TopicSpan& span = document.TopicSpans[topic];
   try {
-    return LayOutTopic(*reader, span.StartPos, span.LineCount, options, page);
+    return lay_out(*reader, document.TopicSpans[topic]);
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+}  // namespace
+
+bool LayOutDocumentTopic(Document& document, int topic, const LayoutOptions& options, Page& page) {
+  return LayOutSpan(document, topic, [&](LineReader& reader, const TopicSpan& span) {
+    return LayOutTopic(reader, span.StartPos, span.LineCount, options, page);
+  });
+}
+
+bool LayOutDocumentTopic(Document& document, int topic, const LayoutOptions& options,
+                         PageBuilder& builder, Page& page) {
+  return LayOutSpan(document, topic, [&](LineReader& reader, const TopicSpan& span) {
+    return LayOutTopic(reader, span.StartPos, span.LineCount, options, builder, page);
+  });
 }
 
 void AppendPageText(const Page& page, char line_end, std::string& out) {

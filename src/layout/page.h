@@ -166,6 +166,14 @@ class PageBuilder {
   void ExpectLines(int lines);
   // The page of the lines added; the builder starts again empty.
   Page Finish();
+  // The page of the lines added, into `page`, its tables keeping their
+  // spare room; the builder keeps the page's earlier tables to fill again
+  // and starts again empty with the same options. For laying out many
+  // pages in turn, each used once, without making their tables anew.
+  void FinishInto(Page& page);
+  // Starts again, empty, with `options`, keeping the room its tables have
+  // grown to.
+  void Restart(const LayoutOptions& options);
 
   // The most bytes the macro bodies of one source line put in, and how
   // deep macros are expanded.
@@ -223,6 +231,10 @@ class PageBuilder {
   // Lines.
   void DirectiveLine(std::string_view line);
   void TextLine(std::string_view line);
+  // Lays out a line that needs no paragraph: one with no markup, no escape
+  // and no forced row end, in the plain style and placement, that is not
+  // wrapped or fits on one row. False, with nothing done, for any other.
+  bool PlainRow(std::string_view line);
   // Tokens of `text`, macro bodies read at `depth`.
   void ReadText(std::string_view text, int depth);
   void Attribute(const MarkupToken& token);
@@ -264,10 +276,16 @@ class PageBuilder {
   void BreakParagraph();
   // The column a tab at `column` moves to, with the stops of set `set`.
   int TabStopAfter(int column, int set) const;
+  // Appends `bytes` to the page's text, its tabs (when `tabs`) as the
+  // blanks to their stops with the stops of set `tab_set`, counting columns
+  // from `line_start` of the text.
+  void AppendRowBytes(std::string_view bytes, bool tabs, std::size_t line_start, int tab_set);
   // Appends a row; `last` for a paragraph's last row.
   void EmitRow(const Row& row, Align align, int tab_set, bool last);
   // Ends the page line that began at `line_start` of the text.
   void PushLine(std::size_t line_start, std::uint64_t place);
+  // Ends the last paragraph and maps each source line to its row.
+  void Complete();
 
   LayoutOptions options_;
   Page page_;
@@ -302,11 +320,19 @@ class PageBuilder {
 // reads as empty lines.
 bool LayOutTopic(LineReader& reader, std::int64_t start, int line_count,
                  const LayoutOptions& options, Page& page);
+// The same with `builder`, restarted with `options`, whose tables and the
+// page's are used again (PageBuilder::FinishInto): the same page, made
+// with no new tables once they have grown to the largest topic's.
+bool LayOutTopic(LineReader& reader, std::int64_t start, int line_count,
+                 const LayoutOptions& options, PageBuilder& builder, Page& page);
 
 // Lays out topic `topic` (from 1) of `document` from its working copy.
 // False when the working copy is not open, cannot be read, or memory runs
 // out (page then unspecified).
 bool LayOutDocumentTopic(Document& document, int topic, const LayoutOptions& options, Page& page);
+// The same with `builder` (LayOutTopic with a builder).
+bool LayOutDocumentTopic(Document& document, int topic, const LayoutOptions& options,
+                         PageBuilder& builder, Page& page);
 
 // The page's text: each line with trailing blanks (32) removed, followed by
 // `line_end`, appended to `out` as bytes.

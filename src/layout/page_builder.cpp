@@ -10,6 +10,13 @@
 #include "layout/page.h"
 #include "text/letter_case.h"
 
+// HYTRA_PLAIN_SCAN builds only the byte-at-a-time scan, so that it is built
+// and tested on machines that would otherwise always take the vector path.
+#if defined(__SSE2__) && !defined(HYTRA_PLAIN_SCAN)
+#include <emmintrin.h>
+#define HYTRA_SSE2_PATH 1
+#endif
+
 namespace hytra {
 
 namespace {
@@ -102,6 +109,55 @@ void Substitute(std::string_view body, const std::vector<std::string_view>& args
 }
 
 
+// What in a line stops it from being a row of its own bytes: an "@" (which
+// may begin markup), a backslash (an escape) or a line feed (a row end);
+// and, for a line without them, whether it holds a tab.
+struct LineBytes {
+  bool markup = false;
+  bool tab = false;
+};
+
+LineBytes ScanLine(std::string_view line) {
+  const char* p = line.data();
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  LineBytes held;
+#if defined(HYTRA_SSE2_PATH)
+  const __m128i at = _mm_set1_epi8('@');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i feed = _mm_set1_epi8('\n');
+  const __m128i tab = _mm_set1_epi8('\t');
+  __m128i stops = _mm_setzero_si128();
+  __m128i tabs = _mm_setzero_si128();
+  const auto add = [&](std::size_t from) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+    stops = _mm_or_si128(stops, _mm_or_si128(_mm_cmpeq_epi8(v, at),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, backslash),
+                                                          _mm_cmpeq_epi8(v, feed))));
+    tabs = _mm_or_si128(tabs, _mm_cmpeq_epi8(v, tab));
+  };
+  if (n >= 16) {
+    // A long line that is no plain row is known at the first byte that
+    // says so.
+    for (; n - i >= 16; i += 16) {
+      add(i);
+      if (_mm_movemask_epi8(stops) != 0) return LineBytes{true, false};
+    }
+    // The last 16 bytes, overlapping those before.
+    if (i < n) add(n - 16);
+    i = n;
+  }
+  held.markup = _mm_movemask_epi8(stops) != 0;
+  held.tab = _mm_movemask_epi8(tabs) != 0;
+#endif
+  for (; i < n && !held.markup; ++i) {
+    const char c = p[i];
+    held.markup = c == '@' || c == '\\' || c == '\n';
+    held.tab = held.tab || c == '\t';
+  }
+  return held;
+}
+
 }  // namespace
 
 PageBuilder::PageBuilder(const LayoutOptions& options) : options_(options) {
@@ -110,6 +166,46 @@ PageBuilder::PageBuilder(const LayoutOptions& options) : options_(options) {
   mode_ = options_.wrap;
   tab_size_ = options_.tab_size;
   readers_.resize(kMacroDepth + 1);
+}
+
+void PageBuilder::Restart(const LayoutOptions& options) {
+  options_ = options;
+  options_.tab_size = std::max(options_.tab_size, 1);
+  options_.width = std::max(options_.width, 0);
+  Page& p = page_;
+  p.text_.clear();
+  p.line_ends_.clear();
+  p.line_places_.clear();
+  p.source_lines_.clear();
+  p.links_.clear();
+  p.styles_.clear();
+  p.width_ = 0;
+  p.depends_on_width_ = false;
+  mode_ = options_.wrap;
+  tab_size_ = options_.tab_size;
+  if (!topic_macros_.Empty()) topic_macros_ = MacroTable();
+  style_ = Style();
+  block_ = Block();
+  tab_set_ = -1;
+  tab_stop_sets_.clear();
+  code_ = false;
+  para_.bytes.clear();
+  para_.styles.clear();
+  para_.blocks.clear();
+  para_.tab_sets.clear();
+  para_.links.clear();
+  para_.unbroken_from = UINT32_MAX;
+  para_.has_tabs = false;
+  open_ = false;
+  join_waiting_ = false;
+  std::fill(std::begin(join_marks_), std::end(join_marks_), 0);
+  row_end_waiting_ = false;
+  place_ = 0;
+  waiting_lines_.clear();
+  line_places_of_source_.clear();
+  macro_budget_ = 0;
+  expanding_.clear();
+  rows_.clear();
 }
 
 template <typename T>
@@ -155,7 +251,35 @@ void PageBuilder::DirectiveLine(std::string_view line) {
   }
 }
 
+bool PageBuilder::PlainRow(std::string_view line) {
+  if (!(style_ == Style()) || !(block_ == Block())) return false;
+  // Unwrapped, the line is its row; wrapped, at no indent, it is one row
+  // when it fits, with no tab to move its columns.
+  const bool wrap = Wrapping() && options_.width > 0;
+  if (wrap && line.size() > static_cast<std::size_t>(options_.width)) return false;
+  const LineBytes held = ScanLine(line);
+  if (held.markup || (wrap && held.tab)) return false;
+  // As a paragraph of the line alone would be laid out: its place is where
+  // it starts, and a wrapped row shows no blanks at its end.
+  ResolveWaiting(place_);
+  std::string_view shown = line;
+  if (wrap) {
+    page_.depends_on_width_ = true;
+    while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
+  }
+  const std::size_t line_start = page_.text_.size();
+  if (shown.size() > kMostPageBytes - line_start) throw std::bad_alloc();
+  AppendRowBytes(shown, held.tab, line_start, tab_set_);
+  PushLine(line_start, place_);
+  place_ += line.size() + 1;
+  code_ = false;
+  join_waiting_ = false;
+  row_end_waiting_ = false;
+  return true;
+}
+
 void PageBuilder::TextLine(std::string_view line) {
+  if (mode_ != WrapMode::kSmart && !open_ && PlainRow(line)) return;
   // Room for the line's bytes at once: a long line is not copied again and
   // again as the paragraph grows.
   Grow(para_.bytes, line.size());
@@ -491,7 +615,7 @@ void PageBuilder::SetTabs(int set) {
   if (open_) Put(para_.tab_sets, static_cast<std::uint32_t>(para_.bytes.size()), set);
 }
 
-Page PageBuilder::Finish() {
+void PageBuilder::Complete() {
   if (open_) EndParagraph();
   ResolveWaiting(place_);
   // Each source line's row: the last row that starts at or before its place.
@@ -503,6 +627,10 @@ Page PageBuilder::Finish() {
     while (row + 1 < rows.size() && rows[row + 1] <= place) ++row;
     page_.source_lines_[s] = static_cast<std::int32_t>(row + 1);
   }
+}
+
+Page PageBuilder::Finish() {
+  Complete();
   page_.text_.shrink_to_fit();
   page_.line_ends_.shrink_to_fit();
   page_.line_places_.shrink_to_fit();
@@ -511,6 +639,12 @@ Page PageBuilder::Finish() {
   Page page = std::move(page_);
   *this = PageBuilder(options_);
   return page;
+}
+
+void PageBuilder::FinishInto(Page& page) {
+  Complete();
+  std::swap(page, page_);
+  Restart(options_);
 }
 
 }  // namespace hytra

@@ -2,6 +2,13 @@
 
 #include <array>
 
+// HYTRA_PLAIN_SCAN builds only the byte-at-a-time scan, so that it is built
+// and tested on machines that would otherwise always take the vector path.
+#if defined(__SSE2__) && !defined(HYTRA_PLAIN_SCAN)
+#include <emmintrin.h>
+#define HYTRA_SSE2_PATH 1
+#endif
+
 #include "toolkit/cell.h"
 
 namespace toolkit {
@@ -244,6 +251,37 @@ char GlyphAsciiOf(char32_t c) {
   }
 }
 
+bool IsPrintableAscii(char c) { return c >= 32 && c <= 126; }
+
+// The length of the run of printable ASCII (32 to 126) that begins [p, p + n).
+std::size_t PrintableRun(const char* p, std::size_t n) {
+  std::size_t i = 0;
+#if defined(HYTRA_SSE2_PATH)
+  if (n >= 16) {
+    // As signed bytes, 32 to 126 are those above 31 and below 127; 128 to
+    // 255 are negative. A bit of `bad` for each other byte.
+    const __m128i low = _mm_set1_epi8(31);
+    const __m128i high = _mm_set1_epi8(127);
+    const auto bad = [&](std::size_t at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmplt_epi8(v, high));
+      return static_cast<unsigned>(~_mm_movemask_epi8(ok)) & 0xFFFFu;
+    };
+    for (; n - i >= 16; i += 16) {
+      if (const unsigned b = bad(i); b != 0) {
+        return i + static_cast<std::size_t>(__builtin_ctz(b));
+      }
+    }
+    if (i == n) return n;
+    // The last 16 bytes, overlapping the ones before, all printable.
+    const unsigned b = bad(n - 16);
+    return b == 0 ? n : n - 16 + static_cast<std::size_t>(__builtin_ctz(b));
+  }
+#endif
+  while (i < n && IsPrintableAscii(p[i])) ++i;
+  return i;
+}
+
 }  // namespace
 
 std::optional<Charset> CharsetNamed(std::string_view name) {
@@ -306,15 +344,16 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 void AppendBytesUtf8(std::string& out, std::string_view bytes, Charset charset) {
   // Runs of printable ASCII, nearly all of a page, are copied whole.
-  std::size_t run = 0;
-  for (std::size_t k = 0; k < bytes.size(); ++k) {
-    const auto c = static_cast<unsigned char>(bytes[k]);
-    if (c >= 32 && c <= 126) continue;
-    out.append(bytes.data() + run, k - run);
-    AppendUtf8(out, CellToUnicode(c, charset));
-    run = k + 1;
+  const char* p = bytes.data();
+  const std::size_t n = bytes.size();
+  for (std::size_t k = 0; k < n;) {
+    const std::size_t run = PrintableRun(p + k, n - k);
+    out.append(p + k, run);
+    k += run;
+    if (k == n) break;
+    AppendUtf8(out, CellToUnicode(static_cast<unsigned char>(p[k]), charset));
+    ++k;
   }
-  out.append(bytes.data() + run, bytes.size() - run);
 }
 
 std::string BytesToUtf8(std::string_view bytes, Charset charset) {

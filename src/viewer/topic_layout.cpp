@@ -18,7 +18,7 @@ int ViewLayoutWidth(HytraRecord& r) {
   return std::max(r.ui->Get(toolkit::Ref(kViewerWindow), toolkit::Prop::kInteriorWidth), 1);
 }
 
-bool LayOutTopicForView(HytraRecord& r, int i, int width, Page& page) {
+bool LayOutTopicForView(HytraRecord& r, int i, int width, Page& page, PageBuilder* builder) {
   if (!r.settings_read) {
     LineReader* reader = r.files.Get(r.GuideFile);
     if (reader == nullptr) return false;
@@ -29,7 +29,9 @@ bool LayOutTopicForView(HytraRecord& r, int i, int width, Page& page) {
     }
     r.settings_read = true;
   }
-  return LayOutDocumentTopic(r, i, OptionsFor(r.settings, width, r.LinkMarkers), page);
+  const LayoutOptions options = OptionsFor(r.settings, width, r.LinkMarkers);
+  if (builder != nullptr) return LayOutDocumentTopic(r, i, options, *builder, page);
+  return LayOutDocumentTopic(r, i, options, page);
 }
 
 void FitPageToWidth(HytraRecord& r) {

@@ -15,8 +15,10 @@ int ViewLayoutWidth(HytraRecord& r);
 // Lays topic `i` out from the working copy into `page`, at `width`, with
 // the document's settings (read at the first topic after a registration)
 // and the record's link markers. False when the working copy cannot be read
-// or memory runs out.
-bool LayOutTopicForView(HytraRecord& r, int i, int width, Page& page);
+// or memory runs out. With a `builder`, its tables and the page's are used
+// again (PageBuilder::FinishInto), for pages laid out one after another.
+bool LayOutTopicForView(HytraRecord& r, int i, int width, Page& page,
+                        PageBuilder* builder = nullptr);
 
 // Lays the topic on show out again when the text area's width is no longer
 // the one its page was laid out at and the page depends on it; the line at
