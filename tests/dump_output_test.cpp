@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,101 @@ TEST(DumpOutput, TheProgramTakesTheOption) {
 
 // Real documents: the dump holds one section per topic, each as long as its
 // topic, and sections equal --print of their node names.
+Output DumpWith(const std::string& file, DumpThreads threads, const PageOutput& output = {}) {
+  SetDumpThreads(threads);
+  std::ostringstream out;
+  std::ostringstream err;
+  Output o;
+  o.status = RunDump(file, out, err, output);
+  o.out = out.str();
+  o.err = err.str();
+  SetDumpThreads(DumpThreads::kWhenLarge);
+  return o;
+}
+
+// A stream that takes `room` bytes and then fails, as standard output does
+// once its reader has gone.
+class ShortBuffer : public std::streambuf {
+ public:
+  explicit ShortBuffer(std::size_t room) : room_(room) {}
+  std::size_t taken = 0;
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    const auto want = static_cast<std::size_t>(n);
+    if (taken + want > room_) return 0;
+    taken += want;
+    return n;
+  }
+  int overflow(int c) override {
+    if (c == traits_type::eof() || taken >= room_) return traits_type::eof();
+    ++taken;
+    return c;
+  }
+
+ private:
+  std::size_t room_;
+};
+
+// A document of 9 MB with every kind of topic: plain, wrapped at words and
+// in paragraphs, styled, tabbed, with links and macros from its header.
+std::string LargeDocument() {
+  std::string doc = "@DATABASE \"Large\"\n@MACRO em \"@{b}$1@{ub}\"\n";
+  for (int t = 1; doc.size() < (9u << 20); ++t) {
+    doc += "@NODE n" + std::to_string(t) + " \"Topic " + std::to_string(t) + "\"\n";
+    if (t % 3 == 1) doc += "@WORDWRAP\n";
+    if (t % 3 == 2) doc += "@SMARTWRAP\n";
+    const int lines = 20 + (t * 37) % 400;
+    for (int k = 0; k < lines; ++k) {
+      doc += "Line " + std::to_string(k) + " of\ttopic " + std::to_string(t);
+      if (k % 5 == 0) doc += " @{\" next \" link n" + std::to_string(t + 1) + "} and @{em word}";
+      if (k % 7 == 0) doc += " @{fg shine}" + std::string(static_cast<std::size_t>(k % 150), 'w');
+      if (k % 11 == 0) doc += "\n";
+      doc += "\n";
+    }
+    doc += "@ENDNODE\n";
+  }
+  return doc;
+}
+
+// Laid out on several threads, the dump is the one of one thread: on every
+// corpus document cut into runs of a few topics, at two widths, and on a
+// large document in the threads' own runs; a reader that goes ends it.
+TEST(DumpOutput, ThreadsDumpAsOneThreadDoes) {
+  testing::ScratchDir dir;
+  dir.Write("large.guide", LargeDocument());
+  const std::string large = dir.Path() + "/large.guide";
+  const Output one = DumpWith(large, DumpThreads::kNever);
+  ASSERT_EQ(one.status, 0) << one.err;
+  const Output many = DumpWith(large, DumpThreads::kWhenLarge);
+  EXPECT_EQ(many.status, 0);
+  EXPECT_EQ(many.err, one.err);
+  EXPECT_TRUE(many.out == one.out) << "the threads' dump of the large document differs";
+  EXPECT_GT(one.out.size(), 4u << 20);
+
+  SetDumpThreads(DumpThreads::kWhenLarge);
+  ShortBuffer short_buffer(1u << 20);
+  std::ostream short_out(&short_buffer);
+  std::ostringstream err;
+  EXPECT_EQ(RunDump(large, short_out, err), 1);
+  EXPECT_LE(short_buffer.taken, 1u << 20);
+
+  const std::vector<std::string> files = testing::CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  PageOutput unwrapped;
+  unwrapped.width = 0;
+  unwrapped.color = true;
+  for (const std::string& file : files) {
+    for (const PageOutput& output : {PageOutput{}, unwrapped}) {
+      const Output a = DumpWith(file, DumpThreads::kNever, output);
+      const Output b = DumpWith(file, DumpThreads::kAlways, output);
+      EXPECT_EQ(b.status, a.status) << file;
+      EXPECT_EQ(b.err, a.err) << file;
+      EXPECT_TRUE(b.out == a.out) << file << " width " << output.width;
+    }
+  }
+}
+
 TEST(DumpOutput, CorpusDumpsEqualThePrintOfEachTopic) {
   const std::vector<std::string> files = testing::CorpusDocuments();
   if (files.empty()) GTEST_SKIP() << "no corpus";

@@ -1,6 +1,13 @@
 // `hytra --print TOPIC FILE` and `hytra --dump FILE`: topics as the viewer
 // shows them, with no screen.
+#include <sched.h>
+
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -232,23 +239,178 @@ std::string DumpHeader(std::string_view name, std::string_view title, toolkit::C
   return header;
 }
 
+namespace {
+
+// The dump of a large document on several threads: its topics in runs of
+// about kDumpRunBytes of the working copy, each run laid out by whichever
+// worker is free, with a reader, builder and settings of its own, and
+// written by the calling thread in document order. At most two runs per
+// worker wait to be written, so that the output is never held whole.
+constexpr std::int64_t kDumpRunBytes = 2 << 20;
+constexpr std::int64_t kThreadedDumpBytes = 8 << 20;
+
+DumpThreads g_dump_threads = DumpThreads::kWhenLarge;
+
+struct DumpRun {
+  int first = 0;  // topics [first, last]
+  int last = 0;
+  std::string text;
+  bool done = false;
+  bool failed = false;
+};
+
+// The processors this process may run on.
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return CPU_COUNT(&set);
+}
+
+// 1 when the dump was written, 0 when it failed with a message shown, -1
+// when the document is not one for threads (it is then dumped as usual).
+int DumpOnThreads(HytraRecord& r, const TopicCaptions& captions, int width,
+                  const PageOutput& output, std::ostream& out) {
+  if (g_dump_threads == DumpThreads::kNever) return -1;
+  const bool always = g_dump_threads == DumpThreads::kAlways;
+  const int workers = always ? 3 : std::min(UsableProcessors(), 8);
+  if (workers < 2 || r.TopicCount < 2) return -1;
+  if (!always && r.working_copy.Size() < kThreadedDumpBytes) return -1;
+  std::vector<std::unique_ptr<LineReader>> readers;
+  for (int k = 0; k < workers; ++k) {
+    std::unique_ptr<LineReader> reader = r.working_copy.OpenSeparateReader();
+    if (reader == nullptr) return -1;
+    readers.push_back(std::move(reader));
+  }
+  // Forced onto threads, a small document is cut into runs of a few topics.
+  const std::int64_t run_bytes = always ? 4096 : kDumpRunBytes;
+  std::vector<DumpRun> runs;
+  for (int i = 1; i <= r.TopicCount;) {
+    DumpRun run;
+    run.first = i;
+    const std::int64_t start = r.TopicSpans[i].StartPos;
+    while (i <= r.TopicCount && (i == run.first || r.TopicSpans[i].StartPos - start < run_bytes)) {
+      ++i;
+    }
+    run.last = i - 1;
+    runs.push_back(std::move(run));
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t next = 0;     // the next run a worker takes
+  std::size_t written = 0;  // the runs written so far
+  bool stop = false;
+  const std::size_t ahead = 2 * static_cast<std::size_t>(workers);
+  const auto work = [&](LineReader& reader) {
+    // The macros' lookups are not shared between threads: each worker has
+    // its own copy of the settings.
+    const DocumentSettings settings = r.settings;
+    const LayoutOptions options = OptionsFor(settings, width, r.LinkMarkers);
+    PageBuilder builder(LayoutOptions{});
+    Page page;
+    for (;;) {
+      std::size_t k = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return stop || next >= runs.size() || next < written + ahead; });
+        if (stop || next >= runs.size()) return;
+        k = next++;
+      }
+      DumpRun& run = runs[k];
+      std::string text;
+      bool failed = false;
+      try {
+        for (int i = run.first; i <= run.last && !failed; ++i) {
+          const TopicSpan& span = r.TopicSpans[i];
+          if (!LayOutTopic(reader, span.StartPos, span.LineCount, options, builder, page)) {
+            failed = true;
+            break;
+          }
+          AppendDumpHeader(text, r.TopicNames[i], captions.Of(i), output.charset);
+          AppendPage(page, output, text);
+        }
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        run.text = std::move(text);
+        run.failed = failed;
+        run.done = true;
+      }
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(readers.size());
+  for (const std::unique_ptr<LineReader>& reader : readers) {
+    threads.emplace_back(work, std::ref(*reader));
+  }
+  int result = 1;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    std::string text;
+    bool failed = false;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return runs[k].done; });
+      text = std::move(runs[k].text);
+      failed = runs[k].failed;
+    }
+    if (failed) {
+      result = 0;
+      break;
+    }
+    Write(out, text);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      written = k + 1;
+    }
+    changed.notify_all();
+    // A reader that has gone (`| head`) wants nothing more.
+    if (!out) break;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stop = true;
+  }
+  changed.notify_all();
+  for (std::thread& t : threads) t.join();
+  if (result == 0) r.ui->MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
+  return result;
+}
+
+}  // namespace
+
+void SetDumpThreads(DumpThreads choice) { g_dump_threads = choice; }
+
 int RunDump(const std::string& file, std::ostream& out, std::ostream& err,
             const PageOutput& output) {
   ScriptSession session(err);
   HytraRecord& r = session.r;
   ApplyOutput(r, output);
   if (!PrepareDocument(r, file)) return 1;
+  const int width = ViewLayoutWidth(r);
+  const TopicCaptions captions(r);
+  if (!ReadSettingsOnce(r)) {
+    r.ui->MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
+    return 1;
+  }
+  if (const int threaded = DumpOnThreads(r, captions, width, output, out); threaded >= 0) {
+    if (threaded == 0) return 1;
+    out.flush();
+    r.files.CloseAll();
+    return out ? 0 : 1;
+  }
   std::string text;
   text.reserve(1u << 21);
   // Each topic is laid out straight from the working copy, by its place in
   // the index, so that a topic whose name is empty or an earlier topic's
   // shows its own text; no window is involved.
-  const int width = ViewLayoutWidth(r);
   // One builder and one page for all topics: their tables are made once,
   // as large as the largest topic needs.
   PageBuilder builder(LayoutOptions{});
   Page page;
-  const TopicCaptions captions(r);
   for (int i = 1; i <= r.TopicCount; ++i) {
     if (!LayOutTopicForView(r, i, width, page, &builder)) {
       r.ui->MessageBox("Insufficient memory to display Hytra.", kMessageTitle);

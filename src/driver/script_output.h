@@ -59,4 +59,11 @@ void AppendDumpHeader(std::string& out, std::string_view name, std::string_view 
 int RunDump(const std::string& file, std::ostream& out, std::ostream& err,
             const PageOutput& output = {});
 
+// Whether the dump lays its topics out on several threads: by default for a
+// working copy of 8 MB or more where the process may run on more than one
+// processor. The output is the same either way; tests and benchmarks
+// choose, to compare the two.
+enum class DumpThreads { kWhenLarge, kNever, kAlways };
+void SetDumpThreads(DumpThreads choice);
+
 }  // namespace hytra

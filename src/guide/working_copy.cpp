@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "guide/byte_scan.h"
 
@@ -314,6 +315,14 @@ std::unique_ptr<LineReader> WorkingCopyFile::OpenReader() const {
   // from itself: only one reader is open at a time.
   const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   return pieces_ != nullptr ? LineReader::Stream(fd, *pieces_) : LineReader::Adopt(fd);
+}
+
+std::unique_ptr<LineReader> WorkingCopyFile::OpenSeparateReader() const {
+  if (fd_ < 0 || pieces_ != nullptr) return nullptr;
+  const std::string path = "/proc/self/fd/" + std::to_string(fd_);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return LineReader::Adopt(fd);
 }
 
 std::int64_t WorkingCopyFile::ExpectedSize() const {

@@ -173,6 +173,11 @@ class WorkingCopyFile {
   // A reader of its own over the whole file; null when none is held or the
   // descriptor cannot be duplicated.
   std::unique_ptr<LineReader> OpenReader() const;
+  // A reader with a file position of its own, for a second thread reading
+  // the complete copy beside the first reader: the file opened again
+  // through /proc/self/fd. Null while the copy is still being written, or
+  // when it cannot be opened again.
+  std::unique_ptr<LineReader> OpenSeparateReader() const;
   // The file's size in bytes, or -1 when none is held.
   std::int64_t Size() const;
   // The size the copy has, or will have once written; -1 when unknown.

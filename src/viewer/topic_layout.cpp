@@ -18,17 +18,21 @@ int ViewLayoutWidth(HytraRecord& r) {
   return std::max(r.ui->Get(toolkit::Ref(kViewerWindow), toolkit::Prop::kInteriorWidth), 1);
 }
 
-bool LayOutTopicForView(HytraRecord& r, int i, int width, Page& page, PageBuilder* builder) {
-  if (!r.settings_read) {
-    LineReader* reader = r.files.Get(r.GuideFile);
-    if (reader == nullptr) return false;
-    try {
-      if (!ReadDocumentSettings(*reader, r.settings)) return false;
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    r.settings_read = true;
+bool ReadSettingsOnce(HytraRecord& r) {
+  if (r.settings_read) return true;
+  LineReader* reader = r.files.Get(r.GuideFile);
+  if (reader == nullptr) return false;
+  try {
+    if (!ReadDocumentSettings(*reader, r.settings)) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
+  r.settings_read = true;
+  return true;
+}
+
+bool LayOutTopicForView(HytraRecord& r, int i, int width, Page& page, PageBuilder* builder) {
+  if (!ReadSettingsOnce(r)) return false;
   const LayoutOptions options = OptionsFor(r.settings, width, r.LinkMarkers);
   if (builder != nullptr) return LayOutDocumentTopic(r, i, options, *builder, page);
   return LayOutDocumentTopic(r, i, options, page);

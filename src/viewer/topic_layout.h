@@ -12,6 +12,11 @@ namespace hytra {
 // width (the window is loaded when it is not).
 int ViewLayoutWidth(HytraRecord& r);
 
+// Reads the document's settings, once after each registration: what the
+// lines before its first topic set. False when the working copy cannot be
+// read or memory runs out.
+bool ReadSettingsOnce(HytraRecord& r);
+
 // Lays topic `i` out from the working copy into `page`, at `width`, with
 // the document's settings (read at the first topic after a registration)
 // and the record's link markers. False when the working copy cannot be read
