@@ -244,9 +244,10 @@ namespace {
 // The dump of a large document on several threads: its topics in runs of
 // about kDumpRunBytes of the working copy, each run laid out by whichever
 // worker is free, with a reader, builder and settings of its own, and
-// written by the calling thread in document order. At most two runs per
-// worker wait to be written, so that the output is never held whole.
-constexpr std::int64_t kDumpRunBytes = 2 << 20;
+// written by the calling thread in document order. At most two runs more
+// than there are workers are taken ahead of the one being written, so that
+// the output is never held whole.
+constexpr std::int64_t kDumpRunBytes = 1 << 20;
 constexpr std::int64_t kThreadedDumpBytes = 8 << 20;
 
 DumpThreads g_dump_threads = DumpThreads::kWhenLarge;
@@ -301,7 +302,7 @@ int DumpOnThreads(HytraRecord& r, const TopicCaptions& captions, int width,
   std::size_t next = 0;     // the next run a worker takes
   std::size_t written = 0;  // the runs written so far
   bool stop = false;
-  const std::size_t ahead = 2 * static_cast<std::size_t>(workers);
+  const std::size_t ahead = static_cast<std::size_t>(workers) + 2;
   const auto work = [&](LineReader& reader) {
     // The macros' lookups are not shared between threads: each worker has
     // its own copy of the settings.
