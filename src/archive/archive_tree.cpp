@@ -81,21 +81,7 @@ bool ArchiveTree::CopyInto(const std::string& path, int out, LinkedFailure& fail
     failure.message = ArchiveFailureMessage(read, root_);
     return false;
   }
-  switch (SniffContent(head)) {
-    case FileContent::kPicture:
-      failure.kind = LinkedFailure::kPicture;
-      return false;
-    case FileContent::kSound:
-      failure.kind = LinkedFailure::kSound;
-      return false;
-    case FileContent::kBinary:
-      failure.kind = LinkedFailure::kBinary;
-      return false;
-    case FileContent::kGuide:
-    case FileContent::kText:
-      break;
-  }
-  return true;
+  return ShowableContent(head, failure);
 }
 
 bool ArchiveTree::OpenDocument(Document& d, const std::string& path, RegisterObserver& observer,

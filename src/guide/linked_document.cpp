@@ -121,6 +121,24 @@ FileContent SniffContent(std::string_view head) {
   return FileContent::kText;
 }
 
+bool ShowableContent(std::string_view head, LinkedFailure& failure) {
+  switch (SniffContent(head)) {
+    case FileContent::kPicture:
+      failure.kind = LinkedFailure::kPicture;
+      return false;
+    case FileContent::kSound:
+      failure.kind = LinkedFailure::kSound;
+      return false;
+    case FileContent::kBinary:
+      failure.kind = LinkedFailure::kBinary;
+      return false;
+    case FileContent::kGuide:
+    case FileContent::kText:
+      break;
+  }
+  return true;
+}
+
 std::string LinkedFailureMessage(const LinkedFailure& failure, std::string_view path) {
   const std::string file = "Hytra file '" + std::string(path) + "'";
   switch (failure.kind) {
@@ -176,20 +194,7 @@ bool OpenLinkedDocument(Document& d, const std::string& path, RegisterObserver& 
     const ssize_t got = ::pread(doc.fd, head.data(), head.size(), 0);
     if (got < 0) throw CopyFailure{CopyFailure::kUnreadable, errno};
     head.resize(static_cast<std::size_t>(got));
-    switch (SniffContent(head)) {
-      case FileContent::kPicture:
-        failure.kind = LinkedFailure::kPicture;
-        return false;
-      case FileContent::kSound:
-        failure.kind = LinkedFailure::kSound;
-        return false;
-      case FileContent::kBinary:
-        failure.kind = LinkedFailure::kBinary;
-        return false;
-      case FileContent::kGuide:
-      case FileContent::kText:
-        break;
-    }
+    if (!ShowableContent(head, failure)) return false;
     int error = 0;
     const int out = CreateUnnamedFile(error);
     if (out < 0) throw CopyFailure{CopyFailure::kNoCopy, error};

@@ -47,6 +47,10 @@ struct LinkedFailure {
   std::string message;
 };
 
+// Whether a file whose first bytes are `head` may be shown: false, with
+// `failure` telling why, for a picture, a sound or another binary file.
+bool ShowableContent(std::string_view head, LinkedFailure& failure);
+
 // The message for `failure` of the file at `path`: "Hytra file '<path>' ...".
 std::string LinkedFailureMessage(const LinkedFailure& failure, std::string_view path);
 
