@@ -464,8 +464,8 @@ TEST_F(ButtonsTest, CopyWithASelectionCopiesOnlyThatAndCancelKeepsTheClipboard) 
 }
 
 // Copy changes the dialog's width, caption and buttons; the next use finds
-// the design state again.
-TEST_F(ButtonsTest, CopyThenSearchFindsTheDialogAsDesigned) {
+// the dialog as its description gives it again.
+TEST_F(ButtonsTest, CopyThenSearchFindsTheDialogAsDescribed) {
   Open(kGuide);
   struct State {
     int left = 0, top = 0, width = 0, ok_left = 0, cancel_left = 0;
@@ -713,7 +713,7 @@ TEST_F(ButtonsTest, TheDialogIsCentredButNeverOffTheScreen) {
   }
 }
 
-TEST(UtilsDialogDescription, DesignedDialogAndControls) {
+TEST(UtilsDialogDescription, DescribedDialogAndControls) {
   HytraRecord r;
   const toolkit::WindowDesc d = UtilsDialogDescription(r);
   EXPECT_EQ(d.name, "frmHytraUtils");

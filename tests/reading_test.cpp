@@ -664,7 +664,7 @@ TEST_F(ReadingTest, MinimizedTheViewerStillTakesEveryKey) {
 }
 
 // From 40 by 12 up the dialog fits the screen, its list shrinking and its
-// buttons whole; at its own size it is as designed.
+// buttons whole; at its own size it is laid out as its description gives.
 TEST(ReadingDialog, TheDialogFitsTheScreenFrom40By12Up) {
   struct Case {
     int columns, rows;

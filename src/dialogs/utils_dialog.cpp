@@ -112,7 +112,7 @@ void FitUtilsDialog(HytraRecord& r) {
   tk.Set(dialog, Prop::kHeight, height);
   const int inner_width = tk.Get(dialog, Prop::kInteriorWidth);
   const int inner_height = tk.Get(dialog, Prop::kInteriorHeight);
-  // As designed: buttons 12 wide, a column free at their right, two between
+  // The dialog's own layout: buttons 12 wide, a column free at their right, two between
   // them and the list; OK from the third row, Cancel below it, both moving
   // up only on a screen too low for them there.
   const int buttons = std::max(inner_width - 1 - kButtonWidth, 0);

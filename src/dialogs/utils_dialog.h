@@ -37,7 +37,7 @@ void CentreUtilsDialog(HytraRecord& r);
 // the screen where it has not. Its list or text box takes what room is
 // left beside the buttons, which stay in the right column with a column to
 // spare, so that from 40 by 12 up every control shows whole. At its own
-// size this is the designed layout.
+// size this is the layout its description gives.
 void FitUtilsDialog(HytraRecord& r);
 
 // OK, or a double click on a list line. By the caption: "Search" and
