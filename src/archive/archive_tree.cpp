@@ -102,9 +102,7 @@ bool ArchiveTree::OpenDocument(Document& d, const std::string& path, RegisterObs
   } catch (const std::bad_alloc&) {
     failure.kind = LinkedFailure::kNoMemory;
   }
-  d.files.CloseAll();
-  d.GuideFile = 0;
-  d.working_copy.Reset();
+  CloseDocumentFiles(d);
   return false;
 }
 

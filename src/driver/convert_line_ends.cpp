@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "guide/byte_scan.h"
+#include "guide/document_copy.h"
 #include "guide/large_memory.h"
 #include "guide/processors.h"
 #include "guide/working_copy.h"
@@ -529,28 +530,6 @@ bool ConvertAhead(std::int64_t expected) {
   }
   return (expected < 0 || expected >= kAheadFrom) && MoreThanOneProcessor();
 }
-
-// The size of the working copy of a document that is a file of `st`'s
-// size; -1 for a pipe.
-std::int64_t CopySize(int doc) {
-  struct stat st {};
-  if (::fstat(doc, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return (static_cast<std::int64_t>(st.st_size) / kBlockSize + 1) * kBlockSize;
-}
-
-// Takes the pieces back from the working copy on every way out.
-class PiecesGiven {
- public:
-  PiecesGiven(WorkingCopyFile& copy, CopyPieces& pieces) : copy_(copy) {
-    copy_.TakePiecesFrom(&pieces);
-  }
-  ~PiecesGiven() { copy_.TakePiecesFrom(nullptr); }
-  PiecesGiven(const PiecesGiven&) = delete;
-  PiecesGiven& operator=(const PiecesGiven&) = delete;
-
- private:
-  WorkingCopyFile& copy_;
-};
 
 // The conversion into a new file under a temporary name, with registration
 // reading it as it is written; once registered, the file is put in place of

@@ -222,10 +222,14 @@ bool OpenLinkedDocument(Document& d, const std::string& path, RegisterObserver& 
   } catch (const std::bad_alloc&) {
     failure.kind = LinkedFailure::kNoMemory;
   }
+  CloseDocumentFiles(d);
+  return false;
+}
+
+void CloseDocumentFiles(Document& d) {
   d.files.CloseAll();
   d.GuideFile = 0;
   d.working_copy.Reset();
-  return false;
 }
 
 bool RegisterWrittenCopy(Document& d, RegisterObserver& observer, LinkedFailure& failure,
@@ -260,9 +264,7 @@ bool OpenMadeDocument(Document& d, std::string_view bytes, const std::string& na
   } catch (const std::bad_alloc&) {
     failure.kind = LinkedFailure::kNoMemory;
   }
-  d.files.CloseAll();
-  d.GuideFile = 0;
-  d.working_copy.Reset();
+  CloseDocumentFiles(d);
   return false;
 }
 

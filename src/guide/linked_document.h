@@ -69,9 +69,14 @@ bool OpenLinkedDocument(Document& d, const std::string& path, RegisterObserver& 
 // Registers the working copy that `d` has adopted, written whole, as
 // OpenLinkedDocument registers its copy: a file without topics becomes a
 // text of one topic, `plain_text` set. False with `failure` set when it
-// cannot be registered; the caller releases the copy then.
+// cannot be registered; the caller releases the copy then
+// (CloseDocumentFiles).
 bool RegisterWrittenCopy(Document& d, RegisterObserver& observer, LinkedFailure& failure,
                          bool& plain_text);
+
+// What an opening that failed leaves of `d`: no open file, no topic file
+// and no working copy.
+void CloseDocumentFiles(Document& d);
 
 // Registers `bytes`, a document made in memory, into `d`, a fresh Document
 // named `name`, through an unnamed working copy written as the conversion
