@@ -120,6 +120,10 @@ TEST(Driver, ShowsTheFirstTopicAndEndsWhenTheViewerCloses) {
     EXPECT_TRUE(v.tk.IsVisible(kViewerWindow));
     EXPECT_EQ(v.tk.GetText(toolkit::Ref(kViewerWindow), toolkit::TextProp::kCaption), "Sample");
     EXPECT_EQ(v.r.view.page.Line(1).substr(0, 10), "first text");
+    // Before the first key, the idle work has worked out the link rows and
+    // sorted the Search list.
+    EXPECT_FALSE(v.r.LinkDirectory.Pending());
+    EXPECT_NE(v.r.SearchLines, nullptr);
     checked = true;
   });
   v.screen.PushChar(17);  // Ctrl+Q

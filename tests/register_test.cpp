@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/convert_line_ends.h"
@@ -827,6 +828,80 @@ TEST(LinkTable, RowsKeepTheirTextsAsTheTableGrows) {
   dir.Add("a", "b", "c");
   ASSERT_EQ(dir.Count(), 1);
   EXPECT_EQ(dir[1], (LinkEntry{"a", "b", "c"}));
+}
+
+// A directory handed a log works its rows out on its first reading, and
+// before that answers a topic's caption from the requests of that one name:
+// the Title of the first row of exactly that NodeName that has one, as the
+// rows worked out would give it. Names with blanks at the ends share their
+// trimmed name's requests but not its exact NodeName.
+TEST(LinkTable, RowsLeftToTheFirstReadingAreTheLogsAndItsCaptionsAgree) {
+  const std::vector<std::string> nodes = {"a", " a", "a ", "b", "", " ", "c", "dd", "  dd"};
+  const std::vector<std::string> texts = {"", " ", "x", " x", "x ", "y", "  ", "z", "zz"};
+  const auto first_title = [](const WantRows& rows, const std::string& node) {
+    for (int i = 1; i <= rows.Count(); ++i) {
+      if (rows[i].NodeName == node && !rows[i].Title.empty()) return rows[i].Title;
+    }
+    return std::string();
+  };
+  std::mt19937 rng(2026);
+  auto pick = [&rng](const std::vector<std::string>& from) -> const std::string& {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+  };
+  int titled = 0;
+  for (int round = 0; round < 200; ++round) {
+    LinkLog log;
+    BruteForce brute;
+    const int steps = std::uniform_int_distribution<int>(0, 120)(rng);
+    for (int step = 0; step < steps; ++step) {
+      const std::string& node = pick(nodes);
+      const std::string& text = pick(texts);
+      switch (std::uniform_int_distribution<int>(0, 2)(rng)) {
+        case 0:
+          log.AddLink(node, text);
+          brute.Link(node, text);
+          break;
+        case 1:
+          log.AddNodeLine(node, text, true);
+          brute.NodeLine(node, text, true);
+          break;
+        default:
+          log.AddNodeLine(node, text, false);
+          brute.NodeLine(node, text, false);
+          break;
+      }
+    }
+    LinkTable dir;
+    dir.Add("left", "from", "before");  // replaced whole
+    dir.BuildOnFirstUse(std::move(log));
+    ASSERT_TRUE(dir.Pending());
+    for (const std::string& node : nodes) {
+      const std::string want = first_title(brute.dir, node);
+      titled += want.empty() ? 0 : 1;
+      EXPECT_EQ(dir.PendingTitleOf(node), want) << "round " << round << " node '" << node << "'";
+    }
+    ASSERT_TRUE(dir.Pending()) << "a caption works out no rows";
+    // Moved before its first reading, the table takes the log along.
+    LinkTable moved(std::move(dir));
+    ASSERT_TRUE(moved.Pending());
+    ExpectSameDirectory(moved, brute.dir, "round " + std::to_string(round));
+    EXPECT_FALSE(moved.Pending());
+    EXPECT_TRUE(moved.Settle());
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(titled, 100) << "the requests gave too few captions to compare";
+}
+
+TEST(LinkTable, ClearForgetsALogNotYetWorkedOut) {
+  LinkLog log;
+  log.AddNodeLine("main", "Main", true);
+  log.AddLink("other", "Other");
+  LinkTable dir;
+  dir.BuildOnFirstUse(std::move(log));
+  dir.Clear();
+  EXPECT_FALSE(dir.Pending());
+  EXPECT_EQ(dir.Count(), 0);
+  EXPECT_TRUE(dir.Settle());
 }
 
 TEST(LinkIndexMatching, LookupsAgreeWithTheLinearSearch) {

@@ -454,6 +454,41 @@ TEST_F(ShowTopicTest, TheFirstTopicsCaptionFallsBackToItsTitleThenTheDocumentNam
   }
 }
 
+// The first topic shows, captioned, while the link directory's rows are
+// still to be worked out: its caption is read from the requests of its own
+// name. Every caption of the table above is one case, the title of a row
+// made by a later request, or emptied by one, included.
+TEST_F(ShowTopicTest, TheFirstTopicShowsBeforeTheLinkRowsAreWorkedOut) {
+  struct Case {
+    const char* name;
+    std::string guide;
+    std::string caption;
+  };
+  const Case cases[] = {
+      {"the database title", "@DATABASE \"Doc\"\n@NODE main \"Main title\"\nx\n", "Doc"},
+      {"the topic's title", "@DATABASE doc\n@NODE main \"Main title\"\nx\n@NODE b \"B\"\n",
+       "Main title"},
+      {"a title given by a later topic of the name",
+       "@NODE main\n@{\"go\" link main}\n@NODE main \"Later\"\n", "Later"},
+      {"a title emptied again by a topic of the name with an empty one",
+       "@NODE main \"Gone\"\n@NODE main \"\"\n", "doc.guide"},
+      {"no title: the document's name", "@DATABASE doc\n@NODE main\nx\n", "doc.guide"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Register(c.guide);
+    ASSERT_TRUE(v_.r.LinkDirectory.Pending());
+    EXPECT_EQ(Show("main"), "main");
+    EXPECT_EQ(Caption(), c.caption);
+    EXPECT_TRUE(v_.r.LinkDirectory.Pending()) << "showing the first topic worked the rows out";
+    // The rows, once worked out, give the caption the same way.
+    EXPECT_EQ(FirstTopicCaption(v_.r), c.caption);
+    ASSERT_TRUE(v_.r.LinkDirectory.Settle());
+    EXPECT_FALSE(v_.r.LinkDirectory.Pending());
+    EXPECT_EQ(FirstTopicCaption(v_.r), c.caption);
+  }
+}
+
 TEST_F(ShowTopicTest, HistoryKeepsTheLastTwentyAndEnablesBackAndHistory) {
   std::string guide;
   for (int i = 1; i <= 21; ++i) {

@@ -255,8 +255,12 @@ int RunDriver(HytraRecord& r, std::string_view command_line, const PageOutput& o
   // The document opens at its first topic.
   std::string first_topic = r.TopicNames[1];
   HytraShowTopic(r, first_topic);
-  // The Search list is sorted while the reader looks at the first page, so
-  // that even the first Search opens at once.
+  // While the reader looks at the first page, the link directory is worked
+  // out, and then the Search list sorted, so that neither the first link
+  // followed nor the first Search waits for them.
+  r.ui->WhenIdle([&r] {
+    if (!r.LinkDirectory.Settle()) r.ui->MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
+  });
   r.ui->WhenIdle([&r] { SearchListOf(r); });
   // The viewer runs until its window is unloaded; then every file still
   // open is closed.

@@ -133,6 +133,10 @@ int RunIndex(const std::string& file, std::ostream& out, std::ostream& err) {
   // A registration that could not read the working copy, or ran out of
   // memory, closed the viewer; one that read it all has an index to show.
   if (!prepared.registered && r.CloseRequested != 0) return 1;
+  if (!r.LinkDirectory.Settle()) {
+    r.ui->MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
+    return 1;
+  }
   WriteIndex(r, prepared.registered, out);
   out.flush();
   r.files.CloseAll();

@@ -392,6 +392,12 @@ int RunDump(const std::string& file, std::ostream& out, std::ostream& err,
   ApplyOutput(r, output);
   if (!PrepareDocument(r, file)) return 1;
   const int width = ViewLayoutWidth(r);
+  // The captions come from the link directory, and the threads below only
+  // read it: it is worked out here, once.
+  if (!r.LinkDirectory.Settle()) {
+    r.ui->MessageBox("Insufficient memory to display Hytra.", kMessageTitle);
+    return 1;
+  }
   const TopicCaptions captions(r);
   if (!ReadSettingsOnce(r)) {
     r.ui->MessageBox("Insufficient memory to display Hytra.", kMessageTitle);

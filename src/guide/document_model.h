@@ -19,6 +19,8 @@
 
 namespace hytra {
 
+class LinkLog;
+
 struct TopicSpan {
   std::int64_t StartPos = 0;  // byte offset of the line after the @NODE line
   std::int32_t LineCount = 0;
@@ -39,20 +41,50 @@ struct LinkEntry {
 // each: a document of hundreds of thousands of links then holds its rows in
 // a quarter of the memory. The texts of all rows together are at most the
 // working copy's 2 GiB, so 32-bit places hold them.
+//
+// Registration hands the directory the log of its requests (LinkLog), and
+// the rows are worked out from it when they are first read: the first
+// topic of most documents needs none of them, so a large document shows it
+// without waiting for them, and the viewer works them out once that topic
+// is on the screen.
 class LinkTable {
  public:
-  LinkTable() { Clear(); }
-  int Count() const { return static_cast<int>(rows_.size()) - 1; }
+  LinkTable();
+  ~LinkTable();
+  LinkTable(LinkTable&& other) noexcept;
+  LinkTable& operator=(LinkTable&& other) noexcept;
+  LinkTable(const LinkTable&) = delete;
+  LinkTable& operator=(const LinkTable&) = delete;
+
+  int Count() const {
+    Settle();
+    return static_cast<int>(rows_.size()) - 1;
+  }
   LinkEntry operator[](int i) const {
+    Settle();
     assert(i >= 0 && i <= Count());
     const Row& row = rows_[static_cast<std::size_t>(i)];
     return LinkEntry{At(row.label), At(row.node), At(row.title)};
   }
-  // Forgets every row and gives the memory back.
-  void Clear() {
-    LargeVector<Row>(1).swap(rows_);
-    LargeVector<char>().swap(text_);
+  // Forgets every row, and any log still to be worked out, and gives the
+  // memory back.
+  void Clear();
+  // The rows become the ones `log`'s requests leave, worked out on first
+  // reading, or by Settle.
+  void BuildOnFirstUse(LinkLog&& log);
+  // Works the rows out now if they are still to be: false when memory ran
+  // out doing so, which leaves the directory without rows.
+  bool Settle() const {
+    if (pending_) SettleNow();
+    return !out_of_memory_;
   }
+  // Whether the rows are still to be worked out.
+  bool Pending() const { return pending_ != nullptr; }
+  // While they are: the Title of the first row whose NodeName is `node` and
+  // whose Title is not empty, or empty, worked out from that name's
+  // requests alone (LinkLog::FirstTitleOf). Only while Pending().
+  std::string PendingTitleOf(std::string_view node) const;
+
   // Makes room for `rows` more rows and `text_bytes` more of their texts,
   // so that adding them moves nothing.
   void Reserve(std::size_t rows, std::size_t text_bytes) {
@@ -84,8 +116,13 @@ class LinkTable {
     text_.insert(text_.end(), s.begin(), s.end());
     return t;
   }
-  LargeVector<Row> rows_;
-  LargeVector<char> text_;
+  void SettleNow() const;
+  // The rows are worked out on a const reading: they are the table's value
+  // either way.
+  mutable LargeVector<Row> rows_;
+  mutable LargeVector<char> text_;
+  mutable std::unique_ptr<LinkLog> pending_;
+  mutable bool out_of_memory_ = false;
 };
 
 // The record's table type: numbered from 1, with an unused entry 0.

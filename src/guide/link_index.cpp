@@ -236,6 +236,13 @@ int LinkIndex::RowWithTitleForNode(std::string_view node) const {
   return titled_row_by_node_name_.Find(node);
 }
 
+std::string LinkIndex::TitleForNode(std::string_view node) const {
+  if (directory_ == nullptr) return {};
+  if (directory_->Pending()) return directory_->PendingTitleOf(node);
+  const int row = RowWithTitleForNode(node);
+  return row != 0 ? std::string((*directory_)[row].Title) : std::string();
+}
+
 int LinkIndex::TopicWithUpperName(std::string_view upper_name) const {
   BuildTopicLookup();
   return topic_by_upper_name_.Find(upper_name);

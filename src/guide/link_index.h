@@ -88,6 +88,11 @@ class LinkIndex {
   // First LinkDirectory row whose NodeName equals `node` exactly and whose
   // Title is not empty: the row that gives a topic its caption.
   int RowWithTitleForNode(std::string_view node) const;
+  // The Title of RowWithTitleForNode's row, or empty where there is none.
+  // While the directory's rows are still to be worked out, it is read from
+  // the requests of that one name, so that a topic's caption does not wait
+  // for the rows of all the others.
+  std::string TitleForNode(std::string_view node) const;
   // First TopicNames entry whose name in upper case equals `upper_name`.
   int TopicWithUpperName(std::string_view upper_name) const;
 

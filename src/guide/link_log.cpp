@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 
@@ -425,6 +427,35 @@ void LinkLog::Add(unsigned kind, std::string_view node, std::string_view text) {
   if (!text.empty()) std::memcpy(p + node.size(), text.data(), text.size());
 }
 
+std::string LinkLog::FirstTitleOf(std::string_view node) const {
+  // The rows of one trimmed name come from that name's requests alone, in
+  // their order; the row asked for is among them.
+  const std::string_view name = TrimBlanks(node);
+  const char* const base = text_.data();
+  std::vector<Loaded> requests;
+  Place at = 0;
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    const Request q = RequestAt(base, at);
+    if (const std::string_view trimmed = TrimBlanks(q.node); trimmed == name) {
+      // Numbered among the name's own requests: the rows keep their order.
+      requests.push_back(Loaded{trimmed, 0, static_cast<std::uint32_t>(requests.size()), at});
+    }
+    at = q.end;
+  }
+  std::vector<Outcome> outcomes(requests.size());
+  std::vector<std::uint64_t> made(requests.size() / 64 + 1, 0);
+  NameWork work(hash_);
+  work.Run(base, requests.data(), requests.size(), outcomes.data(), made.data());
+  for (std::size_t o = 0; o < requests.size(); ++o) {
+    if ((made[o / 64] >> (o % 64) & 1) == 0) continue;
+    const Outcome& row = outcomes[o];
+    if (row.title == kNotSet || RequestAt(base, row.node).node != node) continue;
+    const std::string_view title = RequestAt(base, row.title).text;
+    if (!title.empty()) return std::string(title);
+  }
+  return {};
+}
+
 void LinkLog::Build(LinkTable& directory, int threads) {
   const std::size_t n = count_;
   // Room after the last request, so that loading the line after any
@@ -467,22 +498,32 @@ void LinkLog::Build(LinkTable& directory, int threads) {
   } else {
     std::vector<std::uint64_t> made_later(made.size(), 0);
     std::exception_ptr failure;
-    std::thread later([&] {
+    const auto second_half = [&] {
       try {
         WorkOutNames(hash_, kBucketShift, base, sorted.data(), bucket_end, half, kBuckets,
                      outcomes.data(), made_later.data());
       } catch (...) {
         failure = std::current_exception();
       }
-    });
+    };
+    // Where no thread can be started, this one works out both halves.
+    std::thread later;
+    try {
+      later = std::thread(second_half);
+    } catch (const std::system_error&) {
+    }
     try {
       WorkOutNames(hash_, kBucketShift, base, sorted.data(), bucket_end, 0, half,
                    outcomes.data(), made.data());
     } catch (...) {
-      later.join();
+      if (later.joinable()) later.join();
       throw;
     }
-    later.join();
+    if (later.joinable()) {
+      later.join();
+    } else {
+      second_half();
+    }
     if (failure) std::rethrow_exception(failure);
     for (std::size_t w = 0; w < made.size(); ++w) made[w] |= made_later[w];
   }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,12 @@ class LinkLog {
 
   // How many requests are written down.
   std::size_t Count() const { return count_; }
+
+  // The Title of the first row, of those the requests leave, whose
+  // NodeName is `node` and whose Title is not empty; empty when there is
+  // none. It is worked out from the requests of that one name, without the
+  // rows of the others.
+  std::string FirstTitleOf(std::string_view node) const;
 
   // Replaces the rows of `directory` with the ones the requests leave, and
   // forgets the requests. The names are worked out on two threads, each

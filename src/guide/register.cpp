@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "guide/byte_scan.h"
@@ -284,10 +285,13 @@ bool RegisterDocument(Document& r, RegisterObserver& observer) {
     pass.Run();
     // The topic tables grew by doubling underneath their steps of 50; the
     // room they do not use is given back before the link directory is built,
-    // which is when registration needs the most memory.
+    // which is when the document needs the most memory.
     r.TopicNames.items.shrink_to_fit();
     r.TopicSpans.items.shrink_to_fit();
-    links.Build(r.LinkDirectory);
+    // The directory's rows are worked out from the requests when they are
+    // first read: showing the first topic seldom needs them. A document
+    // found not valid keeps them too, for --index to list.
+    r.LinkDirectory.BuildOnFirstUse(std::move(links));
 
     observer.Caption(kEndCaption);
     if (!pass.NodeSeen()) {

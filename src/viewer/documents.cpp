@@ -104,8 +104,7 @@ std::string DocumentListName(std::string_view path) {
 std::string NodeTitleIn(const HytraRecord& r, const std::string& path, std::string_view node) {
   const Document* d = path == ShownDocumentPath(r) ? &r : r.documents.HeldFrom(path);
   if (d == nullptr) return {};
-  const int row = d->links.RowWithTitleForNode(node);
-  return row != 0 ? std::string(d->LinkDirectory[row].Title) : std::string();
+  return d->links.TitleForNode(node);
 }
 
 namespace {

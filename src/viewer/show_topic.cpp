@@ -144,16 +144,13 @@ bool ShowTopicAt(HytraRecord& r, int i, const std::string& caption, const TopicP
 std::string TopicCaption(const HytraRecord& r, int i) {
   if (i == 1) return FirstTopicCaption(r);
   if (i < 1 || i > r.TopicNames.Count()) return {};
-  const int row = r.links.RowWithTitleForNode(r.TopicNames[i]);
-  return row != 0 ? std::string(r.LinkDirectory[row].Title) : std::string();
+  return r.links.TitleForNode(r.TopicNames[i]);
 }
 
 std::string FirstTopicCaption(const HytraRecord& r) {
   if (!r.DatabaseTitle.empty()) return r.DatabaseTitle;
   if (r.TopicNames.Count() >= 1) {
-    const int row = r.links.RowWithTitleForNode(r.TopicNames[1]);
-    if (row != 0 && !r.LinkDirectory[row].Title.empty())
-      return std::string(r.LinkDirectory[row].Title);
+    if (std::string title = r.links.TitleForNode(r.TopicNames[1]); !title.empty()) return title;
   }
   return r.DocumentName;
 }
