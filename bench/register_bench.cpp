@@ -170,6 +170,7 @@ void BM_PrepareDocument(benchmark::State& state) {
   int rows = 0;
   double seconds = 0;
   double registering = 0;  // HytraRegister reading the working copy afresh
+  double working_out = 0;  // the link rows worked out after the start-up
   double fingerprint = 0;
   for (auto _ : state) {
     toolkit::HeadlessBackend screen;
@@ -185,6 +186,12 @@ void BM_PrepareDocument(benchmark::State& state) {
       break;
     }
     seconds += std::chrono::duration<double>(end - start).count();
+    // The link rows, which the viewer works out once the first topic shows.
+    if (!r.LinkDirectory.Settle()) {
+      state.SkipWithError("the link rows ran out of memory");
+      break;
+    }
+    working_out += std::chrono::duration<double>(std::chrono::steady_clock::now() - end).count();
     topics = r.TopicCount;
     rows = r.LinkDirectory.Count();
     state.PauseTiming();
@@ -220,6 +227,7 @@ void BM_PrepareDocument(benchmark::State& state) {
   state.counters["x_baseline"] = own / baseline;
   state.counters["x_baseline_registration"] =
       registering / static_cast<double>(state.iterations()) / baseline;
+  state.counters["rows_ms"] = working_out / static_cast<double>(state.iterations()) * 1e3;
 }
 
 // An output that counts what it is given and keeps none of it.
