@@ -121,6 +121,42 @@ TEST_F(ToolkitTest, ControlsAreAddressedByNumberAndElementsByIndex) {
   EXPECT_FALSE(tk.IsLoaded("frmNothing"));
 }
 
+// Names are found in any letter case, Latin-1 letters included, and only
+// whole: a name one letter off, shorter or longer finds nothing.
+TEST_F(ToolkitTest, NamesAreFoundInAnyLetterCaseAndOnlyWhole) {
+  WindowDesc accented;
+  accented.name = "frmCaf\xe9";
+  accented.width = 20;
+  accented.height = 5;
+  ControlDesc control;
+  control.number = 1;
+  control.name = "lbl\xe9t\xe9";
+  control.kind = Kind::kLabel;
+  accented.controls.push_back(control);
+  tk.RegisterWindow(accented);
+  const struct {
+    const char* window;
+    const char* control;
+    bool found;
+  } cases[] = {
+      {"frmSample", "pctText", true},
+      {"FRMSAMPLE", "PCTTEXT", true},
+      {"FrMsAmPlE", "pCtTeXt", true},
+      {"frmSample", "pctTex", false},
+      {"frmSample", "pctTextx", false},
+      {"frmSample", "pctTexu", false},
+      {"frmSamplf", "pctText", false},
+      {"FRMCAF\xc9", "LBL\xc9T\xc9", true},
+      {"frmcaf\xe9", "lbl\xe9t\xe9", true},
+      {"FRMCAFE", "LBLETE", false},
+  };
+  for (const auto& c : cases) {
+    const std::string where = std::string(c.window) + "/" + c.control;
+    tk.Set(Ref(c.window, c.control), Prop::kForeColor, 5);
+    EXPECT_EQ(tk.Get(Ref(c.window, c.control), Prop::kForeColor), c.found ? 5 : 0) << where;
+  }
+}
+
 TEST_F(ToolkitTest, InteriorSizes) {
   EXPECT_EQ(tk.Get(Ref("frmSample"), Prop::kInteriorWidth), 38);
   EXPECT_EQ(tk.Get(Ref("frmSample"), Prop::kInteriorHeight), 10);

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "toolkit/cell.h"
 #include "toolkit/charset.h"
@@ -34,9 +37,26 @@ void CellBuffer::Text(int x, int y, std::string_view bytes, std::uint8_t fg, std
   const long long count = std::min(static_cast<long long>(bytes.size()) - first, room);
   if (count <= 0) return;
   Cell* out = cells_.data() + Index(std::max(x, 0), y);
-  const char* in = bytes.data() + first;
-  for (long long i = 0; i < count; ++i) {
-    out[i] = Cell{static_cast<std::uint16_t>(static_cast<unsigned char>(in[i])), fg, bg, attrs};
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data() + first);
+  const Cell blank{0, fg, bg, attrs};
+  long long i = 0;
+  if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 6) {
+    // A whole page of text is written at every scroll: each cell goes out
+    // as one eight-byte store of the cell and the start of the next, which
+    // the next store (or the last cell's own, below) writes over. The byte
+    // of text is the low byte of `ch`, the cell's first.
+    std::uint64_t pattern = 0;
+    std::memcpy(&pattern, &blank, sizeof blank);
+    auto* to = reinterpret_cast<unsigned char*>(out);
+    for (; i + 1 < count; ++i) {
+      const std::uint64_t cell = pattern | in[i];
+      std::memcpy(to + static_cast<std::size_t>(i) * sizeof(Cell), &cell, sizeof cell);
+    }
+  }
+  for (; i < count; ++i) {
+    Cell c = blank;
+    c.ch = in[i];
+    out[i] = c;
   }
 }
 

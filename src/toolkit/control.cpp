@@ -53,7 +53,8 @@ bool IsAccessKey(std::string_view caption, int letter) {
          UpperByte(static_cast<unsigned char>(letter));
 }
 
-Control::Control(const ControlDesc& desc, Window* w) : d(desc), owner(w) {}
+Control::Control(const ControlDesc& desc, Window* w)
+    : d(desc), owner(w), name_key(NameKey(desc.name)) {}
 
 std::optional<int> Control::GetProp(Prop) const { return std::nullopt; }
 

@@ -20,6 +20,10 @@ namespace toolkit {
 
 class Window;
 
+// A window's or control's name as lookups compare it: in capitals, letter
+// case not counting in names.
+std::string NameKey(std::string_view name);
+
 // Lines the mouse wheel scrolls by.
 inline constexpr int kWheelStep = 3;
 
@@ -74,6 +78,8 @@ class Control {
   ControlDesc d;  // the current state, starting as the description
   Window* owner;
   std::string tag;
+  // The name in capitals, which lookups by name compare with.
+  const std::string name_key;
 
   // Properties of the kind itself. GetProp gives no value for a property
   // the kind lacks; SetProp says whether it took the property. The common
@@ -135,6 +141,7 @@ class Window {
 
   WindowDesc d;            // the current state, starting as the description
   std::size_t desc_index;  // npos for message boxes
+  const std::string name_key;  // the name in capitals, for lookups by name
   std::vector<std::unique_ptr<Control>> controls;
   std::string tag;
   bool visible = false;

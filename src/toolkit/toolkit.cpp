@@ -5,6 +5,7 @@
 
 #include "toolkit/charset.h"
 #include "toolkit/runtime.h"
+#include "text/letter_case.h"
 
 namespace toolkit {
 
@@ -12,12 +13,32 @@ namespace {
 
 bool SameName(std::string_view a, std::string_view b) { return CompareCaseBlind(a, b) == 0; }
 
+// Whether `name` names what has `key` (NameKey). Names are looked up on
+// every print and property change: the key is in capitals already, so only
+// the name's letters are turned, and most names differ in their length or
+// first letters.
+bool Names(std::string_view name, const std::string& key) {
+  if (name.size() != key.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (text::UpperByte(static_cast<unsigned char>(name[i])) != static_cast<unsigned char>(key[i]))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Windows
 
-Window::Window(const WindowDesc& desc, std::size_t index) : d(desc), desc_index(index) {
+std::string NameKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(text::UpperByte(static_cast<unsigned char>(c)));
+  return key;
+}
+
+Window::Window(const WindowDesc& desc, std::size_t index)
+    : d(desc), desc_index(index), name_key(NameKey(desc.name)) {
   for (const ControlDesc& c : d.controls) {
     controls.push_back(MakeControl(c, this));
   }
@@ -41,7 +62,7 @@ std::string_view Window::ShownFrameNote() const {
 
 Control* Window::ByName(std::string_view name) {
   for (auto& c : controls) {
-    if (SameName(c->d.name, name)) return c.get();
+    if (Names(name, c->name_key)) return c.get();
   }
   return nullptr;
 }
@@ -94,7 +115,7 @@ void Toolkit::RegisterWindow(WindowDesc desc) {
 
 Window* Toolkit::Find(std::string_view window) {
   for (auto& w : windows_) {
-    if (!w->destroyed && SameName(w->d.name, window)) return w.get();
+    if (!w->destroyed && Names(window, w->name_key)) return w.get();
   }
   return nullptr;
 }

@@ -25,11 +25,15 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <deque>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "toolkit/charset.h"
 #include "toolkit/terminal/clipboard_sequence.h"
@@ -234,6 +238,28 @@ std::string WithParameters(const std::string& capability, int a, int b) {
   return filled == nullptr ? std::string() : WithoutPadding(filled);
 }
 
+// A capability with two parameters, each filling kept once made: the frame
+// writer asks for the same few cursor moves and scrolling regions frame
+// after frame, and filling one in costs more than the rest of a row's bytes.
+// The kept fillings are dropped when there are many, as after many resizes.
+class FilledCapability {
+ public:
+  explicit FilledCapability(std::string capability) : capability_(std::move(capability)) {}
+  std::string operator()(int a, int b) {
+    const std::uint64_t key =
+        std::uint64_t{static_cast<std::uint32_t>(a)} << 32 | static_cast<std::uint32_t>(b);
+    if (filled_.size() >= kMostKept) filled_.clear();
+    auto [at, added] = filled_.try_emplace(key);
+    if (added) at->second = WithParameters(capability_, a, b);
+    return at->second;
+  }
+
+ private:
+  static constexpr std::size_t kMostKept = 4096;
+  std::string capability_;
+  std::unordered_map<std::uint64_t, std::string> filled_;
+};
+
 // The attr bits of the attributes the terminal can show, in colour when it
 // has colours.
 std::uint8_t SupportedAttributes(bool in_colour) {
@@ -265,17 +291,12 @@ TerminalStrings Strings(int colors) {
     t.background[i] = !setab.empty() ? WithParameters(setab, n, 0)
                                      : (setb.empty() ? "" : WithParameters(setb, PcToAnsi(n), 0));
   }
-  t.move = [cup = Capability("cup")](int row, int column) {
-    return WithParameters(cup, row, column);
-  };
-  const std::string csr = Capability("csr");
-  if (!csr.empty()) {
-    t.region = [csr](int top, int bottom) { return WithParameters(csr, top, bottom); };
-  }
+  t.move = FilledCapability(Capability("cup"));
+  if (std::string csr = Capability("csr"); !csr.empty()) t.region = FilledCapability(std::move(csr));
   // Erased cells take the current background only with back_color_erase.
   const std::string ech = Capability("ech");
   if (tigetflag("bce") == 1 && !ech.empty()) {
-    t.erase = [ech](int n) { return WithParameters(ech, n, 0); };
+    t.erase = [filled = FilledCapability(ech)](int n) mutable { return filled(n, 0); };
     t.erase_line = Capability("el");
   }
   t.scroll_up = Capability("ind");
