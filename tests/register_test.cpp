@@ -587,6 +587,26 @@ struct BruteForce {
   }
 };
 
+// One request of `kind` (0 a link, 1 a titled @NODE line, 2 an untitled
+// one) made of the log and of the model alike.
+void AddToBoth(int kind, const std::string& node, const std::string& text, LinkLog& log,
+               BruteForce& brute) {
+  switch (kind) {
+    case 0:
+      log.AddLink(node, text);
+      brute.Link(node, text);
+      break;
+    case 1:
+      log.AddNodeLine(node, text, true);
+      brute.NodeLine(node, text, true);
+      break;
+    default:
+      log.AddNodeLine(node, text, false);
+      brute.NodeLine(node, text, false);
+      break;
+  }
+}
+
 void ExpectSameDirectory(const LinkTable& got, const WantRows& want, const std::string& where) {
   ASSERT_EQ(got.Count(), want.Count()) << where;
   for (int i = 1; i <= want.Count(); ++i) {
@@ -754,20 +774,7 @@ TEST(LinkLog, TextsOfEveryLengthKeepTheirBytes) {
       std::string text(text_length, 't');
       for (std::size_t i = 0; i < node.size(); i += 7) node[i] = static_cast<char>(k + i);
       for (std::size_t i = 0; i < text.size(); i += 5) text[i] = static_cast<char>(k * 3 + i);
-      switch (k++ % 3) {
-        case 0:
-          log.AddLink(node, text);
-          brute.Link(node, text);
-          break;
-        case 1:
-          log.AddNodeLine(node, text, true);
-          brute.NodeLine(node, text, true);
-          break;
-        default:
-          log.AddNodeLine(node, text, false);
-          brute.NodeLine(node, text, false);
-          break;
-      }
+      AddToBoth(static_cast<int>(k++ % 3), node, text, log, brute);
     }
   }
   LinkTable dir;
@@ -856,20 +863,7 @@ TEST(LinkTable, RowsLeftToTheFirstReadingAreTheLogsAndItsCaptionsAgree) {
     for (int step = 0; step < steps; ++step) {
       const std::string& node = pick(nodes);
       const std::string& text = pick(texts);
-      switch (std::uniform_int_distribution<int>(0, 2)(rng)) {
-        case 0:
-          log.AddLink(node, text);
-          brute.Link(node, text);
-          break;
-        case 1:
-          log.AddNodeLine(node, text, true);
-          brute.NodeLine(node, text, true);
-          break;
-        default:
-          log.AddNodeLine(node, text, false);
-          brute.NodeLine(node, text, false);
-          break;
-      }
+      AddToBoth(std::uniform_int_distribution<int>(0, 2)(rng), node, text, log, brute);
     }
     LinkTable dir;
     dir.Add("left", "from", "before");  // replaced whole
