@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -85,15 +86,8 @@ inline __attribute__((always_inline)) Request RequestAt(const char* base, LinkLo
 }
 
 constexpr std::uint32_t kNoRow = std::numeric_limits<std::uint32_t>::max();
-constexpr LinkLog::Place kNotSet = std::numeric_limits<LinkLog::Place>::max();
-
-// Where each column of one finished row was last given its text: the
-// request's place in the log, or kNotSet for a column never given one.
-struct Outcome {
-  LinkLog::Place node;
-  LinkLog::Place label;
-  LinkLog::Place title;
-};
+// A column never given a text.
+constexpr LinkLog::Place kNotSet = LinkLog::kNoText;
 
 // A request of the log for the build, with its trimmed node name and that
 // name's hash.
@@ -159,11 +153,13 @@ class NameWork {
  public:
   explicit NameWork(LinkLog::HashFunction hash) : hash_(hash) {}
 
-  // The requests of one name, in their order.
-  void Run(const char* base, const Loaded* requests, std::size_t count, Outcome* outcomes,
+  // The requests of one name, in their order. Each row made is written at
+  // the ordinal of the request that made it, in `rows`, and that ordinal is
+  // marked in `made`.
+  void Run(const char* base, const Loaded* requests, std::size_t count, LinkLog::Row* rows,
            std::uint64_t* made) {
     Start();
-    outcomes_ = outcomes;
+    out_ = rows;
     for (std::size_t i = 0; i < count; ++i) {
       const Request q = RequestAt(base, requests[i].at);
       const std::uint32_t ordinal = requests[i].ordinal;
@@ -184,7 +180,7 @@ class NameWork {
       Take(rows_[row].node, at, q.node);
     }
     for (const Row& row : rows_) {
-      outcomes[row.ordinal] = Outcome{row.node.at, row.side[kLabel].at, row.side[kTitle].at};
+      rows[row.ordinal] = LinkLog::Row{row.side[kLabel].at, row.node.at, row.side[kTitle].at};
       made[row.ordinal / 64] |= std::uint64_t{1} << (row.ordinal % 64);
     }
   }
@@ -247,8 +243,8 @@ class NameWork {
 
   std::uint32_t NewRow(std::uint32_t ordinal) {
     if (rows_.size() >= INT_MAX) throw std::bad_alloc();
-    // The row's outcome is written when the name is done.
-    __builtin_prefetch(outcomes_ + ordinal, 1);
+    // The row is written out when the name is done.
+    __builtin_prefetch(out_ + ordinal, 1);
     Row row;
     row.ordinal = ordinal;
     rows_.push_back(row);
@@ -332,7 +328,7 @@ class NameWork {
   }
 
   LinkLog::HashFunction hash_;
-  Outcome* outcomes_ = nullptr;
+  LinkLog::Row* out_ = nullptr;
   std::vector<Row> rows_;
   std::vector<StackEntry> stack_;
   std::vector<Slot> slots_;
@@ -346,13 +342,13 @@ class NameWork {
 };
 
 // Works out the names of the buckets [first, last) of `sorted` (whose
-// bucket b ends at bucket_end[b]), writing each row's outcome at the
-// ordinal of the request that made it, and marking that ordinal in `made`.
+// bucket b ends at bucket_end[b]), writing each row at the ordinal of the
+// request that made it in `rows`, and marking that ordinal in `made`.
 // `shift` puts a hash's bucket in its low bits.
 template <typename Entry>
 void WorkOutNames(LinkLog::HashFunction hash, unsigned shift, const char* base,
                   const Entry* sorted, const std::vector<std::uint32_t>& bucket_end,
-                  std::size_t first, std::size_t last, Outcome* outcomes, std::uint64_t* made) {
+                  std::size_t first, std::size_t last, LinkLog::Row* rows, std::uint64_t* made) {
   // A bucket's requests are grouped by their names, which share their hash
   // (names with the same hash are told apart by their text), each name's
   // requests kept in their order; each group is one name's.
@@ -381,7 +377,7 @@ void WorkOutNames(LinkLog::HashFunction hash, unsigned shift, const char* base,
              grouped[to].name == grouped[from].name) {
         ++to;
       }
-      work.Run(base, grouped.data() + from, to - from, outcomes, made);
+      work.Run(base, grouped.data() + from, to - from, rows, made);
       from = to;
     }
   }
@@ -409,22 +405,38 @@ void LinkLog::AddLink(std::string_view node, std::string_view label) { Add(kLink
 void LinkLog::Add(unsigned kind, std::string_view node, std::string_view text) {
   // Rows are numbered with an int, and every request may make one.
   if (count_ >= INT_MAX) throw std::bad_alloc();
+  Write(text_, kind, node, text);
+  ++bucket_sizes_[hash_(TrimBlanks(node)) >> kBucketShift];
+  ++count_;
+}
+
+LinkLog::Place LinkLog::Write(LargeVector<char>& bytes, unsigned kind, std::string_view node,
+                              std::string_view text) {
   // Places are 32 bits. A link's request is no longer than its markup, and
   // a topic's at most one and a half times its @NODE line (a bare "@NODE"
   // and its line end give nine bytes), so the requests of a working copy of
   // at most 2 GiB stay under 3 GiB; a log that would pass 4 GiB fails as
   // memory would.
-  const std::size_t at = text_.size();
-  if (at + kMostHeader + node.size() + text.size() + kPrefetchReach >= kNotSet) {
+  const std::size_t at = bytes.size();
+  if (at + kMostHeader + node.size() + text.size() + kPrefetchReach >= kNoText) {
     throw std::bad_alloc();
   }
-  ++bucket_sizes_[hash_(TrimBlanks(node)) >> kBucketShift];
-  ++count_;
   const std::uint64_t first = std::uint64_t{node.size()} << 2 | kind;
-  text_.resize(at + NumberSize(first) + NumberSize(text.size()) + node.size() + text.size());
-  char* p = PutNumber(PutNumber(text_.data() + at, first), text.size());
+  bytes.resize(at + NumberSize(first) + NumberSize(text.size()) + node.size() + text.size());
+  char* p = PutNumber(PutNumber(bytes.data() + at, first), text.size());
   if (!node.empty()) std::memcpy(p, node.data(), node.size());
   if (!text.empty()) std::memcpy(p + node.size(), text.data(), text.size());
+  return static_cast<Place>(at);
+}
+
+LinkLog::Place LinkLog::WriteLink(LargeVector<char>& bytes, std::string_view node,
+                                  std::string_view label) {
+  return Write(bytes, kLink, node, label);
+}
+
+LinkLog::Texts LinkLog::LongTextsAt(const char* bytes, Place at) {
+  const Request q = RequestAt(bytes, at);
+  return Texts{q.node, q.text};
 }
 
 std::string LinkLog::FirstTitleOf(std::string_view node) const {
@@ -442,13 +454,13 @@ std::string LinkLog::FirstTitleOf(std::string_view node) const {
     }
     at = q.end;
   }
-  std::vector<Outcome> outcomes(requests.size());
+  std::vector<Row> rows(requests.size());
   std::vector<std::uint64_t> made(requests.size() / 64 + 1, 0);
   NameWork work(hash_);
-  work.Run(base, requests.data(), requests.size(), outcomes.data(), made.data());
+  work.Run(base, requests.data(), requests.size(), rows.data(), made.data());
   for (std::size_t o = 0; o < requests.size(); ++o) {
     if ((made[o / 64] >> (o % 64) & 1) == 0) continue;
-    const Outcome& row = outcomes[o];
+    const Row& row = rows[o];
     if (row.title == kNotSet || RequestAt(base, row.node).node != node) continue;
     const std::string_view title = RequestAt(base, row.title).text;
     if (!title.empty()) return std::string(title);
@@ -484,9 +496,10 @@ void LinkLog::Build(LinkTable& directory, int threads) {
 
   // Each name's requests worked out, those of the buckets of the first half
   // of the requests and of the second half apart: on two threads where the
-  // process may run on more than one processor. `made` marks the requests
-  // that made a row; the outcome of such a request's row is at its ordinal.
-  LargeArray<Outcome> outcomes(n, LargeArray<Outcome>::kAsGiven);
+  // process may run on more than one processor. The row a request made is
+  // written at its ordinal + 1, and the ordinal marked in `made`; row 0 is
+  // the directory's empty one.
+  LargeVector<Row> rows(n + 1);
   std::vector<std::uint64_t> made(n / 64 + 1, 0);
   std::size_t half = 0;  // the first bucket of the second half
   while (half < kBuckets && bucket_end[half] < n / 2) ++half;
@@ -494,14 +507,14 @@ void LinkLog::Build(LinkTable& directory, int threads) {
       threads == 2 || (threads == 0 && n >= kTwoThreadsFrom && MoreThanOneProcessor());
   if (!two) {
     WorkOutNames(hash_, kBucketShift, base, sorted.data(), bucket_end, 0, kBuckets,
-                 outcomes.data(), made.data());
+                 rows.data() + 1, made.data());
   } else {
     std::vector<std::uint64_t> made_later(made.size(), 0);
     std::exception_ptr failure;
     const auto second_half = [&] {
       try {
         WorkOutNames(hash_, kBucketShift, base, sorted.data(), bucket_end, half, kBuckets,
-                     outcomes.data(), made_later.data());
+                     rows.data() + 1, made_later.data());
       } catch (...) {
         failure = std::current_exception();
       }
@@ -514,7 +527,7 @@ void LinkLog::Build(LinkTable& directory, int threads) {
     }
     try {
       WorkOutNames(hash_, kBucketShift, base, sorted.data(), bucket_end, 0, half,
-                   outcomes.data(), made.data());
+                   rows.data() + 1, made.data());
     } catch (...) {
       if (later.joinable()) later.join();
       throw;
@@ -527,66 +540,20 @@ void LinkLog::Build(LinkTable& directory, int threads) {
     if (failure) std::rethrow_exception(failure);
     for (std::size_t w = 0; w < made.size(); ++w) made[w] |= made_later[w];
   }
-  // The rows are made from the outcomes alone: the sorted requests go
-  // before the directory takes its memory.
   LargeArray<Entry>().swap(sorted);
 
-  // The rows in the order they were made.
-  std::size_t rows = 0;
-  for (const std::uint64_t word : made) rows += static_cast<std::size_t>(CountBits(word));
-  // Each request gives its texts to one row at most, so the log's size
-  // bounds the rows' texts; the room past what they fill is never touched.
-  directory.Clear();
-  directory.Reserve(rows, text_.size());
-  auto text_of = [base](Place where) {
-    return where == kNotSet ? std::string_view() : RequestAt(base, where).text;
-  };
-  constexpr std::size_t kRowsAhead = 8;
-  auto prefetch = [&](std::uint32_t o) {
-    const Outcome& later = outcomes[o];
-    PrefetchRequest(base, later.node);
-    if (later.label != kNotSet) PrefetchRequest(base, later.label);
-    if (later.title != kNotSet) PrefetchRequest(base, later.title);
-  };
-  std::size_t next_ahead = 0;  // the next ordinal to look at for prefetching
-  std::size_t ahead = 0;       // rows prefetched and not yet made
-  auto is_made = [&made](std::size_t o) { return (made[o / 64] >> (o % 64) & 1) != 0; };
-
-  // The rows take their texts from the log and their outcomes in order, so
-  // both are handed back from the front as the rows grow: the peak is then
-  // about the directory alone, not the directory, the log and the outcomes
-  // together. Before every kStep-th row, the log is needed only from the
-  // lowest place a row from there on takes a text from.
-  constexpr std::size_t kStep = 4096;
-  std::vector<std::uint64_t> needed_from(n / kStep + 1, text_.size());
-  std::uint64_t lowest = text_.size();
-  for (std::size_t o = n; o-- > 0;) {
-    if (is_made(o)) {
-      const Outcome& later = outcomes[o];
-      lowest = std::min<std::uint64_t>({lowest, later.node, later.label, later.title});
+  // The rows in the order they were made, moved down over the requests
+  // that made none: a row only ever moves down.
+  std::size_t count = 1;
+  for (std::size_t w = 0; w < made.size(); ++w) {
+    for (std::uint64_t bits = made[w]; bits != 0; bits &= bits - 1) {
+      rows[count++] = rows[w * 64 + static_cast<std::size_t>(std::countr_zero(bits)) + 1];
     }
-    if (o % kStep == 0) needed_from[o / kStep] = lowest;
   }
-  FrontRelease log_release(base);
-  FrontRelease outcome_release(outcomes.data());
-  for (std::size_t o = 0; o < n; ++o) {
-    if (o % kStep == 0) {
-      log_release.Upto(needed_from[o / kStep]);
-      outcome_release.Upto(o * sizeof(Outcome));
-    }
-    while (ahead < kRowsAhead && next_ahead < n) {
-      if (is_made(next_ahead)) {
-        prefetch(static_cast<std::uint32_t>(next_ahead));
-        ++ahead;
-      }
-      ++next_ahead;
-    }
-    if (!is_made(o)) continue;
-    --ahead;
-    const Outcome& made_row = outcomes[o];
-    directory.Add(text_of(made_row.label), RequestAt(base, made_row.node).node,
-                  text_of(made_row.title));
-  }
+  // The room left behind the rows is given back.
+  rows.resize(count);
+  FrontRelease(rows.data() + count).Upto((n + 1 - count) * sizeof(Row));
+  directory.TakeRows(std::move(text_), std::move(rows));
   Clear();
 }
 

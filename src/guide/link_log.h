@@ -12,8 +12,14 @@
 // memory each step touches small, where a directory of hundreds of
 // thousands of rows searched and changed in document order would send most
 // of the time into waiting for memory.
+//
+// Every text of a row is the text of one request, so the directory keeps
+// the log's bytes as its texts, and a row is where its three texts are in
+// them: the rows are then made without copying a text or taking memory for
+// them.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +35,39 @@ class LinkLog {
  public:
   // Where a request is written in the log.
   using Place = std::uint32_t;
+  // The place of no request: an empty text.
+  static constexpr Place kNoText = UINT32_MAX;
+  // A row of the directory as places in a log's bytes: its Label and its
+  // Title are the texts (labels or titles) of the requests at `label` and
+  // `title`, its NodeName the node of the request at `node`.
+  struct Row {
+    Place label = kNoText;
+    Place node = kNoText;
+    Place title = kNoText;
+  };
+  // The node and the label or title of the request at `at` in `bytes`.
+  struct Texts {
+    std::string_view node;
+    std::string_view text;
+  };
+  static Texts TextsAt(const char* bytes, Place at) {
+    // Most requests begin with two numbers of one byte each (see Add).
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes + at);
+    if ((p[0] | p[1]) >= 0x80) return LongTextsAt(bytes, at);
+    const char* node = bytes + at + 2;
+    const std::size_t node_length = p[0] >> 2;
+    return Texts{std::string_view(node, node_length), std::string_view(node + node_length, p[1])};
+  }
+  static std::string_view NodeAt(const char* bytes, Place at) {
+    return at == kNoText ? std::string_view() : TextsAt(bytes, at).node;
+  }
+  static std::string_view TextAt(const char* bytes, Place at) {
+    return at == kNoText ? std::string_view() : TextsAt(bytes, at).text;
+  }
+  // Writes a link's request at the end of `bytes`, as the log does, and
+  // returns its place: the directory's own rows keep their texts this way.
+  static Place WriteLink(LargeVector<char>& bytes, std::string_view node, std::string_view label);
+
   // A hash of texts, given for tests that make names collide.
   using HashFunction = std::uint32_t (*)(std::string_view);
   LinkLog();
@@ -58,7 +97,7 @@ class LinkLog {
   std::string FirstTitleOf(std::string_view node) const;
 
   // Replaces the rows of `directory` with the ones the requests leave, and
-  // forgets the requests. The names are worked out on two threads, each
+  // hands the log's bytes to it as the rows' texts. The names are worked out on two threads, each
   // over half of the requests, where the process may run on more than one
   // processor and the requests are many; `threads` 1 or 2 chooses instead,
   // for comparing the two, whose directories are the same.
@@ -71,6 +110,9 @@ class LinkLog {
     std::uint32_t ordinal;
     Place at;
   };
+  static Texts LongTextsAt(const char* bytes, Place at);
+  static Place Write(LargeVector<char>& bytes, unsigned kind, std::string_view node,
+                     std::string_view text);
   // The requests are put into buckets by the top bits of their node's hash
   // before their names are worked out.
   static constexpr unsigned kBucketShift = 21;
