@@ -37,8 +37,7 @@ struct LinkEntry {
 // The link directory: rows 1 to Count(), each a Label, a NodeName and a
 // Title; row 0 is there, empty, and never used. The rows keep their texts
 // as places in one buffer of the directory's own, written as LinkLog writes
-// its requests, not as three strings each: a document of hundreds of
-// thousands of links then holds its rows in a fifth of the memory. The rows
+// its requests, not as three strings each: a row is twelve bytes. The rows
 // worked out from a log keep the log's bytes as that buffer, and read their
 // texts where the requests wrote them.
 //
