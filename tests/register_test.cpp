@@ -824,6 +824,29 @@ TEST(LinkLog, TextsThatDifferInOneByteAreToldApart) {
   }
 }
 
+// Thousands of names whose hashes all collide fall in one bucket, whose
+// table of names grows as they come: each name keeps its own rows.
+TEST(LinkLog, ThousandsOfNamesOfOneHashKeepTheirOwnRows) {
+  constexpr int kNames = 3000;
+  LinkLog log(SameHash);
+  WantRows want;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kNames; ++i) {
+      const std::string n = std::to_string(i);
+      if (round == 0) {
+        log.AddLink("name " + n, "label " + n);
+        // The @NODE line takes the row and gives it its NodeName.
+        want.Add("label " + n, " name " + n + " ", "Title " + n);
+      } else {
+        log.AddNodeLine(" name " + n + " ", "Title " + n, true);
+      }
+    }
+  }
+  LinkTable dir;
+  log.Build(dir, 1);
+  ExpectSameDirectory(dir, want, "one hash");
+}
+
 // A build gives back the room of the rows that requests making none left
 // behind: every row reads back, and rows added after it read back too.
 TEST(LinkLog, RowsOfManyRequestsForFewRowsReadBackAndMoreCanBeAdded) {

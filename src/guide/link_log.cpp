@@ -390,20 +390,20 @@ class NameWork {
 // The requests of one bucket, put together by their trimmed node names:
 // each name's requests are chained by `next` in their order, and the names
 // are kept in the order of their first requests. A table of the names,
-// emptied for the next bucket by a stamp, finds each request's name.
+// emptied for the next bucket by a stamp, finds each request's name; at
+// most three slots in four are used, and it doubles as it fills.
 template <typename Hash>
 class BucketNames {
  public:
   explicit BucketNames(Hash hash) : hash_(hash) {}
 
+  // Empties the bucket for about `requests` requests, of fewer names.
   void Start(std::size_t requests) {
     requests_.clear();
     firsts_.clear();
     std::size_t size = 16;
-    while (size < 2 * requests) size *= 2;
-    ++stamp_;
-    if (slots_.size() < size) slots_.resize(size, Slot{{}, 0, 0, 0, 0});
-    mask_ = size - 1;
+    while (size < requests / 2 && size < kMostFirstSlots) size *= 2;
+    NewTable(size);
   }
   // Adds the request at `at` of `base`, the next one of the bucket.
   void Add(const char* base, LinkLog::Place at, std::uint32_t ordinal) {
@@ -414,17 +414,16 @@ class BucketNames {
     requests_.push_back(Loaded{q.node, q.text, at, ordinal, q.kind, kNoRow});
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       Slot& slot = slots_[i];
-      if (slot.stamp != stamp_) {
-        slot = Slot{name, stamp_, h, index, index};
-        firsts_.push_back(index);
-        return;
-      }
+      if (slot.stamp != stamp_) break;
       if (slot.hash == h && Same(slot.name, name)) {
         requests_[slot.last].next = index;
         slot.last = index;
         return;
       }
     }
+    if (4 * (firsts_.size() + 1) > 3 * (mask_ + 1)) Grow();
+    Place(Slot{name, stamp_, h, index});
+    firsts_.push_back(index);
   }
   const Loaded* Requests() const { return requests_.data(); }
   // The first request of each name, in order.
@@ -435,13 +434,35 @@ class BucketNames {
     std::string_view name;
     std::uint32_t stamp;  // the bucket it belongs to; others are free
     std::uint32_t hash;
-    std::uint32_t first;
-    std::uint32_t last;
+    std::uint32_t last;   // the name's last request so far
   };
+  static constexpr std::size_t kMostFirstSlots = 1024;
+
+  void NewTable(std::size_t size) {
+    ++stamp_;
+    if (slots_.size() < size) slots_.resize(size, Slot{{}, 0, 0, 0});
+    mask_ = size - 1;
+  }
+  void Place(const Slot& entry) {
+    std::size_t i = entry.hash & mask_;
+    while (slots_[i].stamp == stamp_) i = (i + 1) & mask_;
+    slots_[i] = entry;
+    slots_[i].stamp = stamp_;
+  }
+  void Grow() {
+    grown_.clear();
+    for (std::size_t i = 0; i <= mask_; ++i) {
+      if (slots_[i].stamp == stamp_) grown_.push_back(slots_[i]);
+    }
+    NewTable(2 * (mask_ + 1));
+    for (const Slot& entry : grown_) Place(entry);
+  }
+
   Hash hash_;
   std::vector<Loaded> requests_;
   std::vector<std::uint32_t> firsts_;
   std::vector<Slot> slots_;
+  std::vector<Slot> grown_;
   std::size_t mask_ = 0;
   std::uint32_t stamp_ = 0;
 };
