@@ -109,7 +109,9 @@ inline bool SameBytes(const char* a, const char* b, std::size_t size) {
   if (size >= 8) {
     return ((Load64(a) ^ Load64(b)) | (Load64(a + size - 8) ^ Load64(b + size - 8))) == 0;
   }
-  if (size >= 4) return ((Load32(a) ^ Load32(b)) | (Load32(a + size - 4) ^ Load32(b + size - 4))) == 0;
+  if (size >= 4) {
+    return ((Load32(a) ^ Load32(b)) | (Load32(a + size - 4) ^ Load32(b + size - 4))) == 0;
+  }
   for (std::size_t i = 0; i < size; ++i) {
     if (a[i] != b[i]) return false;
   }
@@ -201,8 +203,7 @@ class NameWork {
   // The requests of one name, from requests[first] along their `next`.
   // Each row made is written at the ordinal of the request that made it, in
   // `rows`, and that ordinal is marked in `made`.
-  void Run(const Loaded* requests, std::uint32_t first, LinkLog::Row* rows,
-           std::uint64_t* made) {
+  void Run(const Loaded* requests, std::uint32_t first, LinkLog::Row* rows, std::uint64_t* made) {
     Start();
     out_ = rows;
     for (std::uint32_t i = first; i != kNoRow; i = requests[i].next) {
@@ -434,7 +435,7 @@ class BucketNames {
     std::string_view name;
     std::uint32_t stamp;  // the bucket it belongs to; others are free
     std::uint32_t hash;
-    std::uint32_t last;   // the name's last request so far
+    std::uint32_t last;  // the name's last request so far
   };
   static constexpr std::size_t kMostFirstSlots = 1024;
 
