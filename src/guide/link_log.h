@@ -35,7 +35,8 @@ class LinkLog {
  public:
   // A hash of texts, given for tests that make names collide.
   using HashFunction = std::uint32_t (*)(std::string_view);
-  // With the log's own hash, seeded once per run.
+  // With the log's own hash, seeded once per run; a null `hash` is that one
+  // too.
   LinkLog();
   explicit LinkLog(HashFunction hash);
 
