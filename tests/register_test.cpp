@@ -631,8 +631,10 @@ TEST(LinkLog, AgreesWithTheLinearSearchOnRandomRequests) {
   const struct {
     const char* name;
     LinkLog::HashFunction hash;
-  } hashes[] = {
-      {"seeded hash", TextHash}, {"hash of length", HashOfLength}, {"one hash", SameHash}};
+  } hashes[] = {{"the log's own hash", nullptr},
+                {"seeded hash", TextHash},
+                {"hash of length", HashOfLength},
+                {"one hash", SameHash}};
   for (const auto& h : hashes) {
     std::mt19937 rng(12345);
     auto pick = [&rng](const std::vector<std::string>& from) -> const std::string& {
@@ -712,10 +714,9 @@ TEST(LinkLog, OneNameWithManyRowsAgreesWithTheLinearSearch) {
   ExpectSameDirectory(dir, brute.dir, "one name");
 }
 
-// Megabytes of requests, where the build gives the log back from its front
-// as the rows are made: rows made early take texts from the log's end,
-// rows made after them take texts from its start, and every row keeps all
-// of its texts.
+// Megabytes of requests, whose bytes the rows keep as their texts: rows
+// made early take texts from the log's end, rows made after them take texts
+// from its start, and every row keeps all of its texts.
 TEST(LinkLog, RowsOfALogOfMegabytesKeepEveryText) {
   constexpr int kNames = 60000;
   constexpr int kFiller = 40000;
@@ -782,6 +783,103 @@ TEST(LinkLog, TextsOfEveryLengthKeepTheirBytes) {
   ExpectSameDirectory(dir, brute.dir, "texts of every length");
 }
 
+// The build compares names, labels and titles a word at a time: texts of
+// every length up to a few words that differ in one byte only, wherever it
+// is, are told apart, and texts the same but for where their blanks stand
+// are the same trimmed text but not the same bytes. Names that collide in
+// their hash are told apart by the same comparison.
+TEST(LinkLog, TextsThatDifferInOneByteAreToldApart) {
+  const struct {
+    const char* name;
+    LinkLog::HashFunction hash;
+  } hashes[] = {{"the log's own hash", nullptr}, {"one hash", SameHash}};
+  for (const auto& h : hashes) {
+    for (std::size_t length = 1; length <= 34; ++length) {
+      LinkLog log(h.hash);
+      BruteForce brute;
+      const auto both_link = [&](const std::string& node, const std::string& label) {
+        log.AddLink(node, label);
+        brute.Link(node, label);
+      };
+      const auto both_title = [&](const std::string& node, const std::string& title) {
+        log.AddNodeLine(node, title, true);
+        brute.NodeLine(node, title, true);
+      };
+      const std::string same(length, 'a');
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string other = same;
+        other[at] = 'b';
+        both_link(same, same);
+        both_link(same, other);  // another label: a row of its own
+        both_link(other, same);  // another name: a row of its own
+        both_title(same, other);
+        both_title(other, same);
+        both_title(same, same);
+        // The same trimmed label, its blanks moved from the front to the
+        // back: the row takes the later bytes.
+        const std::string front = " " + same.substr(1);
+        const std::string back = same.substr(1) + " ";
+        both_link("blanks " + other, front);
+        both_link("blanks " + other, back);
+      }
+      LinkTable dir;
+      log.Build(dir, 1);
+      ExpectSameDirectory(dir, brute.dir,
+                          std::string(h.name) + ", length " + std::to_string(length));
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// Thousands of names whose hashes all collide fall in one bucket, whose
+// table of names grows as they come: each name keeps its own rows.
+TEST(LinkLog, ThousandsOfNamesOfOneHashKeepTheirOwnRows) {
+  constexpr int kNames = 3000;
+  LinkLog log(SameHash);
+  WantRows want;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kNames; ++i) {
+      const std::string n = std::to_string(i);
+      if (round == 0) {
+        log.AddLink("name " + n, "label " + n);
+        // The @NODE line takes the row and gives it its NodeName.
+        want.Add("label " + n, " name " + n + " ", "Title " + n);
+      } else {
+        log.AddNodeLine(" name " + n + " ", "Title " + n, true);
+      }
+    }
+  }
+  LinkTable dir;
+  log.Build(dir, 1);
+  ExpectSameDirectory(dir, want, "one hash");
+}
+
+// A build gives back the room of the rows that requests making none left
+// behind: every row reads back, and rows added after it read back too.
+TEST(LinkLog, RowsOfManyRequestsForFewRowsReadBackAndMoreCanBeAdded) {
+  constexpr int kNames = 1000;
+  constexpr int kRequests = 300000;
+  LinkLog log;
+  for (int i = 0; i < kRequests; ++i) {
+    log.AddLink("name " + std::to_string(i % kNames), i % 2 == 0 ? "label" : " label ");
+  }
+  LinkTable dir;
+  log.Build(dir);
+  WantRows want;
+  for (int i = 0; i < kNames; ++i) {
+    // The last request of each name gave its label.
+    const int last = kRequests - kNames + i;
+    want.Add(last % 2 == 0 ? "label" : " label ", "name " + std::to_string(i), "");
+  }
+  ExpectSameDirectory(dir, want, "built");
+  for (int i = 0; i < 2 * kRequests; ++i) {
+    const std::string n = std::to_string(i);
+    dir.Add("added " + n, "node " + n, i % 3 == 0 ? "title " + n : "");
+    want.Add("added " + n, "node " + n, i % 3 == 0 ? "title " + n : "");
+  }
+  ExpectSameDirectory(dir, want, "grown after the build");
+}
+
 TEST(LinkLog, RowsAreNumberedInTheOrderTheyWereMade) {
   // Requests of different names interleaved: the rows of each name are
   // worked out apart, and must still come out in the order of the requests.
@@ -813,9 +911,11 @@ TEST(LinkLog, NoRequestsGiveAnEmptyDirectory) {
 
 // The directory's rows share one buffer of texts that grows as rows are
 // added: every row reads back its own three texts after any number of
-// moves of that buffer, empty texts and bytes 0 included, and Clear leaves
-// only the empty row 0.
+// moves of that buffer, empty texts, bytes 0 and texts whose lengths take
+// one, two or three bytes to write included, and Clear leaves only the
+// empty row 0.
 TEST(LinkTable, RowsKeepTheirTextsAsTheTableGrows) {
+  const std::size_t lengths[] = {0, 1, 31, 127, 128, 16383, 16384, 70000};
   LinkTable dir;
   WantRows want;
   for (int i = 0; i < 5000; ++i) {
@@ -824,6 +924,13 @@ TEST(LinkTable, RowsKeepTheirTextsAsTheTableGrows) {
         i % 7 == 0 ? "" : "label " + n + std::string(static_cast<std::size_t>(i % 40), '*');
     std::string node = "node" + n;
     std::string title = i % 3 == 0 ? std::string("ti\0tle ", 7) + n : "";
+    if (i % 100 == 1) {
+      // Long texts, in each of the three columns.
+      const std::size_t k = static_cast<std::size_t>(i / 100) % std::size(lengths);
+      label = std::string(lengths[k], 'l');
+      node = std::string(lengths[(k + 1) % std::size(lengths)], 'n');
+      title = std::string(lengths[(k + 2) % std::size(lengths)], 't');
+    }
     dir.Add(label, node, title);
     want.Add(std::move(label), std::move(node), std::move(title));
   }

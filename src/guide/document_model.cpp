@@ -16,7 +16,7 @@ LinkTable::LinkTable(LinkTable&& other) noexcept = default;
 LinkTable& LinkTable::operator=(LinkTable&& other) noexcept = default;
 
 void LinkTable::Clear() {
-  LargeVector<Row>(1).swap(rows_);
+  LargeVector<LinkLog::Row>(1).swap(rows_);
   LargeVector<char>().swap(text_);
   pending_.reset();
   out_of_memory_ = false;
@@ -25,6 +25,14 @@ void LinkTable::Clear() {
 void LinkTable::BuildOnFirstUse(LinkLog&& log) {
   Clear();
   pending_ = std::make_unique<LinkLog>(std::move(log));
+}
+
+void LinkTable::TakeRows(LargeVector<char>&& texts, LargeVector<LinkLog::Row>&& rows) {
+  assert(!rows.empty());
+  rows_ = std::move(rows);
+  text_ = std::move(texts);
+  pending_.reset();
+  out_of_memory_ = false;
 }
 
 std::string LinkTable::PendingTitleOf(std::string_view node) const {

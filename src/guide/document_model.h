@@ -14,12 +14,11 @@
 #include "guide/document_settings.h"
 #include "guide/large_memory.h"
 #include "guide/link_index.h"
+#include "guide/link_log.h"
 #include "guide/working_copy.h"
 #include "text/sorted_lines.h"
 
 namespace hytra {
-
-class LinkLog;
 
 struct TopicSpan {
   std::int64_t StartPos = 0;  // byte offset of the line after the @NODE line
@@ -37,10 +36,10 @@ struct LinkEntry {
 
 // The link directory: rows 1 to Count(), each a Label, a NodeName and a
 // Title; row 0 is there, empty, and never used. The rows keep their texts
-// as places in one buffer of the directory's own, not as three strings
-// each: a document of hundreds of thousands of links then holds its rows in
-// a quarter of the memory. The texts of all rows together are at most the
-// working copy's 2 GiB, so 32-bit places hold them.
+// as places in one buffer of the directory's own, written as LinkLog writes
+// its requests, not as three strings each: a row is twelve bytes. The rows
+// worked out from a log keep the log's bytes as that buffer, and read their
+// texts where the requests wrote them.
 //
 // Registration hands the directory the log of its requests (LinkLog), and
 // the rows are worked out from it when they are first read: the first
@@ -63,8 +62,10 @@ class LinkTable {
   LinkEntry operator[](int i) const {
     Settle();
     assert(i >= 0 && i <= Count());
-    const Row& row = rows_[static_cast<std::size_t>(i)];
-    return LinkEntry{At(row.label), At(row.node), At(row.title)};
+    const LinkLog::Row& row = rows_[static_cast<std::size_t>(i)];
+    const char* texts = text_.data();
+    return LinkEntry{LinkLog::TextAt(texts, row.label), LinkLog::NodeAt(texts, row.node),
+                     LinkLog::TextAt(texts, row.title)};
   }
   // Forgets every row, and any log still to be worked out, and gives the
   // memory back.
@@ -85,41 +86,23 @@ class LinkTable {
   // requests alone (LinkLog::FirstTitleOf). Only while Pending().
   std::string PendingTitleOf(std::string_view node) const;
 
-  // Makes room for `rows` more rows and `text_bytes` more of their texts,
-  // so that adding them moves nothing.
-  void Reserve(std::size_t rows, std::size_t text_bytes) {
-    rows_.reserve(rows_.size() + rows);
-    text_.reserve(text_.size() + text_bytes);
-  }
   // Adds a row after the last one, with copies of the texts.
   void Add(std::string_view label, std::string_view node, std::string_view title) {
-    const Text l = Keep(label);
-    const Text n = Keep(node);
-    const Text t = Keep(title);
-    rows_.push_back(Row{l, n, t});
+    LinkLog::Row row;
+    row.node = LinkLog::WriteLink(text_, node, label);
+    if (!label.empty()) row.label = row.node;
+    if (!title.empty()) row.title = LinkLog::WriteLink(text_, {}, title);
+    rows_.push_back(row);
   }
+  // The rows become `rows`, row 0 the empty one, with their texts in
+  // `texts`: LinkLog::Build hands over what it worked out.
+  void TakeRows(LargeVector<char>&& texts, LargeVector<LinkLog::Row>&& rows);
 
  private:
-  struct Text {
-    std::uint32_t at;
-    std::uint32_t size;
-  };
-  struct Row {
-    Text label;
-    Text node;
-    Text title;
-  };
-  std::string_view At(Text t) const { return std::string_view(text_.data() + t.at, t.size); }
-  Text Keep(std::string_view s) {
-    if (s.size() > UINT32_MAX - text_.size()) throw std::bad_alloc();
-    const Text t{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(s.size())};
-    text_.insert(text_.end(), s.begin(), s.end());
-    return t;
-  }
   void SettleNow() const;
   // The rows are worked out on a const reading: they are the table's value
   // either way.
-  mutable LargeVector<Row> rows_;
+  mutable LargeVector<LinkLog::Row> rows_;
   mutable LargeVector<char> text_;
   mutable std::unique_ptr<LinkLog> pending_;
   mutable bool out_of_memory_ = false;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <random>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -85,63 +87,101 @@ inline __attribute__((always_inline)) Request RequestAt(const char* base, LinkLo
 }
 
 constexpr std::uint32_t kNoRow = std::numeric_limits<std::uint32_t>::max();
-constexpr LinkLog::Place kNotSet = std::numeric_limits<LinkLog::Place>::max();
+// A column never given a text.
+constexpr LinkLog::Place kNotSet = LinkLog::kNoText;
 
-// Where each column of one finished row was last given its text: the
-// request's place in the log, or kNotSet for a column never given one.
-struct Outcome {
-  LinkLog::Place node;
-  LinkLog::Place label;
-  LinkLog::Place title;
-};
-
-// A request of the log for the build, with its trimmed node name and that
-// name's hash.
-struct Loaded {
-  std::string_view name;
-  std::uint32_t hash;
-  std::uint32_t ordinal;
-  LinkLog::Place at;
-};
-
-// Puts the requests of one bucket (in their order) into `grouped` by hash
-// and name, each name's requests kept in their order: a counting pass on
-// the eight bits of the hash below the bucket's, then insertion, which
-// keeps the order of equal names, within each of those small groups.
-void GroupByName(const std::vector<Loaded>& bucket, unsigned shift, std::vector<Loaded>& grouped) {
-  const auto before = [](const Loaded& a, const Loaded& b) {
-    return a.hash != b.hash ? a.hash < b.hash : a.name < b.name;
-  };
-  const auto sort_small = [&before](Loaded* first, Loaded* last) {
-    if (last - first < 2) return;
-    if (last - first > 16) {
-      std::stable_sort(first, last, before);
-      return;
-    }
-    for (Loaded* i = first + 1; i < last; ++i) {
-      const Loaded item = *i;
-      Loaded* j = i;
-      for (; j > first && before(item, *(j - 1)); --j) *j = *(j - 1);
-      *j = item;
-    }
-  };
-  grouped.resize(bucket.size());
-  if (bucket.size() <= 16) {
-    std::copy(bucket.begin(), bucket.end(), grouped.begin());
-    sort_small(grouped.data(), grouped.data() + grouped.size());
-    return;
-  }
-  std::array<std::uint32_t, 257> start{};
-  const auto digit = [shift](const Loaded& q) { return (q.hash >> shift) & 255; };
-  for (const Loaded& q : bucket) ++start[digit(q) + 1];
-  for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
-  std::array<std::uint32_t, 256> next;
-  std::copy(start.begin(), start.end() - 1, next.begin());
-  for (const Loaded& q : bucket) grouped[next[digit(q)]++] = q;
-  for (std::size_t d = 0; d < 256; ++d) {
-    sort_small(grouped.data() + start[d], grouped.data() + start[d + 1]);
-  }
+std::uint64_t Load64(const char* p) {
+  std::uint64_t v = 0;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
+
+std::uint32_t Load32(const char* p) {
+  std::uint32_t v = 0;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Whether two texts of the same size are the same, inline: the build
+// compares a few short names and labels for every request.
+inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+  if (size > 16) return std::memcmp(a, b, size) == 0;
+  if (size >= 8) {
+    return ((Load64(a) ^ Load64(b)) | (Load64(a + size - 8) ^ Load64(b + size - 8))) == 0;
+  }
+  if (size >= 4) {
+    return ((Load32(a) ^ Load32(b)) | (Load32(a + size - 4) ^ Load32(b + size - 4))) == 0;
+  }
+  for (std::size_t i = 0; i < size; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+inline bool Same(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
+}
+
+// The log's own hash of texts, taken inline for most requests three times:
+// a seed drawn once per run, so that a document cannot be written to make
+// its names collide, and words of eight bytes mixed in, the last one to
+// eight bytes with loads of fixed size.
+class SeededHash {
+ public:
+  SeededHash() : seed_(Seed()) {}
+  std::uint32_t operator()(std::string_view key) const {
+    const char* p = key.data();
+    const std::size_t n = key.size();
+    std::uint64_t h = seed_ + n;
+    std::size_t i = 0;
+    for (; i + 8 < n; i += 8) h = Mix(h ^ Load64(p + i));
+    std::uint64_t last = 0;
+    if (n - i == 8) {
+      last = Load64(p + i);
+    } else if (n - i >= 4) {
+      last = std::uint64_t{Load32(p + i)} << 32 | Load32(p + n - 4);
+    } else if (n > i) {
+      const auto byte = [p](std::size_t at) {
+        return std::uint64_t{static_cast<unsigned char>(p[at])};
+      };
+      last = byte(i) << 16 | byte(i + (n - i) / 2) << 8 | byte(n - 1);
+    }
+    h = Mix(h ^ last) * 0x94D049BB133111EBull;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+  }
+
+ private:
+  static std::uint64_t Mix(std::uint64_t h) {
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 29);
+  }
+  static std::uint64_t Seed() {
+    static const std::uint64_t seed = [] {
+      std::random_device device;
+      return (std::uint64_t{device()} << 32) ^ device();
+    }();
+    return seed;
+  }
+  std::uint64_t seed_;
+};
+
+// A hash given to the log, for tests that make texts collide.
+struct GivenHash {
+  LinkLog::HashFunction function;
+  std::uint32_t operator()(std::string_view key) const { return function(key); }
+};
+
+// A request of the log for the build, read once: its kind and texts, its
+// place and its place in the order of all requests, and the next request
+// of its name, or kNoRow.
+struct Loaded {
+  std::string_view node;
+  std::string_view text;
+  LinkLog::Place at;
+  std::uint32_t ordinal;
+  unsigned kind;
+  std::uint32_t next;
+};
 
 // The requests of one node name, worked out in their order.
 //
@@ -155,36 +195,36 @@ void GroupByName(const std::vector<Loaded>& bucket, unsigned shift, std::vector<
 // empty row, and lower than the lowest of them, or it would not have been
 // taken), and only the first row leaves, so each text's rows are a stack
 // with the lowest on top. Titles go the same way.
+template <typename Hash>
 class NameWork {
  public:
-  explicit NameWork(LinkLog::HashFunction hash) : hash_(hash) {}
+  explicit NameWork(Hash hash) : hash_(hash) {}
 
-  // The requests of one name, in their order.
-  void Run(const char* base, const Loaded* requests, std::size_t count, Outcome* outcomes,
-           std::uint64_t* made) {
+  // The requests of one name, from requests[first] along their `next`.
+  // Each row made is written at the ordinal of the request that made it, in
+  // `rows`, and that ordinal is marked in `made`.
+  void Run(const Loaded* requests, std::uint32_t first, LinkLog::Row* rows, std::uint64_t* made) {
     Start();
-    outcomes_ = outcomes;
-    for (std::size_t i = 0; i < count; ++i) {
-      const Request q = RequestAt(base, requests[i].at);
-      const std::uint32_t ordinal = requests[i].ordinal;
-      const LinkLog::Place at = requests[i].at;
+    out_ = rows;
+    for (std::uint32_t i = first; i != kNoRow; i = requests[i].next) {
+      const Loaded& q = requests[i];
       std::uint32_t row = kNoRow;
       if (q.kind == kUntitledNode) {
-        row = FirstRow(ordinal);
+        row = FirstRow(q.ordinal);
       } else {
         const std::size_t side = q.kind == kLink ? kLabel : kTitle;
         if (q.text.empty()) {
-          row = FirstRow(ordinal);
+          row = FirstRow(q.ordinal);
           MakeEmpty(side);
         } else {
-          row = Match(side, TrimBlanks(q.text), ordinal);
+          row = Match(side, TrimBlanks(q.text), q.ordinal);
         }
-        Take(rows_[row].side[side], at, q.text);
+        Take(rows_[row].side[side], q.at, q.text);
       }
-      Take(rows_[row].node, at, q.node);
+      Take(rows_[row].node, q.at, q.node);
     }
     for (const Row& row : rows_) {
-      outcomes[row.ordinal] = Outcome{row.node.at, row.side[kLabel].at, row.side[kTitle].at};
+      rows[row.ordinal] = LinkLog::Row{row.side[kLabel].at, row.node.at, row.side[kTitle].at};
       made[row.ordinal / 64] |= std::uint64_t{1} << (row.ordinal % 64);
     }
   }
@@ -194,23 +234,28 @@ class NameWork {
   static constexpr std::size_t kTitle = 1;
   // A column's text: the request it was last given by, and the text.
   struct Column {
+    const char* data = nullptr;
+    std::uint32_t size = 0;
     LinkLog::Place at = kNotSet;
-    std::string_view text;
   };
   struct Row {
-    std::uint32_t ordinal = 0;  // of the request that made it
-    std::array<bool, 2> empty{true, true};
     Column node;
     std::array<Column, 2> side;
+    std::uint32_t ordinal = 0;  // of the request that made it
+    std::array<bool, 2> empty{true, true};
   };
   // Gives a column the text of the request at `at`. A text the column holds
   // already, byte for byte, keeps the place it came from: most rows then
   // take their texts from the request that made them, so that the rows,
   // made in the order of those requests, read the log from front to back.
   static void Take(Column& column, LinkLog::Place at, std::string_view text) {
-    if (column.at != kNotSet && column.text == text) return;
+    if (column.at != kNotSet && column.size == text.size() &&
+        SameBytes(column.data, text.data(), text.size())) {
+      return;
+    }
+    column.data = text.data();
+    column.size = static_cast<std::uint32_t>(text.size());
     column.at = at;
-    column.text = text;
   }
   // One trimmed label or title of this name, and its stack of rows. The
   // slots are a table of their own rather than a TextMap: their keys are
@@ -247,11 +292,9 @@ class NameWork {
 
   std::uint32_t NewRow(std::uint32_t ordinal) {
     if (rows_.size() >= INT_MAX) throw std::bad_alloc();
-    // The row's outcome is written when the name is done.
-    __builtin_prefetch(outcomes_ + ordinal, 1);
-    Row row;
-    row.ordinal = ordinal;
-    rows_.push_back(row);
+    // The row is written out when the name is done.
+    __builtin_prefetch(out_ + ordinal, 1);
+    rows_.emplace_back().ordinal = ordinal;
     return static_cast<std::uint32_t>(rows_.size() - 1);
   }
 
@@ -284,7 +327,7 @@ class NameWork {
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.stamp != stamp_) break;
-      if (slot.hash == h && slot.side == side && slot.key == key) {
+      if (slot.hash == h && slot.side == side && Same(slot.key, key)) {
         return static_cast<std::uint32_t>(i);
       }
     }
@@ -331,8 +374,8 @@ class NameWork {
     return row;
   }
 
-  LinkLog::HashFunction hash_;
-  Outcome* outcomes_ = nullptr;
+  Hash hash_;
+  LinkLog::Row* out_ = nullptr;
   std::vector<Row> rows_;
   std::vector<StackEntry> stack_;
   std::vector<Slot> slots_;
@@ -345,20 +388,102 @@ class NameWork {
   std::array<std::uint32_t, 2> cursor_{1, 1};
 };
 
+// The requests of one bucket, put together by their trimmed node names:
+// each name's requests are chained by `next` in their order, and the names
+// are kept in the order of their first requests. A table of the names,
+// emptied for the next bucket by a stamp, finds each request's name; at
+// most three slots in four are used, and it doubles as it fills.
+template <typename Hash>
+class BucketNames {
+ public:
+  explicit BucketNames(Hash hash) : hash_(hash) {}
+
+  // Empties the bucket for about `requests` requests, of fewer names.
+  void Start(std::size_t requests) {
+    requests_.clear();
+    firsts_.clear();
+    std::size_t size = 16;
+    while (size < requests / 2 && size < kMostFirstSlots) size *= 2;
+    NewTable(size);
+  }
+  // Adds the request at `at` of `base`, the next one of the bucket.
+  void Add(const char* base, LinkLog::Place at, std::uint32_t ordinal) {
+    const Request q = RequestAt(base, at);
+    const std::string_view name = TrimBlanks(q.node);
+    const std::uint32_t h = hash_(name);
+    const auto index = static_cast<std::uint32_t>(requests_.size());
+    requests_.push_back(Loaded{q.node, q.text, at, ordinal, q.kind, kNoRow});
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+      Slot& slot = slots_[i];
+      if (slot.stamp != stamp_) break;
+      if (slot.hash == h && Same(slot.name, name)) {
+        requests_[slot.last].next = index;
+        slot.last = index;
+        return;
+      }
+    }
+    if (4 * (firsts_.size() + 1) > 3 * (mask_ + 1)) Grow();
+    Place(Slot{name, stamp_, h, index});
+    firsts_.push_back(index);
+  }
+  const Loaded* Requests() const { return requests_.data(); }
+  // The first request of each name, in order.
+  const std::vector<std::uint32_t>& Firsts() const { return firsts_; }
+
+ private:
+  struct Slot {
+    std::string_view name;
+    std::uint32_t stamp;  // the bucket it belongs to; others are free
+    std::uint32_t hash;
+    std::uint32_t last;  // the name's last request so far
+  };
+  static constexpr std::size_t kMostFirstSlots = 1024;
+
+  void NewTable(std::size_t size) {
+    ++stamp_;
+    if (slots_.size() < size) slots_.resize(size, Slot{{}, 0, 0, 0});
+    mask_ = size - 1;
+  }
+  void Place(const Slot& entry) {
+    std::size_t i = entry.hash & mask_;
+    while (slots_[i].stamp == stamp_) i = (i + 1) & mask_;
+    slots_[i] = entry;
+    slots_[i].stamp = stamp_;
+  }
+  void Grow() {
+    grown_.clear();
+    for (std::size_t i = 0; i <= mask_; ++i) {
+      if (slots_[i].stamp == stamp_) grown_.push_back(slots_[i]);
+    }
+    NewTable(2 * (mask_ + 1));
+    for (const Slot& entry : grown_) Place(entry);
+  }
+
+  Hash hash_;
+  std::vector<Loaded> requests_;
+  std::vector<std::uint32_t> firsts_;
+  std::vector<Slot> slots_;
+  std::vector<Slot> grown_;
+  std::size_t mask_ = 0;
+  std::uint32_t stamp_ = 0;
+};
+
+// One request for the build: its place in the order of the requests, and
+// where it is in the log.
+struct Entry {
+  std::uint32_t ordinal;
+  LinkLog::Place at;
+};
+
 // Works out the names of the buckets [first, last) of `sorted` (whose
-// bucket b ends at bucket_end[b]), writing each row's outcome at the
-// ordinal of the request that made it, and marking that ordinal in `made`.
-// `shift` puts a hash's bucket in its low bits.
-template <typename Entry>
-void WorkOutNames(LinkLog::HashFunction hash, unsigned shift, const char* base,
-                  const Entry* sorted, const std::vector<std::uint32_t>& bucket_end,
-                  std::size_t first, std::size_t last, Outcome* outcomes, std::uint64_t* made) {
-  // A bucket's requests are grouped by their names, which share their hash
-  // (names with the same hash are told apart by their text), each name's
-  // requests kept in their order; each group is one name's.
-  NameWork work(hash);
-  std::vector<Loaded> bucket;
-  std::vector<Loaded> grouped;
+// bucket b ends at bucket_end[b]), writing each row at the ordinal of the
+// request that made it in `rows`, and marking that ordinal in `made`.
+template <typename Hash>
+void WorkOutNames(Hash hash, const char* base, const Entry* sorted,
+                  const std::vector<std::uint32_t>& bucket_end, std::size_t first,
+                  std::size_t last, LinkLog::Row* rows, std::uint64_t* made) {
+  NameWork<Hash> work(hash);
+  BucketNames<Hash> names(hash);
   std::size_t begin = first == 0 ? 0 : bucket_end[first - 1];
   const std::size_t end_of_all = last == 0 ? 0 : bucket_end[last - 1];
   constexpr std::size_t kAhead = 16;  // requests whose texts are loaded ahead
@@ -367,29 +492,102 @@ void WorkOutNames(LinkLog::HashFunction hash, unsigned shift, const char* base,
   }
   for (std::size_t b = first; b < last; ++b) {
     const std::size_t end = bucket_end[b];
-    bucket.clear();
+    names.Start(end - begin);
     for (std::size_t i = begin; i < end; ++i) {
       if (i + kAhead < end_of_all) PrefetchRequest(base, sorted[i + kAhead].at);
-      const std::string_view name = TrimBlanks(RequestAt(base, sorted[i].at).node);
-      bucket.push_back(Loaded{name, hash(name), sorted[i].ordinal, sorted[i].at});
+      names.Add(base, sorted[i].at, sorted[i].ordinal);
     }
     begin = end;
-    GroupByName(bucket, shift - 8, grouped);
-    for (std::size_t from = 0; from < grouped.size();) {
-      std::size_t to = from + 1;
-      while (to < grouped.size() && grouped[to].hash == grouped[from].hash &&
-             grouped[to].name == grouped[from].name) {
-        ++to;
-      }
-      work.Run(base, grouped.data() + from, to - from, outcomes, made);
-      from = to;
-    }
+    for (const std::uint32_t name : names.Firsts()) work.Run(names.Requests(), name, rows, made);
   }
+}
+
+// Calls `f` with the log's hash: the one given, or the log's own.
+template <typename F>
+decltype(auto) WithHash(LinkLog::HashFunction given, F&& f) {
+  if (given != nullptr) return f(GivenHash{given});
+  return f(SeededHash());
+}
+
+// The requests are put into buckets by the top bits of their node's hash
+// before their names are worked out.
+constexpr unsigned kBucketShift = 21;
+constexpr std::size_t kBuckets = std::size_t{1} << (32 - kBucketShift);
+// Below this many requests, one thread works the names out.
+constexpr std::size_t kTwoThreadsFrom = 1 << 16;
+
+template <typename Hash>
+std::size_t BucketOf(Hash hash, std::string_view node) {
+  return hash(TrimBlanks(node)) >> kBucketShift;
+}
+
+// Works out the rows of the `n` requests of the log at `base`, with
+// bucket_sizes[b] of them in bucket b: each row is written at the ordinal
+// + 1 of the request that made it in `rows` (of n + 1 rows), and that
+// ordinal is marked in `made`. The names of the buckets of the first half
+// of the requests and of the second half are worked out apart, on two
+// threads when `two`.
+template <typename Hash>
+void WorkOutRows(Hash hash, const char* base, std::size_t n,
+                 const std::vector<std::uint32_t>& bucket_sizes, bool two, LinkLog::Row* rows,
+                 std::vector<std::uint64_t>& made) {
+  // The requests put into buckets, in their own order within each bucket:
+  // the log is read once from front to back, and each request goes to its
+  // bucket, whose size Add counted.
+  LargeArray<Entry> sorted(n, LargeArray<Entry>::kAsGiven);
+  std::vector<std::uint32_t> bucket_end(kBuckets);
+  std::uint32_t start = 0;
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    bucket_end[b] = start;
+    start += bucket_sizes[b];
+  }
+  LinkLog::Place at = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const Request q = RequestAt(base, at);
+    sorted[bucket_end[BucketOf(hash, q.node)]++] = Entry{i, at};
+    at = q.end;
+  }
+
+  std::size_t half = 0;  // the first bucket of the second half
+  while (half < kBuckets && bucket_end[half] < n / 2) ++half;
+  if (!two) {
+    WorkOutNames(hash, base, sorted.data(), bucket_end, 0, kBuckets, rows, made.data());
+    return;
+  }
+  std::vector<std::uint64_t> made_later(made.size(), 0);
+  std::exception_ptr failure;
+  const auto second_half = [&] {
+    try {
+      WorkOutNames(hash, base, sorted.data(), bucket_end, half, kBuckets, rows,
+                   made_later.data());
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  };
+  // Where no thread can be started, this one works out both halves.
+  std::thread later;
+  try {
+    later = std::thread(second_half);
+  } catch (const std::system_error&) {
+  }
+  try {
+    WorkOutNames(hash, base, sorted.data(), bucket_end, 0, half, rows, made.data());
+  } catch (...) {
+    if (later.joinable()) later.join();
+    throw;
+  }
+  if (later.joinable()) {
+    later.join();
+  } else {
+    second_half();
+  }
+  if (failure) std::rethrow_exception(failure);
+  for (std::size_t w = 0; w < made.size(); ++w) made[w] |= made_later[w];
 }
 
 }  // namespace
 
-LinkLog::LinkLog() : LinkLog(TextHash) {}
+LinkLog::LinkLog() : LinkLog(nullptr) {}
 LinkLog::LinkLog(HashFunction hash) : hash_(hash), bucket_sizes_(kBuckets, 0) {}
 
 void LinkLog::Clear() {
@@ -409,22 +607,38 @@ void LinkLog::AddLink(std::string_view node, std::string_view label) { Add(kLink
 void LinkLog::Add(unsigned kind, std::string_view node, std::string_view text) {
   // Rows are numbered with an int, and every request may make one.
   if (count_ >= INT_MAX) throw std::bad_alloc();
+  Write(text_, kind, node, text);
+  ++bucket_sizes_[WithHash(hash_, [node](auto hash) { return BucketOf(hash, node); })];
+  ++count_;
+}
+
+LinkLog::Place LinkLog::Write(LargeVector<char>& bytes, unsigned kind, std::string_view node,
+                              std::string_view text) {
   // Places are 32 bits. A link's request is no longer than its markup, and
   // a topic's at most one and a half times its @NODE line (a bare "@NODE"
   // and its line end give nine bytes), so the requests of a working copy of
   // at most 2 GiB stay under 3 GiB; a log that would pass 4 GiB fails as
   // memory would.
-  const std::size_t at = text_.size();
-  if (at + kMostHeader + node.size() + text.size() + kPrefetchReach >= kNotSet) {
+  const std::size_t at = bytes.size();
+  if (at + kMostHeader + node.size() + text.size() + kPrefetchReach >= kNoText) {
     throw std::bad_alloc();
   }
-  ++bucket_sizes_[hash_(TrimBlanks(node)) >> kBucketShift];
-  ++count_;
   const std::uint64_t first = std::uint64_t{node.size()} << 2 | kind;
-  text_.resize(at + NumberSize(first) + NumberSize(text.size()) + node.size() + text.size());
-  char* p = PutNumber(PutNumber(text_.data() + at, first), text.size());
+  bytes.resize(at + NumberSize(first) + NumberSize(text.size()) + node.size() + text.size());
+  char* p = PutNumber(PutNumber(bytes.data() + at, first), text.size());
   if (!node.empty()) std::memcpy(p, node.data(), node.size());
   if (!text.empty()) std::memcpy(p + node.size(), text.data(), text.size());
+  return static_cast<Place>(at);
+}
+
+LinkLog::Place LinkLog::WriteLink(LargeVector<char>& bytes, std::string_view node,
+                                  std::string_view label) {
+  return Write(bytes, kLink, node, label);
+}
+
+LinkLog::Texts LinkLog::LongTextsAt(const char* bytes, Place at) {
+  const Request q = RequestAt(bytes, at);
+  return Texts{q.node, q.text};
 }
 
 std::string LinkLog::FirstTitleOf(std::string_view node) const {
@@ -436,21 +650,25 @@ std::string LinkLog::FirstTitleOf(std::string_view node) const {
   Place at = 0;
   for (std::uint32_t i = 0; i < count_; ++i) {
     const Request q = RequestAt(base, at);
-    if (const std::string_view trimmed = TrimBlanks(q.node); trimmed == name) {
+    if (TrimBlanks(q.node) == name) {
       // Numbered among the name's own requests: the rows keep their order.
-      requests.push_back(Loaded{trimmed, 0, static_cast<std::uint32_t>(requests.size()), at});
+      const auto ordinal = static_cast<std::uint32_t>(requests.size());
+      if (ordinal > 0) requests.back().next = ordinal;
+      requests.push_back(Loaded{q.node, q.text, at, ordinal, q.kind, kNoRow});
     }
     at = q.end;
   }
-  std::vector<Outcome> outcomes(requests.size());
+  if (requests.empty()) return {};
+  std::vector<Row> rows(requests.size());
   std::vector<std::uint64_t> made(requests.size() / 64 + 1, 0);
-  NameWork work(hash_);
-  work.Run(base, requests.data(), requests.size(), outcomes.data(), made.data());
+  WithHash(hash_, [&](auto hash) {
+    NameWork<decltype(hash)>(hash).Run(requests.data(), 0, rows.data(), made.data());
+  });
   for (std::size_t o = 0; o < requests.size(); ++o) {
     if ((made[o / 64] >> (o % 64) & 1) == 0) continue;
-    const Outcome& row = outcomes[o];
-    if (row.title == kNotSet || RequestAt(base, row.node).node != node) continue;
-    const std::string_view title = RequestAt(base, row.title).text;
+    const Row& row = rows[o];
+    if (row.title == kNotSet || NodeAt(base, row.node) != node) continue;
+    const std::string_view title = TextAt(base, row.title);
     if (!title.empty()) return std::string(title);
   }
   return {};
@@ -463,130 +681,28 @@ void LinkLog::Build(LinkTable& directory, int threads) {
   text_.resize(text_.size() + kPrefetchReach);
   const char* base = text_.data();
 
-  // The requests put into buckets by the top bits of their node's hash, in
-  // their own order within each bucket: the log is read once from front to
-  // back, and each request goes to its bucket, whose size Add counted.
-  LargeArray<Entry> sorted(n, LargeArray<Entry>::kAsGiven);
-  std::vector<std::uint32_t> bucket_end(kBuckets);
-  {
-    std::uint32_t start = 0;
-    for (std::size_t b = 0; b < kBuckets; ++b) {
-      bucket_end[b] = start;
-      start += bucket_sizes_[b];
-    }
-    Place at = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-      const Request q = RequestAt(base, at);
-      sorted[bucket_end[hash_(TrimBlanks(q.node)) >> kBucketShift]++] = Entry{i, at};
-      at = q.end;
-    }
-  }
-
-  // Each name's requests worked out, those of the buckets of the first half
-  // of the requests and of the second half apart: on two threads where the
-  // process may run on more than one processor. `made` marks the requests
-  // that made a row; the outcome of such a request's row is at its ordinal.
-  LargeArray<Outcome> outcomes(n, LargeArray<Outcome>::kAsGiven);
+  // The row a request made is written at its ordinal + 1, and the ordinal
+  // marked in `made`; row 0 is the directory's empty one.
+  LargeVector<Row> rows(n + 1);
   std::vector<std::uint64_t> made(n / 64 + 1, 0);
-  std::size_t half = 0;  // the first bucket of the second half
-  while (half < kBuckets && bucket_end[half] < n / 2) ++half;
   const bool two =
       threads == 2 || (threads == 0 && n >= kTwoThreadsFrom && MoreThanOneProcessor());
-  if (!two) {
-    WorkOutNames(hash_, kBucketShift, base, sorted.data(), bucket_end, 0, kBuckets,
-                 outcomes.data(), made.data());
-  } else {
-    std::vector<std::uint64_t> made_later(made.size(), 0);
-    std::exception_ptr failure;
-    const auto second_half = [&] {
-      try {
-        WorkOutNames(hash_, kBucketShift, base, sorted.data(), bucket_end, half, kBuckets,
-                     outcomes.data(), made_later.data());
-      } catch (...) {
-        failure = std::current_exception();
-      }
-    };
-    // Where no thread can be started, this one works out both halves.
-    std::thread later;
-    try {
-      later = std::thread(second_half);
-    } catch (const std::system_error&) {
-    }
-    try {
-      WorkOutNames(hash_, kBucketShift, base, sorted.data(), bucket_end, 0, half,
-                   outcomes.data(), made.data());
-    } catch (...) {
-      if (later.joinable()) later.join();
-      throw;
-    }
-    if (later.joinable()) {
-      later.join();
-    } else {
-      second_half();
-    }
-    if (failure) std::rethrow_exception(failure);
-    for (std::size_t w = 0; w < made.size(); ++w) made[w] |= made_later[w];
-  }
-  // The rows are made from the outcomes alone: the sorted requests go
-  // before the directory takes its memory.
-  LargeArray<Entry>().swap(sorted);
+  WithHash(hash_, [&](auto hash) {
+    WorkOutRows(hash, base, n, bucket_sizes_, two, rows.data() + 1, made);
+  });
 
-  // The rows in the order they were made.
-  std::size_t rows = 0;
-  for (const std::uint64_t word : made) rows += static_cast<std::size_t>(CountBits(word));
-  // Each request gives its texts to one row at most, so the log's size
-  // bounds the rows' texts; the room past what they fill is never touched.
-  directory.Clear();
-  directory.Reserve(rows, text_.size());
-  auto text_of = [base](Place where) {
-    return where == kNotSet ? std::string_view() : RequestAt(base, where).text;
-  };
-  constexpr std::size_t kRowsAhead = 8;
-  auto prefetch = [&](std::uint32_t o) {
-    const Outcome& later = outcomes[o];
-    PrefetchRequest(base, later.node);
-    if (later.label != kNotSet) PrefetchRequest(base, later.label);
-    if (later.title != kNotSet) PrefetchRequest(base, later.title);
-  };
-  std::size_t next_ahead = 0;  // the next ordinal to look at for prefetching
-  std::size_t ahead = 0;       // rows prefetched and not yet made
-  auto is_made = [&made](std::size_t o) { return (made[o / 64] >> (o % 64) & 1) != 0; };
-
-  // The rows take their texts from the log and their outcomes in order, so
-  // both are handed back from the front as the rows grow: the peak is then
-  // about the directory alone, not the directory, the log and the outcomes
-  // together. Before every kStep-th row, the log is needed only from the
-  // lowest place a row from there on takes a text from.
-  constexpr std::size_t kStep = 4096;
-  std::vector<std::uint64_t> needed_from(n / kStep + 1, text_.size());
-  std::uint64_t lowest = text_.size();
-  for (std::size_t o = n; o-- > 0;) {
-    if (is_made(o)) {
-      const Outcome& later = outcomes[o];
-      lowest = std::min<std::uint64_t>({lowest, later.node, later.label, later.title});
+  // The rows in the order they were made, moved down over the requests
+  // that made none: a row only ever moves down.
+  std::size_t count = 1;
+  for (std::size_t w = 0; w < made.size(); ++w) {
+    for (std::uint64_t bits = made[w]; bits != 0; bits &= bits - 1) {
+      rows[count++] = rows[w * 64 + static_cast<std::size_t>(std::countr_zero(bits)) + 1];
     }
-    if (o % kStep == 0) needed_from[o / kStep] = lowest;
   }
-  FrontRelease log_release(base);
-  FrontRelease outcome_release(outcomes.data());
-  for (std::size_t o = 0; o < n; ++o) {
-    if (o % kStep == 0) {
-      log_release.Upto(needed_from[o / kStep]);
-      outcome_release.Upto(o * sizeof(Outcome));
-    }
-    while (ahead < kRowsAhead && next_ahead < n) {
-      if (is_made(next_ahead)) {
-        prefetch(static_cast<std::uint32_t>(next_ahead));
-        ++ahead;
-      }
-      ++next_ahead;
-    }
-    if (!is_made(o)) continue;
-    --ahead;
-    const Outcome& made_row = outcomes[o];
-    directory.Add(text_of(made_row.label), RequestAt(base, made_row.node).node,
-                  text_of(made_row.title));
-  }
+  // The room left behind the rows is given back.
+  rows.resize(count);
+  FrontRelease(rows.data() + count).Upto((n + 1 - count) * sizeof(Row));
+  directory.TakeRows(std::move(text_), std::move(rows));
   Clear();
 }
 

@@ -12,8 +12,14 @@
 // memory each step touches small, where a directory of hundreds of
 // thousands of rows searched and changed in document order would send most
 // of the time into waiting for memory.
+//
+// Every text of a row is the text of one request, so the directory keeps
+// the log's bytes as its texts, and a row is where its three texts are in
+// them: the rows are then made without copying a text or taking memory for
+// them.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,10 +33,10 @@ class LinkTable;
 
 class LinkLog {
  public:
-  // Where a request is written in the log.
-  using Place = std::uint32_t;
   // A hash of texts, given for tests that make names collide.
   using HashFunction = std::uint32_t (*)(std::string_view);
+  // With the log's own hash, seeded once per run; a null `hash` is that one
+  // too.
   LinkLog();
   explicit LinkLog(HashFunction hash);
 
@@ -57,31 +63,58 @@ class LinkLog {
   // rows of the others.
   std::string FirstTitleOf(std::string_view node) const;
 
-  // Replaces the rows of `directory` with the ones the requests leave, and
-  // forgets the requests. The names are worked out on two threads, each
-  // over half of the requests, where the process may run on more than one
-  // processor and the requests are many; `threads` 1 or 2 chooses instead,
-  // for comparing the two, whose directories are the same.
+  // Replaces the rows of `directory` with the ones the requests leave,
+  // handing the log's bytes to it as their texts, and forgets the requests.
+  // The names are worked out on two threads, each over half of the
+  // requests, where the process may run on more than one processor and the
+  // requests are many; `threads` 1 or 2 chooses instead, for comparing the
+  // two, whose directories are the same.
   void Build(LinkTable& directory, int threads = 0);
 
- private:
-  // One request for the build: its place in the order of the requests, and
-  // where its texts are in text_.
-  struct Entry {
-    std::uint32_t ordinal;
-    Place at;
+  // Where a request is written in the log.
+  using Place = std::uint32_t;
+  // The place of no request: an empty text.
+  static constexpr Place kNoText = UINT32_MAX;
+  // A row of the directory as places in a log's bytes: its Label and its
+  // Title are the texts (labels or titles) of the requests at `label` and
+  // `title`, its NodeName the node of the request at `node`.
+  struct Row {
+    Place label = kNoText;
+    Place node = kNoText;
+    Place title = kNoText;
   };
-  // The requests are put into buckets by the top bits of their node's hash
-  // before their names are worked out.
-  static constexpr unsigned kBucketShift = 21;
-  static constexpr std::size_t kBuckets = std::size_t{1} << (32 - kBucketShift);
-  void Add(unsigned kind, std::string_view node, std::string_view text);
-  // Below this many requests, one thread works the names out.
-  static constexpr std::size_t kTwoThreadsFrom = 1 << 16;
+  // The node and the label or title of the request at `at` of a log's bytes.
+  struct Texts {
+    std::string_view node;
+    std::string_view text;
+  };
+  static Texts TextsAt(const char* bytes, Place at) {
+    // Most requests begin with two numbers of one byte each (see Write).
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes + at);
+    if ((p[0] | p[1]) >= 0x80) return LongTextsAt(bytes, at);
+    const char* node = bytes + at + 2;
+    const std::size_t node_length = p[0] >> 2;
+    return Texts{std::string_view(node, node_length), std::string_view(node + node_length, p[1])};
+  }
+  static std::string_view NodeAt(const char* bytes, Place at) {
+    return at == kNoText ? std::string_view() : TextsAt(bytes, at).node;
+  }
+  static std::string_view TextAt(const char* bytes, Place at) {
+    return at == kNoText ? std::string_view() : TextsAt(bytes, at).text;
+  }
+  // Writes a link's request at the end of `bytes`, as the log does, and
+  // returns its place: the directory's own rows keep their texts this way.
+  static Place WriteLink(LargeVector<char>& bytes, std::string_view node, std::string_view label);
 
-  HashFunction hash_;
+ private:
+  static Texts LongTextsAt(const char* bytes, Place at);
+  static Place Write(LargeVector<char>& bytes, unsigned kind, std::string_view node,
+                     std::string_view text);
+  void Add(unsigned kind, std::string_view node, std::string_view text);
+
+  HashFunction hash_;  // null for the log's own
   LargeVector<char> text_;
-  std::vector<std::uint32_t> bucket_sizes_;  // requests in each bucket
+  std::vector<std::uint32_t> bucket_sizes_;  // requests in each bucket of the build
   std::size_t count_ = 0;
 };
 
