@@ -798,12 +798,10 @@ TEST(LinkLog, TextsThatDifferInOneByteAreToldApart) {
       LinkLog log(h.hash);
       BruteForce brute;
       const auto both_link = [&](const std::string& node, const std::string& label) {
-        log.AddLink(node, label);
-        brute.Link(node, label);
+        AddToBoth(0, node, label, log, brute);
       };
       const auto both_title = [&](const std::string& node, const std::string& title) {
-        log.AddNodeLine(node, title, true);
-        brute.NodeLine(node, title, true);
+        AddToBoth(1, node, title, log, brute);
       };
       const std::string same(length, 'a');
       for (std::size_t at = 0; at < length; ++at) {

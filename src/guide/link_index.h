@@ -103,7 +103,7 @@ class LinkIndex {
   // The row lookups are built on their first use: most of them serve only
   // the reader's later commands, and --index never needs them.
   void BuildRowLookups() const;
-  const LinkTable* directory_ = nullptr;  // the finished directory
+  const LinkTable* directory_ = nullptr;  // its rows may still be to work out
   mutable bool row_lookups_built_ = false;
   mutable TextMap row_by_trimmed_label_;
   mutable int first_blank_label_ = 0;
